@@ -465,8 +465,10 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
   medabs(group, control, kept.data(), static_cast<int>(kept.size()), median);
   if (control.fatal) return false;
   const double sigma = median / 0.6745;
-  if (dbleq(sigma / modelUnit(seriesRec),
-            0.0)) {  // zero in units of the series
+  // Zero below the floor of the fit's innovation variance: the residuals of
+  // an exact fit are rounding, which follows the values' last digits, not
+  // their unit, and must not set the limits.
+  if (!(sigma * sigma > varianceFloor(seriesRec))) {
     xmsput(currentSession(), kCatX12, 563, {out.seriesName});
     setfatal(control);
     return false;

@@ -401,16 +401,18 @@ void setForecasts(seriesContext& series, statementOptions& options, int s) {
 }
 
 // 16. The extensions SEATS needs; the forecasts they raised the count to
-// (0 when they did not).
+// (0 when they did not).  SEATS forecasts and backcasts the series itself,
+// as far as the filters of its model reach, and keeps max(24, LEAD=,
+// BACKCAST=) of them for its rows; the regARIMA stage extends the series by
+// two years (2 s) for a model given in the ARIMA statement or stored alike,
+// so that a stored model gives the rows and numbers of the model it was
+// stored from.
 int extendForSeats(storedModelWork& storedRec, seriesSettings& settings,
                     stepContext& step, int s) {
   int g = 2 * s;
-  if (storedRec.storedArima != nullptr && storedRec.seriesModelSource != 0) {
-    // The stored model's orders: its MA span twice, or its whole span.
-    const modelOrderRecord& o = storedRec.seriesOrders;
-    g = std::max(
-        {2 * s, 2 * (o.q + s * o.Q), o.p + o.d + o.q + s * (o.P + o.D + o.Q)});
-  } else if (step.automdlGiven) {
+  const bool storedModel =
+      storedRec.storedArima != nullptr && storedRec.seriesModelSource != 0;
+  if (!storedModel && step.automdlGiven) {
     // The largest model the search may choose: the maximum ARMA orders and
     // the differencing orders of MAXDIFF= (or DIFFORDER=).
     const int q = settings.maxOrder, Q = settings.maxSeasonalOrder;

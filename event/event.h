@@ -428,9 +428,10 @@ inline constexpr std::int64_t kPosUnmapped = -1, kPosBefore = -2,
 // above; `raw` receives the signed period number (0 without a base).
 std::int64_t evtmpos(double value, int kind, const eventTimeIndex* index,
                      std::int64_t* raw);
-// The observations first..last covered by one occurrence of an event with a
-// pulse, after its shift and durations; begin/end (may be null) receive the
-// widened occurrence in the working interval's units.  0, or 15.
+// The observations first..last covered by one occurrence of an event, after
+// its shift and durations, which count pulse intervals (the index's periods
+// when the event has no pulse); begin/end (may be null) receive the widened
+// occurrence in the working interval's units.  0, or 15.
 int evwindow(const eventDefinition* event, double value, int kind,
              const eventTimeIndex* index, std::int64_t* first,
              std::int64_t* last, std::int64_t* rawFirst, std::int64_t* rawLast,

@@ -153,8 +153,11 @@ int evwindow(const eventDefinition* event, double value, int kind,
              double* begin, double* end) {
   const intervalDescriptor& I = index->interval.interval;
   const std::int64_t n = index->count;
-  intervalDescriptor D;
-  if (!pulseStep(event->pulse, index, &D)) return 15;
+  // The working interval is the pulse; without one (a key event whose
+  // durations alone widen it) the durations count observations, so the
+  // window steps by the index's own periods.
+  intervalDescriptor D = I;
+  if (hasPulse(event, index) && !pulseStep(event->pulse, index, &D)) return 15;
   if (I.kind == kKindDatetime) D.kind = kKindDatetime;
 
   double t = 0;

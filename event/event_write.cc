@@ -333,8 +333,9 @@ double timeOf(const eventTimeIndex* index, std::int64_t i) {
 }
 
 // A sum of the events beyond the largest double cannot be written: its
-// cell is left missing, and the first such row is named with the events
-// that are not zero there and the largest of their values.
+// cell is left missing (no INF reaches a row), the first such row is named in
+// an error with the events that are not zero there and the largest of their
+// values, and the step fails.
 void refuseOverflowingSums(eventSet* set, const eventDataSet* out,
                            const eventTimeIndex* index,
                            const std::vector<double*>& columns,
@@ -377,6 +378,9 @@ void refuseOverflowingSums(eventSet* set, const eventDataSet* out,
   else
     xmsput(currentSession(), kCatX12, 9911,
            {names.c_str(), date, largest, column, rows - 1});
+  // A data set with a sum left out is not what the program asked for: the
+  // step fails, so that the data sets of an earlier run stay as they were.
+  xrcset(kRcDataError, kRcKindPlain);
 }
 
 }  // namespace

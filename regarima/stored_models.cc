@@ -588,6 +588,19 @@ bool sameName(const stepVariable& v, const modelParmEntry& e) {
          xstcmp(v.name, e.name, e.nameLength) == 0;
 }
 
+// Entry i of the selection moved to its last place in use, the entries after
+// it one place up (each keeping its status, type, estimate and fixed flag);
+// returns the entry's new index.
+int moveToEnd(storedRegressors& g, int i) {
+  const int last = g.inUse - 1;
+  std::rotate(g.table + i, g.table + i + 1, g.table + last + 1);
+  std::rotate(g.status + i, g.status + i + 1, g.status + last + 1);
+  std::rotate(g.userType + i, g.userType + i + 1, g.userType + last + 1);
+  std::rotate(g.estimate + i, g.estimate + i + 1, g.estimate + last + 1);
+  std::rotate(g.fixed + i, g.fixed + i + 1, g.fixed + last + 1);
+  return last;
+}
+
 void eventEntry(groupContext& group, outputLabels& labels,
                 storedModelWork& storedRec, stepContext& stepRec,
                 modelParmEntry* e) {
@@ -604,6 +617,11 @@ void eventEntry(groupContext& group, outputLabels& labels,
     msg(msgno::kStoredTcRateNotKept, {msgArg::chars(e->nameLength, e->name)});
   for (int i = g.userEntries; i < g.inUse; ++i)
     if (sameName(g.table[i], *e)) {
+      // The table keeps the events of every model the group has read.  An
+      // event an earlier series (or candidate) took goes to the end, after
+      // those this model has taken so far: the model's regressors keep the
+      // order of its rows, which an earlier series' rows must not change.
+      if (g.status[i] == 0) i = moveToEnd(g, i);
       if (g.status[i] != -1) g.status[i] = 1;
       takeEntry(storedRec, i, e);
       return;

@@ -386,7 +386,9 @@ void passes(seatsRun& r) {
                             : 0;
   a = passArguments(r, true, b.d, b.bd, &extension);
   status = sigexg_(&a);
-  const int backcasts = in.b1 - in.b0;
+  // The backcasts the pass made: the regARIMA stage may have made more for
+  // X-11 (those of a stored or automatic model), whose places stay missing.
+  const int backcasts = std::min(in.b1 - in.b0, extension);
   if (status == kSigexForecastsMissing || status == kSigexForecastMissing) {
     if (!r.issued2710 && !r.issued2711)
       xmsput(currentSession(), kCatX12, kMsgForecastMissing,
@@ -573,10 +575,15 @@ int seatsRunSeries(groupContext& group, outputLabels& labels, seatsWork& seats,
     w.coefficientMode = 2;
     passes(r);
   }
-  // 12. Rows and release.
+  // 12. Rows and release.  Each series writes the rows the data set keeps
+  // for it: its span, the last backcasts and the first forecasts that
+  // SEATSDECOMP asks for.  Its other backcasts and forecasts would land on
+  // the rows of other series of a VAR list whose spans reach further.
   if (in.giveBack != nullptr) in.giveBack(in.giveBackContext, in, r.noLog);
+  const int first = std::max(in.b0, in.b1 - std::max(back, 0));
+  const int last = std::min(in.b3, in.b2 + std::max(lead, 0));
   for (int k = 0; k < 5; ++k)
-    SDPUNCH(group, labels, seriesRec, step, in, r.row(k), in.b0, in.b3, k);
+    SDPUNCH(group, labels, seriesRec, step, in, r.row(k), first, last, k);
   r.work->~seatsLibraryStructure();
   object->release(object);
   giveBack();

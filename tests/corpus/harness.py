@@ -129,15 +129,10 @@ TABLES = "a1 b1 d10 d11 d12 d13"
 # Differences that are understood: (series, variant, ways, kind, what they
 # show); "*" matches any, "a|b" either way.  Kind "open": a fault being mended (remove the row
 # when its mend is in); "design": what the rules of the system say.
-OPEN_SEATS = ("the SEATS data set holds a series' backcast and forecast "
-              "rows where other series of the group have rows (alone, the "
-              "data set has no such rows)")
 DESIGN_SPEC = ("a specification the series cannot use (trading day before "
                "1776 for sunspot_month) leaves the series listed after it "
                "unadjusted (637/25)")
 KNOWN = [
-    ("*", "seats", "a-var", "open", OPEN_SEATS),
-    ("sunspot_month", "seats", "a-by", "open", OPEN_SEATS),
     ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
@@ -161,12 +156,18 @@ SAMPLE = [
     ("forecast", SAMPLE_ALL, ["a-by", "d-int"]),
     # Series of other spans in one VAR list: each keeps its forecast rows.
     ("forecast", ["ukgas", "johnsonjohnson", "presidents"], ["a-var", "c-var"]),
-    ("seats", ["ukgas", "usaccdeaths"], ["a-by", "e-dir"]),
+    # A series' SEATS rows in a VAR list of other spans, and its stored
+    # model read back: the extension and rows of the model stated.
+    ("seats", ["ukgas", "usaccdeaths"], ["a-by", "e-dir", "a-var", "c-var",
+                                         "c-noest"]),
     # The units: a missing value at a small unit, the model chosen and the
-    # outliers after a log, a span.
+    # outliers after a log, a span (the frozen juice price: outliers that fit
+    # it exactly).
     ("additive", ["presidents"], ["b"]),
     ("automdl", ["ukgas", "useconomic_logm1"], ["b"]),
-    ("span", ["seatbelts_petrolprice"], ["b"]),
+    ("span", ["seatbelts_petrolprice", "frozenjuice_price"], ["b"]),
+    # Stored models read back in a VAR list whose series share an event.
+    ("automdl", ["seatbelts_kms", "seatbelts_petrolprice"], ["c-var"]),
     ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),
     ("events", ["ukgas", "usaccdeaths"], ["a-var", "a-by", "b"]),
 ]

@@ -5,6 +5,8 @@
 // predefined rows or none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "host/data/data_testing.h"
 #include "run_fixture.h"
+#include "tests/common/files.h"
 
 namespace zov {
 namespace {
@@ -311,6 +314,84 @@ TEST(EventProgram, EventsWithoutARegressorAreReportedInTheStep) {
     EXPECT_EQ(log.find(std::string("The event ") + name + " cannot be made") !=
                   std::string::npos,
               failed);
+  }
+}
+
+// The data set PROC DATEKEY writes, named in the EVENTDS option, gives PROC
+// X12 and PROC EVENT the regressors of PROC DATEKEY's own calendar: each
+// event is 1 over its date widened by its durations, counted in months of
+// the series, and 0 elsewhere.  (A key without a pulse had its date read as
+// an observation number: the level shift and the TC from their dates were 1
+// over the whole series, and the events with durations of 3 were 0.)
+TEST(EventProgram, DatekeyEventsReadThroughEventdsKeepTheirWindows) {
+  programFixture f;
+  f.csv("air", testing::readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                 "tests/corpus/series/airpassengers.csv"));
+  const std::string model = "  arima model=((0,1,1)(0,1,1));\n  estimate;\n";
+  const auto out = f.run(
+      "proc datekey data=t.air; id date interval=month;\n"
+      "  datekeydef dkao = '01mar1953'd;\n"
+      "  datekeydef dkls = '01jan1956'd / type=ls;\n"
+      "  datekeydef dktc = '01jun1957'd / type=tc;\n"
+      "  datekeydef dkd3 = '15jan1955'd / after=(duration=3);\n"
+      "  datekeydef dkb3 = '01jan1958'd / before=(duration=3);\n"
+      "  datekeydata out=t.dk;\n  datekeycalendar out=t.dkcal;\nrun;\n"
+      "options eventds=(t.dk);\n"
+      "proc event data=t.air; id date interval=month;\n"
+      "  eventdef kd3 = dkd3;\n  eventdef kb3 = dkb3 / shift=2;\n"
+      "  eventdummy out=t.evcal;\nrun;\n"
+      // Coefficients held at 1: the regressors reach OUT= whatever they are.
+      "proc x12 data=t.air date=date; var airpassengers;\n"
+      "  event dkao dkls dktc dkd3 dkb3 / b=(1 F 1 F 1 F 1 F 1 F);\n" +
+      model + "  x11 mode=add;\n  output out=t.x a9;\nrun;\n" +
+      "proc x12 data=t.air date=date; var airpassengers;\n"
+      "  transform function=log;\n  event dkao dkls dktc dkd3 dkb3;\n" +
+      model + "run;\n");
+  ASSERT_EQ(out.steps.size(), 4u) << f.logText();
+  for (const auto& step : out.steps) EXPECT_EQ(step.returnCode, 0);
+  const std::string log = f.logText();
+  EXPECT_EQ(log.find("singular"), std::string::npos) << log;
+  EXPECT_EQ(log.find("is 0 at every observation"), std::string::npos) << log;
+
+  // Each event with the first and last month it covers.
+  struct Window {
+    const char *data, *name, *first, *last;
+  };
+  const Window windows[] = {
+      {"x", "dkao", "1953-03-01", "1953-03-01"},
+      {"x", "dkls", "1956-01-01", "1960-12-01"},
+      {"x", "dktc", "1957-06-01", "1960-12-01"},
+      {"x", "dkd3", "1955-01-01", "1955-04-01"},
+      {"x", "dkb3", "1957-10-01", "1958-01-01"},
+      {"evcal", "kd3", "1955-01-01", "1955-04-01"},
+      {"evcal", "kb3", "1957-12-01", "1958-03-01"},
+  };
+  const table calendar = readCsv(f, "dkcal");
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    const table t = readCsv(f, w.data);
+    ASSERT_EQ(t.size(), 145u);
+    const auto at = [&](const table& u, const char* name) {
+      const auto c = std::find(u[0].begin(), u[0].end(), name);
+      return static_cast<std::size_t>(c - u[0].begin());
+    };
+    const std::size_t c = at(t, w.name);
+    ASSERT_LT(c, t[0].size());
+    int ones = 0;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      const std::string& date = t[i][0];
+      const bool inside = date >= w.first && date <= w.last;
+      EXPECT_EQ(t[i][c], inside ? "1" : "0") << date;
+      ones += inside ? 1 : 0;
+    }
+    EXPECT_GT(ones, 0);
+    // PROC DATEKEY's calendar column of the same event, row by row.
+    if (std::string_view(w.data) == "x") {
+      const std::size_t k = at(calendar, w.name);
+      ASSERT_LT(k, calendar[0].size());
+      for (std::size_t i = 1; i < t.size(); ++i)
+        EXPECT_EQ(calendar[i][k], t[i][c]) << t[i][0];
+    }
   }
 }
 

@@ -337,10 +337,11 @@ TEST_F(EventWrite, DummyAndOccurrenceDataSets) {
   EXPECT_EQ(occRows[1], "\".\",14670,p,2000-03-01");
 }
 
-TEST_F(EventWrite, SummaryBeyondTheLargestNumberIsLeftMissing) {
-  // Events whose values are each finite but whose sum is not: the summary
-  // cell of those rows is missing, the event columns stay as they are, and
-  // one warning names the events, the first such date and the largest value.
+TEST_F(EventWrite, SummaryBeyondTheLargestNumberFailsTheStep) {
+  // Events whose values are each finite but whose sum is not: no INF is
+  // written (the summary cell of those rows is missing), one error names the
+  // events, the first such date and the largest value, and the step fails so
+  // that its data sets are not kept.
   constexpr std::string_view kHead =
       "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_ENDDATE_,_DATEINTRVL_,_TYPE_,"
       "_VALUE_,_RULE_,_DUR_AFTER_,_LABEL_\n";
@@ -355,14 +356,15 @@ TEST_F(EventWrite, SummaryBeyondTheLargestNumberIsLeftMissing) {
        {3},
        "The events a, b add up at 01MAR2000 to more than the largest number "
        "a data set can hold (the largest of their values is 1e+308), so the "
-       "_SUMMARY_ value of that row is left missing."},
+       "_SUMMARY_ value of that row cannot be written and the step writes "
+       "none of its data sets."},
       {"l,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,,.\n"
        "m,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,,.\n",
        {3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
        "The events l, m add up at 01MAR2000 to more than the largest number "
-       "a data set can hold (the largest of their values is -1e+308), so the "
-       "_SUMMARY_ value of that row is left missing, as it is on 9 later rows "
-       "for the same reason."},
+       "a data set can hold (the largest of their values is -1e+308), as they "
+       "do on 9 later rows, so the _SUMMARY_ value of those rows cannot be "
+       "written and the step writes none of its data sets."},
   };
   int member = 0;
   for (const Case& c : cases) {
@@ -386,6 +388,7 @@ TEST_F(EventWrite, SummaryBeyondTheLargestNumberIsLeftMissing) {
       EXPECT_EQ(row.find("INF"), std::string::npos) << row;
     }
     EXPECT_EQ(count(c.message), 1);
+    EXPECT_EQ(host.returnCode(), kRcDataError);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/common/files.h"
@@ -167,25 +168,32 @@ TEST_F(Examples, SeatsRunWithUserVariableNeedsValuesBeforeTheSeries) {
 }
 
 // A SPAN= that starts after the first row: the component rows stand on the
-// dates of the span's values too.
+// dates of the span's values too.  The rows before the span are the
+// series' backcast periods: they hold the backcasts BACKCAST= asks for and
+// are empty without it, as before the first row of the data.
 TEST_F(Examples, SeatsComponentsOfALaterSpanKeepTheirDates) {
-  std::ofstream(folder_ / "later.zov")
-      << "libname ex \"data\"; libname res \"out\";\n"
-         "proc x13 data=ex.airline date=date span=('jan1952'd,);\n"
-         "  var passengers; transform function=log;\n"
-         "  arima model=((0,1,1)(0,1,1));\n"
-         "  seatsdecomp out=res.later_seats;\nrun;\n";
-  ASSERT_EQ(run("later.zov"), 0) << log_;
-  table input = readData("airline");
-  // The header ("date") sorts after every date and stays.
-  std::erase_if(input, [](const std::vector<std::string>& row) {
-    return row[0] < "1952-01-01";
-  });
-  const table seats = rowsWhere(read("later_seats"), "", "passengers_OS");
-  EXPECT_EQ(seats[1][0], "1950-01-01");  // the first of the 24 backcasts
-  EXPECT_EQ(
-      zov::examples_testing::seatsComponents(seats, "passengers", true, input),
-      108u);
+  for (const auto& [backcast, first] :
+       {std::pair{"", "1952-01-01"}, std::pair{" backcast=12", "1951-01-01"}}) {
+    SCOPED_TRACE(backcast);
+    std::ofstream(folder_ / "later.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x13 data=ex.airline date=date span=('jan1952'd,);\n"
+           "  var passengers; transform function=log;\n"
+           "  arima model=((0,1,1)(0,1,1));\n"
+           "  seatsdecomp out=res.later_seats"
+        << backcast << ";\nrun;\n";
+    ASSERT_EQ(run("later.zov"), 0) << log_;
+    table input = readData("airline");
+    // The header ("date") sorts after every date and stays.
+    std::erase_if(input, [](const std::vector<std::string>& row) {
+      return row[0] < "1952-01-01";
+    });
+    const table seats = rowsWhere(read("later_seats"), "", "passengers_OS");
+    EXPECT_EQ(seats[1][0], first);  // the first row with a value
+    EXPECT_EQ(zov::examples_testing::seatsComponents(seats, "passengers", true,
+                                                     input),
+              108u);
+  }
 }
 
 }  // namespace

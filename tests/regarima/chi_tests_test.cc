@@ -13,6 +13,7 @@
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "regarima/arima_model.h"
+#include "regarima/model_reports.h"
 #include "regarima/roots_table.h"
 #include "tests/regarima/diag_fixture.h"
 #include "zov/codes.h"
@@ -324,6 +325,31 @@ TEST_F(RootsTable, ModelInTheStateWithTheRootFinder) {
   EXPECT_EQ(t->data->rows.size(), 1u);
   // Two free MA coefficients for the diagnostics' degrees of freedom.
   EXPECT_EQ(fittedModelOf(*state, *state).estimatedArma, 2);
+}
+
+// A failed ARMA filter reports each MA factor with a root inside the unit
+// circle: the warning always, the ROOTS table only when ESTIMATE PRINTERR
+// asks for the estimation problems to be shown.
+TEST_F(RootsTable, FailedFilterTablesTheRootsOnlyWithPrintErr) {
+  state->seasonalPeriod = 12;
+  armaclr(*state, *state);
+  std::int32_t ok = 1;
+  armaset(*state, *state, *state, *state, 0, 1, 1, 0, 1, 1, ok);
+  ASSERT_EQ(ok, 1);
+  const int ma = state->factorGroups[2];
+  state->arimaCoefficients[state->factorPointers[ma - 1]] = 2.0;
+  state->arimaCoefficients[state->factorPointers[ma]] = 0.5;
+  state->errPrintFlag = 0;
+  reportFactorRoots(*state, *state, *state, *state);
+  EXPECT_TRUE(host.logContains("Nonseasonal MA factor of the model has a root"
+                               " inside the unit circle"))
+      << host.logText();
+  EXPECT_EQ(named(host::report::item::table, "ROOTS"), nullptr);
+  state->errPrintFlag = 1;
+  reportFactorRoots(*state, *state, *state, *state);
+  const host::report::item* t = named(host::report::item::table, "ROOTS");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->data->rows.size(), 1u);
 }
 
 }  // namespace

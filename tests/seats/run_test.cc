@@ -492,6 +492,25 @@ TEST(SeatsRun, ComponentRows) {
   EXPECT_EQ(r.host.returnCode(), 9999);
 }
 
+// The regARIMA stage may extend the series further than the passes
+// forecast (the 42 places of an automatic model, a FORECAST BACKCAST=):
+// the component rows hold the passes' backcasts, and the places before
+// them stay missing.  The utility file keeps the span, the backcasts
+// SEATSDECOMP asks for and its forecasts.
+TEST(SeatsRun, BackcastsBeyondThePassesStayMissing) {
+  preparedRun r(readColumn("airline.csv", 1), 12, 30, 24, airlineModel());
+  r.s->seatsDecomp.backcast = {1, 3};  // the passes make 24 backcasts
+  r.run();
+  ASSERT_EQ(r.s->seatsResult, 0);
+  for (int k = 0; k <= 3; ++k) {
+    for (int j = 1; j <= 6; ++j) EXPECT_TRUE(isMissing(r.at(k, j))) << k << j;
+    for (int j = 7; j <= 30; ++j) EXPECT_FALSE(isMissing(r.at(k, j))) << k << j;
+  }
+  const std::vector<double> series = r.fileRow(0);
+  for (int j = 1; j <= 30 + 144 + 24; ++j)
+    EXPECT_EQ(isMissing(series[j - 1]), j <= 27) << j;
+}
+
 // A component that holds an infinity is written missing and fails the
 // series.
 TEST(SeatsRun, NonFiniteComponentIsWrittenMissing) {

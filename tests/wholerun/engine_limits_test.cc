@@ -257,10 +257,11 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
   }
 }
 
-// SEATSDECOMP extends the series by what its model needs: with a stored
-// (0 1 1)(0 1 1) model of a monthly series max(24, 2 (1 + 12), 2 + 24) =
-// 26 forecasts and backcasts; without a stored model and without AUTOMDL,
-// two years (24).
+// SEATSDECOMP extends the series by two years (24 forecasts and backcasts
+// of a monthly series) for a model stored or given in the ARIMA statement
+// alike, also for a stored model whose filters reach further (SEATS makes
+// the forecasts of its filters itself), so that a model read back gives
+// the rows of the model it was stored from.
 // With AUTOMDL the extension covers the largest model the search may
 // choose: G = max(2s, 2(q + sQ), d + 2q + s(D + 2Q)) with the maximum orders
 // q, Q and the differencing orders d, D of MAXDIFF= or DIFFORDER=.
@@ -271,8 +272,11 @@ TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
     const char* model;  // the statement model, when not stored
     const char* count;
   } const cases[] = {
-      {"stored", true, "", "26"},
+      {"stored", true, "", "24"},
       {"statement", false, "arima model=((0,1,1)(0,1,1));", "24"},
+      // (0 1 1)(0 1 2): 2 (1 + 24) = 50 places of SEATS's own forecasts.
+      {"stored_q2", true, "", "24"},
+      {"statement_q2", false, "arima model=((0,1,1)(0,1,2));", "24"},
       // 2 + 4 + 12 (1 + 2) = 42
       {"automdl", false, "automdl;", "42"},
       // 1 + 4 + 12 (1 + 2) = 41
@@ -288,7 +292,11 @@ TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
     std::string proc = "proc x13 data=d.air date=date";
     std::string statements = " estimate; seatsdecomp;\n";
     if (c.stored) {
-      run.writeText("model", storedAirline(""));
+      run.writeText("model",
+                    storedAirline(std::string(c.name) == "stored_q2"
+                                      ? "y,ARIMA,FORECAST,SEASONAL,MA,y,,2,24,,"
+                                        "0,0.1,,,,,,\n"
+                                      : ""));
       proc += " mdlinfoin=d.model";
     } else {
       statements = std::string(" transform function=log; ") + c.model +

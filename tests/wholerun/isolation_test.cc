@@ -247,6 +247,7 @@ struct orderCase {
   const char* statements;
   const char* prelude = "";  // a step run once first (PROC EVENT)
   const char* seatsOptions = "";
+  const char* storedRows = "";  // D.STORED, when given: models to read
 };
 
 // Runs the pair as `x y`, `y x`, `x` and `y` over the same data set: each
@@ -277,6 +278,7 @@ void expectEveryOrderAsAlone(const orderCase& c) {
   model("x", "B", true);
   model("y", "A", false);
   run.writeText("cand", stored);
+  if (*c.storedRows != '\0') run.writeText("stored", c.storedRows);
   std::string log;
   if (*c.prelude != '\0') {
     ASSERT_EQ(run.run(c.prelude, log), 0) << log;
@@ -348,6 +350,56 @@ TEST(WholeRunIsolation, EachSeriesKeepsItsRowsInEveryOrder) {
   for (const orderCase& c : cases) expectEveryOrderAsAlone(c);
 }
 
+// The rows of a "date,x,y" data set where column `column` (1 x, 2 y) has
+// a value, as "date,x" or "date,y": the series as its own data set holds
+// it.
+std::string ownRows(const std::string& csv, int column) {
+  std::string out = "date," + std::string(column == 1 ? "x" : "y") + "\n";
+  std::size_t at = csv.find('\n') + 1;
+  while (at < csv.size()) {
+    const std::size_t end = csv.find('\n', at);
+    const std::string line = csv.substr(at, end - at);
+    const std::size_t c1 = line.find(','), c2 = line.find(',', c1 + 1);
+    const std::string value = column == 1 ? line.substr(c1 + 1, c2 - c1 - 1)
+                                          : line.substr(c2 + 1);
+    if (!value.empty()) out += line.substr(0, c1) + "," + value + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// In a VAR list of series with other spans, each series' SEATS columns
+// hold the rows it has from a data set of its own: its observations, the
+// last BACKCAST= backcasts and the first LEAD= forecasts; on the other
+// rows of the list (the dates of the other series) its cells are empty.
+TEST(WholeRunIsolation, SeatsRowsOfEachSeriesAsFromItsOwnData) {
+  const seriesPair pair = shiftedAirline();
+  for (const char* seatsOptions : {"", " lead=24 backcast=12"}) {
+    SCOPED_TRACE(seatsOptions);
+    scratchRun run("seats-own");
+    run.writeText("pair", pair.csv);
+    run.writeText("xown", ownRows(pair.csv, 1));
+    run.writeText("yown", ownRows(pair.csv, 2));
+    const std::string statements =
+        "transform function=log; arima model=((0,1,1)(0,1,1));";
+    std::string log;
+    const auto together =
+        runCells(run, step("pair", "x y", "", "", statements, seatsOptions),
+                 {"x", "y"}, "", {}, log);
+    ASSERT_FALSE(together[1].empty()) << log;
+    const auto x = runCells(
+        run, step("xown", "x", "", "", statements, seatsOptions), {"x"}, "",
+        {}, log);
+    const auto y = runCells(
+        run, step("yown", "y", "", "", statements, seatsOptions), {"y"}, "",
+        {}, log);
+    EXPECT_EQ(firstDifference(x[0], together[0], "x alone", "x in the list"),
+              "");
+    EXPECT_EQ(firstDifference(y[0], together[1], "y alone", "y in the list"),
+              "");
+  }
+}
+
 // A series after another of other settings is set up, modelled and
 // decomposed as alone, for each kind of statement that sets something for
 // a series: stored models with one and with several candidates, PICKMDL,
@@ -399,6 +451,37 @@ TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {
        "proc event; eventdef early = '01mar1950'd;\n"
        "  eventdef late = '01mar1958'd '01mar1959'd; eventdata out=d.ev; "
        "run;\n"});
+}
+
+// Stored models with events: y's second event is x's only one.  Read after
+// x, y's events keep the order of its rows (and so its estimates their last
+// digits), as alone.
+TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
+  const auto monthly = [] {
+    return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
+  };
+  orderCase c{"stored events", monthly, "mdlinfoin=d.stored",
+              "estimate; x11;"};
+  std::string rows =
+      "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_VALUE_,"
+      "_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_\n";
+  const auto model = [&](const char* name,
+                         std::vector<const char*> events) {
+    const std::string head = std::string(name) + ",";
+    for (const char* e : events)
+      rows += head + "REG,EVENT,SCALE,AO," + e + ",,,,,0,\n";
+    const std::string arima = head + "ARIMA,FORECAST,";
+    const std::string tail = std::string(",") + name + ",,";
+    rows += arima + "TRANSFORM,LOG" + tail + ",,,,\n";
+    rows += arima + "NONSEASONAL,DIF" + tail + ",1,,,\n";
+    rows += arima + "SEASONAL,DIF" + tail + ",1,,,\n";
+    rows += arima + "NONSEASONAL,MA" + tail + "1,1,,0,0.4\n";
+    rows += arima + "SEASONAL,MA" + tail + "2,1,,0,0.55\n";
+  };
+  model("x", {"AO01MAR1958D"});
+  model("y", {"AO01MAR1956D", "AO01MAR1958D"});
+  c.storedRows = rows.c_str();
+  expectEveryOrderAsAlone(c);
 }
 
 struct datingCase {

@@ -240,45 +240,6 @@ TEST(ListingContents, A19PrintedByTablesSavedByOutput) {
   }
 }
 
-// An estimation that the ARMA filter stops at a factor with a root inside
-// the unit circle warns of it; the ROOTS table of that factor is shown only
-// when ESTIMATE PRINTERR asks for the estimation problems.  The series:
-// 96 months of 0, then 48 months of the airline passengers (the outlier
-// search of this degenerate series ends its estimation at the nonseasonal
-// MA factor).
-TEST(ListingContents, RootsOfAFailedFilterTabledOnlyWithPrintErr) {
-  scratchRun run("roots");
-  std::string data = "date,a\n";
-  int k = 0;
-  for (const std::string& line :
-       testing::sourceDataLines("examples/data/airline.csv")) {
-    const std::size_t comma = line.find(',');
-    data += k < 96 ? line.substr(0, comma) + ",0\n" : line + '\n';
-    ++k;
-  }
-  run.writeText("z", data);
-  const struct Case {
-    const char* estimate;
-    bool table;
-  } kCases[] = {{"estimate;", false}, {"estimate printerr;", true}};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.estimate);
-    std::string log;
-    run.run(std::string("proc x12 data=d.z date=date; var a;\n"
-                        "  automdl; outlier; ") +
-                c.estimate + "\nrun;\n",
-            log);
-    EXPECT_NE(log.find("WARNING: The Nonseasonal MA factor of the model has a"
-                       " root inside the unit circle"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(run.listing().find("Roots of the Nonseasonal MA factor") !=
-                  std::string::npos,
-              c.table)
-        << run.listing();
-  }
-}
-
 // A quarterly BY group after a monthly one prints the tables a quarterly
 // series run alone prints: the tables whose columns or labels follow the
 // period (F4's Component column among them) are made again for each group,

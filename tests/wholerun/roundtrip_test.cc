@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/common/isolation.h"
 #include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
 
@@ -163,6 +165,86 @@ TEST(RoundTrip, WrittenEventDataGivesTheSameEstimate) {
   const double e1 = estimate(run.read("m1")), e2 = estimate(run.read("m2"));
   ASSERT_FALSE(std::isnan(e1));
   EXPECT_EQ(e1, e2);
+}
+
+// SEATS on a model given in the ARIMA statement and on the same model
+// stored with MDLINFOOUT= and read back with MDLINFOIN=: the same number of
+// forecasts and backcasts (OUTSTAT= NbFcst and NbBcst), the same forecast
+// rows of X-11 in OUT= and the same SEATS components, cell for cell; with
+// LEAD= and BACKCAST= the component rows past the series too.  The models
+// are those whose filters reach past two years: (0 1 1)(0 1 1) of a
+// monthly series (26 places) and of a quarterly one (10), and (0 1 1)(0 1
+// 2) of a monthly series (50).
+TEST(RoundTrip, SeatsOfAStoredModelAsOfTheModelStated) {
+  // A made-up monthly series of the model (0 1 1)(0 1 2): the innovations
+  // are sums of three uniform draws of a fixed generator; the first year
+  // starts the recursion and is left out.
+  std::vector<double> made, shocks;
+  std::uint32_t state = 12345;
+  auto uniform = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / (1 << 24) - 0.5;
+  };
+  for (int t = 0; t < 132; ++t) {
+    const double a0 = 4 * (uniform() + uniform() + uniform());
+    shocks.push_back(a0);
+    auto a = [&](int k) { return t >= k ? shocks[t - k] : 0.0; };
+    auto y = [&](int k) { return t >= k ? made[t - k] : 0.0; };
+    made.push_back(y(1) + y(12) - y(13) + a0 - 0.5 * a(1) - 0.4 * a(12) +
+                   0.2 * a(13) - 0.1 * a(24) + 0.05 * a(25));
+  }
+  std::vector<double> madeUp;
+  for (int t = 12; t < 132; ++t) madeUp.push_back(300 + made[t]);
+  const std::vector<double> airline = zov::testing::sampleSeries("airline.csv");
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    int period, firstYear;
+    const char* model;  // of the run that stores it
+    const char* x11;
+    const char* seats;  // SEATSDECOMP options
+  } const cases[] = {
+      {"airline", airline, 12, 1949,
+       "transform function=log; arima model=((0,1,1)(0,1,1));", "x11;", ""},
+      {"airline with LEAD= and BACKCAST=", airline, 12, 1949,
+       "transform function=log; arima model=((0,1,1)(0,1,1));", "x11;",
+       " lead=12 backcast=6"},
+      {"ukgas", zov::testing::sampleSeries("ukgas.csv"), 4, 1960,
+       "transform function=log; arima model=((0,1,1)(0,1,1));", "x11;", ""},
+      {"made up", madeUp, 12, 1990,
+       "transform function=none; arima model=((0,1,1)(0,1,2));",
+       "x11 mode=add;", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("roundtrip-seats");
+    run.writeSeries("s", c.period, c.values, c.firstYear);
+    auto step = [&](const std::string& n, const std::string& in,
+                    const std::string& model) {
+      return "proc x13 data=d.s date=date outstat=d.stat" + n +
+             " mdlinfoout=d.m" + n + in + ";\n var y;\n " + model +
+             " forecast outfcst; " + c.x11 + "\n seatsdecomp out=d.seats" + n +
+             c.seats + ";\n output out=d.out" + n +
+             " a1 b1 d10 d11 d12 d13;\nrun;\n";
+    };
+    std::string log;
+    ASSERT_EQ(run.run(step("1", "", c.model) +
+                          step("2", " mdlinfoin=d.m1", ""),
+                      log),
+              0)
+        << log;
+    zov::testing::outputCells stated, stored;
+    for (const char* kind : {"stat", "seats", "out"}) {
+      const std::string k(kind);
+      zov::testing::addSeriesCells(run.read(k + "1"), k, "y", "y", "", "",
+                                   stated);
+      zov::testing::addSeriesCells(run.read(k + "2"), k, "y", "y", "", "",
+                                   stored);
+    }
+    ASSERT_GT(stated.size(), 100u);
+    EXPECT_EQ(zov::testing::firstDifference(stated, stored, "stated", "stored"),
+              "");
+  }
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ using zov::testing::scratchRun;
 // the model line and the outliers of the listing, whether the log says a
 // series is constant, how many candidate models it gives up because their
 // starting values are not usable, whether it warns that the likelihood
-// decreased, and the D11 column.
+// decreased, the ERROR lines of the log, and the D11 column.
 struct decisions {
   int exit = -1;
-  std::string mode, model, outliers;
+  std::string mode, model, outliers, errors;
   bool constant = false, decreased = false;
   int unusable = 0;
   std::vector<double> d11;
@@ -64,6 +64,9 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
                    log);
   d.constant = log.find("constant") != std::string::npos;
   d.decreased = log.find("likelihood decreased") != std::string::npos;
+  for (std::size_t at = 0; (at = log.find("ERROR", at)) != std::string::npos;
+       ++at)
+    d.errors += log.substr(at, log.find('\n', at) - at) + '\n';
   for (std::size_t at = 0;
        (at = log.find("are not usable", at)) != std::string::npos; ++at)
     ++d.unusable;
@@ -214,6 +217,38 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
         EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
             << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
     }
+  }
+}
+
+// The frozen orange juice price index of 1951-1960, a series of steps: the
+// outliers the search adds one by one (50 of them) fit it exactly with an MA
+// at the unit circle, and what is left of the residuals is rounding.  The
+// search ends there in every unit with the same message; before, limits
+// drawn from the rounding decided the next steps by the last digits of the
+// values: in units of 1e-6 the series was adjusted with 48 outliers and no
+// variance, in its own unit the ARMA filter failed, in units of 1e6 the
+// starting values were refused.
+TEST(UnitScale, OutliersThatFitTheSeriesExactlyEndTheSearchAtEveryScale) {
+  const std::vector<double> all = zov::testing::sampleSeries(
+      "tests/corpus/series/frozenjuice_price.csv");
+  ASSERT_GE(all.size(), 132u);
+  const std::vector<double> series(all.begin() + 12, all.begin() + 132);
+  const std::string statements =
+      "transform function=none; arima model=((0,1,1)(0,1,1)); outlier;"
+      " x11 mode=add;";
+  scratchRun run("unit-exact");
+  const decisions unit = runAt(run, series, 12, 1951, 1.0, statements);
+  EXPECT_EQ(unit.exit, 1);
+  EXPECT_NE(unit.errors.find("robust standard deviation of zero"),
+            std::string::npos)
+      << unit.errors;
+  for (double scale : {1e-6, 1e-3, 1e3, 1e6}) {
+    SCOPED_TRACE(scale);
+    const decisions d = runAt(run, series, 12, 1951, scale, statements);
+    EXPECT_EQ(d.exit, unit.exit);
+    EXPECT_EQ(d.errors, unit.errors);
+    EXPECT_EQ(d.outliers, unit.outliers);
+    EXPECT_EQ(d.d11.size(), unit.d11.size());
   }
 }
 
