@@ -432,7 +432,11 @@ bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
 // further on (an extreme value of the X-11 passes) can turn.  So when the
 // first steps from such a start improve the objective by no more than the
 // tolerance, they are taken back and the start is the estimate: a model
-// stored and read back is the model that was stored.
+// stored and read back is the model that was stored.  That holds also
+// when the steps held an MA factor at the unit circle: where the fit's
+// maximum lies on the circle the objective is flat towards it, and every
+// reading back would otherwise move the estimates on by up to 1e-4 for a
+// gain below the tolerance.
 class givenStart {
  public:
   givenStart(bool on, const double* x, int n) : on_(on && n > 0), n_(n) {
@@ -451,17 +455,24 @@ class givenStart {
   }
 
   // The objective F of a pass (pass 0: at the start) with the free
-  // coefficients x: true when the steps made since the start are taken
-  // back (x and the model hold the start again) and the pass is to be made
-  // again there.  A step that holds a factor at the unit circle ends it.
-  bool takeBack(regarimaWork& s, double F, double tol, int pass, int free,
-                double* x) {
+  // coefficients x (`free` of them): true when the steps made since the
+  // start are taken back (x and the model hold the start again, every
+  // factor held at the circle freed, `free` the whole count) and the pass
+  // is to be made again there.
+  bool takeBack(regarimaWork& s, double F, double tol, int pass, int& free,
+                boundaryHolds& holds, double* x) {
     if (!on_ || kept_) return false;
     if (pass == 0) {
       start_ = F;
       return false;
     }
-    if (free != n_ || s.armaParamCount != n_ || !(start_ / F - 1 < tol)) {
+    if (!(start_ / F - 1 < tol)) {
+      on_ = false;
+      return false;
+    }
+    holds.release(x);
+    free = s.armaParamCount;
+    if (free != n_) {
       on_ = false;
       return false;
     }
@@ -1191,7 +1202,7 @@ bool estimationPasses::run(givenStart& start) {
       dmaxabs(area_.fres, rows_, mx);
       regarima_.penaltyResidual = mx * expovf(0.5 * regarima_.maLogDet / nEff_);
     }
-    if (start.takeBack(regarima_, F_, tol_, pass, free_, x_)) continue;
+    if (start.takeBack(regarima_, F_, tol_, pass, free_, holds_, x_)) continue;
     int go = 0;
     if (!start.settled(regarima_, F_) && a && n_ > 0)
       go = rgcnvg(regarima_, series_, o_.printErr, F_, tol_, pass,

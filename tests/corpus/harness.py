@@ -23,7 +23,8 @@ run alone (the reference) and then
   e-twice the same step twice in one program (the second compared);
   e-dir   from another folder, the library given relative to it.
 Every way but b compares every cell of OUT=, OUTSTAT=, MDLINFOOUT= and the
-SEATS data set exactly.  A difference is excused only where the listings
+SEATS data set exactly (OUTSTAT= rows by their STAT, the others by their
+place).  A difference is excused only where the listings
 show a near-tie: two values that decide (an outlier's t-value and the
 critical value, the AO and LS t-values of a date, two AICC against their
 limit) within 1e-6 relative; the values are printed.
@@ -146,6 +147,10 @@ SAMPLE = [
                              "e-dir"]),
     ("airline", ["ukgas", "usaccdeaths", "presidents"], ["b"]),
     ("airline", ["airpassengers", "ukgas", "johnsonjohnson"], ["c-noest"]),
+    # Stored models read back: a seasonal MA at the unit circle (ldeaths,
+    # presidents with its missing values), the automatic transform.
+    ("airline", ["ldeaths", "presidents"], ["c-est"]),
+    ("autotd", ["airpassengers", "usaccdeaths"], ["c-est"]),
     ("automdl", SAMPLE_ALL, ["a-var", "a-by", "e-twice"]),
     ("automdl", ["airpassengers", "usaccdeaths"], ["b", "c-est"]),
     ("forecast", SAMPLE_ALL, ["a-by", "d-int"]),
@@ -347,6 +352,13 @@ def series_cells(table, kind, name, alias, by_col="", group="", into=None):
         return into
     date = col.get("date", -1)
     named = col.get("_NAME_", col.get("NAME", -1))
+    # OUTSTAT= rows are named statistics: a row is keyed by its STAT and
+    # the how-manyth of that name it is, not by its place, which follows the
+    # stage that writes it (the transformation test of TRANSFORM
+    # FUNCTION=AUTO writes Mode after the rows of the series; a stored
+    # model's transform is known before them).
+    stat = col.get("STAT", -1) if kind == "stat" else -1
+    seen = {}
     prefix = name + "_"
     counted = 0
     for row in table[1:]:
@@ -358,10 +370,15 @@ def series_cells(table, kind, name, alias, by_col="", group="", into=None):
             if at(named) != name:
                 continue
             counted += 1
+            if stat >= 0:
+                seen[at(stat)] = seen.get(at(stat), 0) + 1
+                where = "%s %d" % (at(stat), seen[at(stat)])
+            else:
+                where = "row %d" % counted
             for c, h in enumerate(head):
                 if c != by:
                     v = at(c)
-                    into["%s row %d %s" % (kind, counted, h)] = \
+                    into["%s %s %s" % (kind, where, h)] = \
                         alias if v == name else v
         elif date >= 0:
             for c, h in enumerate(head):

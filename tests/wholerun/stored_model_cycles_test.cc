@@ -5,7 +5,10 @@
 // adjusted series.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -186,6 +189,216 @@ TEST(StoredModelCycles, StoredEventsEqualTheStatementsRegressors) {
       effect = effect || numberAt(a, i, "y_A9") != 1.0;
     }
     EXPECT_TRUE(effect);  // the events have an effect to compare
+  }
+}
+
+// A corpus series as rows "date,value" (its header left out).
+std::vector<std::string> readBackCorpusLines(const std::string& name) {
+  return testing::sourceDataLines("tests/corpus/series/" + name + ".csv");
+}
+
+// A made-up monthly series of ten years from January 1990: level, trend,
+// a seasonal pattern that grows with the level, and a fixed irregular.
+std::vector<std::string> readBackMadeUpLines(double userEffect = 0.0) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 120; ++k) {
+    const double level = 200.0 + 1.5 * k;
+    const double v = level * (1.0 + 0.08 * std::sin(2.0 * M_PI * k / 12.0)) +
+                     3.0 * std::sin(k * 2.7) +
+                     userEffect * std::sin(2.0 * M_PI * (1990 * 12 + k) / 29.0);
+    lines.push_back(testing::observationDate(12, k) + "," + testing::cell(v));
+  }
+  return lines;
+}
+
+// The rows of an OUTSTAT= data set keyed by their statistic and how-manyth
+// of that name each is: the rows a run writes, whatever their order.
+std::map<std::string, std::size_t> readBackStatRows(const csvTable& t) {
+  std::map<std::string, std::size_t> rows;
+  std::map<std::string, int> seen;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const std::string stat = column(t, i, "STAT");
+    rows[stat + " " + std::to_string(++seen[stat])] = i;
+  }
+  return rows;
+}
+
+// TRANSFORM FUNCTION=AUTO stores the transform it chose; read back, the
+// model has that transform.  The first run's transformation test writes
+// the Mode row after the series' own rows, the read-back run writes it
+// among them: the same statistics, one Mode row each, the same values.
+// Cases where the test chooses the log and where it chooses none.
+TEST(StoredModelCycles, AutomaticTransformReadBackWritesTheSameStatistics) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* mode;
+  } kCases[] = {{"usaccdeaths", readBackCorpusLines("usaccdeaths"), "MULT"},
+                {"nino3", readBackCorpusLines("nino3"), "ADD"},
+                {"madeup", readBackMadeUpLines(), "ADD"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("auto-transform-readback");
+    std::string data = "date,y\n";
+    for (const std::string& line : c.lines) data += line + "\n";
+    run.writeText("series", data);
+    const std::string proc =
+        "proc x13 data=d.series date=date outstat=d.stat";
+    std::string log;
+    ASSERT_EQ(run.run(proc + "0 mdlinfoout=d.mdl0; var y;\n"
+                          " transform function=auto;\n"
+                          " regression predefined=(td easter(8))"
+                          " aictest=(td easter);\n"
+                          " arima model=((0,1,1)(0,1,1)); x11;\n"
+                          " output out=d.out0 d11; run;\n" +
+                          proc +
+                          "1 mdlinfoin=d.mdl0; var y; estimate; x11;\n"
+                          " output out=d.out1 d11; run;\n",
+                      log),
+              0)
+        << log;
+    // The texts exactly; the numbers to the estimation's tolerance, which
+    // the read-back fit starts from the stored estimates to reach again.
+    const csvTable first = run.read("stat0"), again = run.read("stat1");
+    const auto rows = readBackStatRows(first), rowsAgain = readBackStatRows(again);
+    ASSERT_EQ(rowsAgain.size(), rows.size());
+    for (const auto& [key, i] : rows) {
+      ASSERT_EQ(rowsAgain.count(key), 1u) << key;
+      const std::size_t j = rowsAgain.at(key);
+      EXPECT_EQ(column(again, j, "FMT"), column(first, i, "FMT")) << key;
+      EXPECT_EQ(column(again, j, "CValue"), column(first, i, "CValue"))
+          << key;
+      EXPECT_TRUE(agree(numberAt(again, j, "Value"), numberAt(first, i, "Value"),
+                        1e-9) ||
+                  (std::isnan(numberAt(again, j, "Value")) &&
+                   std::isnan(numberAt(first, i, "Value"))))
+          << key;
+    }
+    EXPECT_EQ(rows.count("Mode 1"), 1u);
+    EXPECT_EQ(rows.count("Mode 2"), 0u);
+    EXPECT_EQ(testing::statistic(first, "Mode"), c.mode);
+    const csvTable out0 = run.read("out0"), out1 = run.read("out1");
+    ASSERT_EQ(out1.size(), out0.size());
+    for (std::size_t i = 1; i < out0.size(); ++i)
+      EXPECT_TRUE(agree(numberAt(out1, i, "y_D11"), numberAt(out0, i, "y_D11"),
+                        1e-9))
+          << "row " << i;
+  }
+}
+
+// A user regressor of a stored model is read back from the column the
+// later step names (USERDEFINED); read so, the model and the adjusted
+// series are those of the run that stored it.  Without the statement the
+// WARNING says which statement to add, and the model has no such row.  On
+// a corpus series and on a made-up one that the regressor moves.
+TEST(StoredModelCycles, StoredUserRegressorReadBackFromTheColumnNamed) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } kCases[] = {{"airpassengers", readBackCorpusLines("airpassengers")},
+                {"madeup", readBackMadeUpLines(20.0)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("stored-user-regressor");
+    // The regressor u: a cycle of 29 months, three years past the series.
+    std::string data = "date,y,u\n";
+    int year = 0, month = 0;
+    for (const std::string& line : c.lines) {
+      year = std::stoi(line.substr(0, 4));
+      month = std::stoi(line.substr(5, 2));
+      data += line + "," +
+              testing::cell(std::sin(2.0 * M_PI * (year * 12 + month - 1) /
+                                     29.0)) +
+              "\n";
+    }
+    for (int k = 1; k <= 36; ++k) {
+      const int index = year * 12 + month - 1 + k;
+      char date[32];
+      std::snprintf(date, sizeof date, "%04d-%02d-01", index / 12,
+                    index % 12 + 1);
+      data += std::string(date) + ",," +
+              testing::cell(std::sin(2.0 * M_PI * index / 29.0)) + "\n";
+    }
+    run.writeText("series", data);
+    const std::string proc = "proc x13 data=d.series date=date mdlinfoout=d.mdl";
+    std::string log;
+    ASSERT_EQ(run.run(proc + "0; var y; transform function=log; input u;\n"
+                          " arima model=((0,1,1)(0,1,1)); x11;\n"
+                          " output out=d.out0 d11; run;\n" +
+                          proc +
+                          "1 mdlinfoin=d.mdl0; var y; userdefined u;"
+                          " estimate; x11;\n output out=d.out1 d11; run;\n" +
+                          proc +
+                          "2 mdlinfoin=d.mdl0; var y; estimate; x11;\n"
+                          " output out=d.out2 d11; run;\n",
+                      log),
+              0)
+        << log;
+    const csvTable mdl0 = run.read("mdl0"), mdl1 = run.read("mdl1"),
+                   mdl2 = run.read("mdl2");
+    bool stored = false;
+    for (std::size_t i = 1; i < mdl0.size(); ++i)
+      stored = stored || (column(mdl0, i, "_MODELPART_") == "INPUT" &&
+                          column(mdl0, i, "_DSVAR_") == "u");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(mdl1, mdl0);
+    const csvTable out0 = run.read("out0"), out1 = run.read("out1");
+    ASSERT_EQ(out1.size(), out0.size());
+    for (std::size_t i = 1; i < out0.size(); ++i)
+      EXPECT_EQ(column(out1, i, "y_D11"), column(out0, i, "y_D11"))
+          << "row " << i;
+    // Not named: skipped, and the WARNING says what to write.
+    EXPECT_EQ(mdl2.size() + 1, mdl0.size());
+    EXPECT_NE(log.find("WARNING: The stored regressor U is skipped: the step "
+                       "names no user variable U"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("add the statement USERDEFINED U; to the step."),
+              std::string::npos)
+        << log;
+  }
+}
+
+// A fit whose seasonal MA ends within 1e-3 of the unit circle (the
+// likelihood's maximum lies on the circle, flat towards it), read back with
+// ESTIMATE twice: each reading is the model stored, its estimates, variance
+// and adjusted series the same to the last digit, where each reading moved
+// the seasonal MA on towards the circle before.  The airline model on a
+// corpus series and on a made-up one of a fixed seasonal pattern.
+TEST(StoredModelCycles, MaAtTheUnitCircleReadBackIsTheModelStored) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } kCases[] = {{"frozenjuice_price", readBackCorpusLines("frozenjuice_price")},
+                {"madeup", readBackMadeUpLines()}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("ma-circle-readback");
+    std::string data = "date,y\n";
+    for (const std::string& line : c.lines) data += line + "\n";
+    run.writeText("series", data);
+    const std::string proc = "proc x13 data=d.series date=date mdlinfoout=d.mdl";
+    std::string steps = proc +
+                        "0; var y; transform function=none;\n"
+                        " arima model=((0,1,1)(0,1,1)); x11 mode=add;\n"
+                        " output out=d.out0 d10 d11; run;\n";
+    for (const char* k : {"1", "2"})
+      steps += proc + k + " mdlinfoin=d.mdl" + (k[0] == '1' ? "0" : "1") +
+               "; var y; estimate; x11 mode=add;\n output out=d.out" + k +
+               " d10 d11; run;\n";
+    std::string log;
+    ASSERT_EQ(run.run(steps, log), 0) << log;
+    const csvTable mdl0 = run.read("mdl0"), out0 = run.read("out0");
+    // The seasonal MA is the last row; it stands beside the circle.
+    ASSERT_GT(mdl0.size(), 2u);
+    const double ma = std::fabs(numberAt(mdl0, mdl0.size() - 1, "_EST_"));
+    EXPECT_GT(ma, 0.999);
+    EXPECT_LT(ma, 1.0);
+    for (const char* k : {"1", "2"}) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(run.read(std::string("mdl") + k), mdl0);
+      EXPECT_EQ(run.read(std::string("out") + k), out0);
+    }
   }
 }
 
