@@ -666,6 +666,9 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
       backToDataScale(outRec, regarima, series, arrays, first, N, transformCode,
                       transformPower, F2, dateAt, failed);
   std::copy(dataFc + o, dataFc + N, dataForecasts);
+  // Leads that follow the observations are the forecasts of the extended
+  // series: what was said of them here is not said again there.
+  if (holdout == 0) series.forecastLeadsSaid = L;
   // Comparison with the data: the observations and the leads that have
   // them.
   compareWithData(series, N, withData, fitted ? 0 : g, dataFc, dataSe,
