@@ -517,6 +517,9 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   const seriesDate* dated = evenlyDated ? &from : nullptr;
   failed = invtrns(fc + first, N - first, transformCode, transformPower,
                    dataFc + first, dated, dateAt.s) != 0;
+  // Leads that follow the observations are the forecasts of the extended
+  // series: what was said of them here is not said again there.
+  if (dateAt.holdout == 0) series.forecastLeadsSaid = N - dateAt.o;
   int A = 0;
   std::copy(lower, lower + N, dataLower);
   std::copy(upper, upper + N, dataUpper);
@@ -666,9 +669,6 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
       backToDataScale(outRec, regarima, series, arrays, first, N, transformCode,
                       transformPower, F2, dateAt, failed);
   std::copy(dataFc + o, dataFc + N, dataForecasts);
-  // Leads that follow the observations are the forecasts of the extended
-  // series: what was said of them here is not said again there.
-  if (holdout == 0) series.forecastLeadsSaid = L;
   // Comparison with the data: the observations and the leads that have
   // them.
   compareWithData(series, N, withData, fitted ? 0 : g, dataFc, dataSe,
