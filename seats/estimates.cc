@@ -136,6 +136,9 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
       for (int s = 0; s < 2; ++s) std::copy(wf[j][s], wf[j][s] + n, anti[j][s]);
   } else {
     const int len = r + q - 2;
+    // The system holds the end values and both sides of every component
+    // (monthly models need at most 58 rows and 66 columns).
+    if (len > kSystemRows || len + 2 * kEstimated > kSystemColumns) return -1;
     std::fill(a, a + kSystemRows * kSystemColumns, 0.0);
     for (int i = 0; i <= r - 2; ++i) {
       for (int k = 0; k < q; ++k) systemAt(a, i + 1, i + k + 1) = phi[k];
