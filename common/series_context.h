@@ -122,6 +122,9 @@ struct seriesPrepResults {
   std::int32_t missingObsCount = 0;  // 1 when a value was replaced
   std::int32_t missingBeyondSpan = 0;
   std::int32_t nonPositiveBeyondSpan = 0;
+  // Leads after the observations that the forecast table took back to the
+  // data scale, saying which of them have no value there.
+  std::int32_t forecastLeadsSaid = 0;
   std::int32_t seriesConstant = 0;
   std::int32_t priorAdjApplied = 0;  // adjsrs applied prior factors
   std::int32_t priorAdjFlag = 0;

@@ -517,6 +517,9 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   const seriesDate* dated = evenlyDated ? &from : nullptr;
   failed = invtrns(fc + first, N - first, transformCode, transformPower,
                    dataFc + first, dated, dateAt.s) != 0;
+  // Leads that follow the observations are the forecasts of the extended
+  // series: what was said of them here is not said again there.
+  if (dateAt.holdout == 0) series.forecastLeadsSaid = N - dateAt.o;
   int A = 0;
   std::copy(lower, lower + N, dataLower);
   std::copy(upper, upper + N, dataUpper);

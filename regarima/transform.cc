@@ -194,7 +194,8 @@ int invtrns(const double* y, int n, int code, double lambda, double* x,
         failed = true;
       }
     }
-    // A quiet call's values were said when they were taken back first.
+    // A quiet call's values were said when they were taken back first:
+    // nothing is said of them, dated or not.
     if (!quiet && refused > 0 && start != nullptr) {
       char date[kDateLabelRoom] = {};
       datlbl(dtadd(*start, period, first), period, date);
@@ -206,10 +207,10 @@ int invtrns(const double* y, int n, int code, double lambda, double* x,
       else
         xmsput(currentSession(), kCatX12, 9674,
                {refused, when.c_str(), firstValue, 1 / lambda});
-    } else if (refused == 1) {
+    } else if (!quiet && refused == 1) {
       xmsput(currentSession(), kCatX12, 125,
              {first + 1, firstValue, 1 / lambda});
-    } else if (refused > 1) {
+    } else if (!quiet && refused > 1) {
       xmsput(currentSession(), kCatX12, 9466,
              {refused, first + 1, firstValue, 1 / lambda});
     }
@@ -335,7 +336,7 @@ int regfact(groupContext& group, outputLabels& labels,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
-            int n, std::int32_t& extent) {
+            int n, std::int32_t& extent, int leadsSaid) {
   const int W = group.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(W + 1) * sizeof(double);
   auto* w1 = static_cast<double*>(opsalloc(group.scratchPool, bytes));
@@ -375,7 +376,20 @@ int regfact(groupContext& group, outputLabels& labels,
   };
   const bool quiet[4] = {sameAsSeries(w1), sameAsSeries(noMissing),
                          sameAsSeries(noOutliers), sameAsSeries(w2)};
-  invtrns(y + K, n, code, lambda, y + K, dated, s);
+  // The series itself: the forecasts the forecast table took back are not
+  // said again (the same values, the same dates).
+  {
+    const int end = K + n;
+    const int obsEnd = std::clamp(calendarRec.extSeriesEnd + 1, K, end);
+    const int saidEnd = std::clamp(obsEnd + std::max(leadsSaid, 0), obsEnd, end);
+    const int bounds[4] = {K, obsEnd, saidEnd, end};
+    for (int part = 0; part < 3; ++part) {
+      const int from = bounds[part], to = bounds[part + 1];
+      if (to <= from) continue;
+      const seriesDate at = dtadd(*dated, s, from - K);
+      invtrns(y + from, to - from, code, lambda, y + from, &at, s, part == 1);
+    }
+  }
   const int status =
       invtrns(w1 + K, n, code, lambda, w1 + K, dated, s, quiet[0]);
   if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {

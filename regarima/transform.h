@@ -61,14 +61,16 @@ int lomfact(groupLayout& groupLayout, calendarWork& calendar, int period,
 // Removes the regression effects from y (extended positions from
 // extBackStart, n values, transformed scale; effects indexed 1..n), takes
 // the results and effects back to the data scale and stores the series of
-// the X-11 stage.
+// the X-11 stage.  `leadsSaid`: the first forecasts after the observations
+// whose values without an inverse the forecast table has said already; they
+// are not said again.
 int regfact(groupContext& group, outputLabels& labels,
             calendarWork& calendarRec, seriesSettings& settings,
             stepControl& control, double* y, double* noMissing,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
-            int n, std::int32_t& extent);
+            int n, std::int32_t& extent, int leadsSaid = 0);
 
 // Fills the missing entries of f4WeightsAlt for the types of month of rows
 // first..last; found := 0 without a trading-day group.

@@ -24,12 +24,17 @@ namespace zov {
 namespace {
 
 constexpr int kPlaces = 726;
+// The components estimated by their own filters: trend, seasonal,
+// transitory, and the irregular, which checks the other three.
+constexpr int kEstimated = 4;
 
 // 4. Numerator split: G(B) theta(F) + G(F) theta(B) = N(B,F), solved in
-// the system a for the trend, seasonal and transitory numerators; g[j]
-// holds the G of numerator j.  Returns the status of the solve.
+// the system a for the trend, seasonal, transitory and irregular
+// numerators; g[j] holds the G of numerator j.  Returns the status of the
+// solve.
 int numeratorSplit(double* a, const double* theta, int v,
-                   const double* const (&numerators)[3], double (&g)[3][32]) {
+                   const double* const (&numerators)[kEstimated],
+                   double (&g)[kEstimated][32]) {
   auto th = [&](int k) { return k >= 0 && k < v ? theta[k] : 0.0; };
   std::fill(a, a + kSystemRows * kSystemColumns, 0.0);
   for (int i = 0; i < v; ++i) {
@@ -39,16 +44,36 @@ int numeratorSplit(double* a, const double* theta, int v,
       if (c >= v - 1 - i) e += th(2 * v - 2 - i - c);
       systemAt(a, i + 1, c + 1) = e;
     }
-    systemAt(a, i + 1, v + 1) = numerators[0][v - 1 - i];
-    systemAt(a, i + 1, v + 2) = numerators[1][v - 1 - i];
-    systemAt(a, i + 1, v + 3) = numerators[2][v - 1 - i];
+    for (int j = 0; j < kEstimated; ++j)
+      systemAt(a, i + 1, v + 1 + j) = numerators[j][v - 1 - i];
   }
-  const int three = 3;
-  const int status = gjsolve_(a, &v, &three);
+  const int count = kEstimated;
+  const int status = gjsolve_(a, &v, &count);
   if (status < 0) return status;
-  for (int j = 0; j < 3; ++j)
+  for (int j = 0; j < kEstimated; ++j)
     for (int k = 0; k < v; ++k) g[j][k] = systemAt(a, v - k, v + 1 + j);
   return status;
+}
+
+// out[lag] := variance * (phi[0] phi[lag] + phi[1] phi[lag + 1] + ..), the
+// coefficients of variance * phi(B) phi(F), lags 0 .. min(q, 32) - 1.
+void autocovariances(const double* phi, int q, double variance,
+                     double (&out)[32]) {
+  for (int lag = 0; lag < q && lag < 32; ++lag) {
+    double sum = 0;
+    for (int k = 0; k + lag < q; ++k) sum += phi[k] * phi[k + lag];
+    out[lag] = variance * sum;
+  }
+}
+
+// 5. w[t] := G(F) z at t = g[0] z[t] + .. + g[v-1] z[t+v-1], t < count.
+void applyForward(const double* g, int v, const double* z, int count,
+                  double* w) {
+  for (int t = 0; t < count; ++t) {
+    double sum = 0;
+    for (int k = 0; k < v; ++k) sum += g[k] * z[t + k];
+    w[t] = sum;
+  }
 }
 
 }  // namespace
@@ -62,7 +87,8 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
             double* transitoryEstimate, const int* seasonalArLength,
             const int* d, const int* bd, const int* forecastCount,
             double* seriesForecasts, double* trendForecasts,
-            double* seasonalForecasts, const int* transitoryFlag) {
+            double* seasonalForecasts, const int* transitoryFlag,
+            double* irregularEstimate) {
   const int n = seats->obsCount;
   const int q = *qq, r = *rr, nf = *forecastCount;
   const double* phi = totalAr;
@@ -83,32 +109,36 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
   std::fill(seasonalForecasts, seasonalForecasts + 65, 0.0);
   const int v = imax(q, r);
   for (int k = r; k < q; ++k) theta[k] = 0;
-  // 4. Numerator split: G(B) theta(F) + G(F) theta(B) = N(B,F).
+  // 4. Numerator split: G(B) theta(F) + G(F) theta(B) = N(B,F).  The
+  // irregular's numerator is its variance times phi(B) phi(F): the four
+  // numerators add up to theta(B) theta(F), so the four estimates add up
+  // to the series.
   static thread_local double a[kSystemRows * kSystemColumns];
-  double g[3][32];
-  const double* numerators[3] = {trendNumerator, seasonalNumerator,
-                                 transitoryNumerator};
+  double g[kEstimated][32];
+  double irregularNumerator[32] = {};
+  autocovariances(phi, q, seats->irregularVariance, irregularNumerator);
+  const double* numerators[kEstimated] = {trendNumerator, seasonalNumerator,
+                                          transitoryNumerator,
+                                          irregularNumerator};
   int status = numeratorSplit(a, theta, v, numerators, g);
   if (status < 0) return status;
   // 5. G(F) on the series and the reversed series; index [component][side]
-  // with components 0 trend, 1 seasonal, 2 transitory and sides 0 x, 1 y.
-  static thread_local double wf[3][2][kPlaces];
-  static thread_local double anti[3][2][kPlaces];
-  for (int j = 0; j < 3; ++j)
-    for (int s = 0; s < 2; ++s) {
-      const double* z = s == 0 ? x : y;
-      for (int t = 0; t <= n + r - 2; ++t) {
-        double sum = 0;
-        for (int k = 0; k < v; ++k) sum += g[j][k] * z[t + k];
-        wf[j][s][t] = sum;
-      }
-    }
+  // with components 0 trend, 1 seasonal, 2 transitory, 3 irregular and
+  // sides 0 x, 1 y.
+  static thread_local double wf[kEstimated][2][kPlaces];
+  static thread_local double anti[kEstimated][2][kPlaces];
+  for (int j = 0; j < kEstimated; ++j)
+    for (int s = 0; s < 2; ++s)
+      applyForward(g[j], v, s == 0 ? x : y, n + r - 1, wf[j][s]);
   // 6. Anticausal recursion theta(F) A = W with end values.
   if (r == 1) {
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < kEstimated; ++j)
       for (int s = 0; s < 2; ++s) std::copy(wf[j][s], wf[j][s] + n, anti[j][s]);
   } else {
     const int len = r + q - 2;
+    // The system holds the end values and both sides of every component
+    // (monthly models need at most 58 rows and 66 columns).
+    if (len > kSystemRows || len + 2 * kEstimated > kSystemColumns) return -1;
     std::fill(a, a + kSystemRows * kSystemColumns, 0.0);
     for (int i = 0; i <= r - 2; ++i) {
       for (int k = 0; k < q; ++k) systemAt(a, i + 1, i + k + 1) = phi[k];
@@ -118,14 +148,14 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
     for (int p = 0; p <= q - 2; ++p) {
       const int i = r - 1 + p;
       for (int k = 0; k < r; ++k) systemAt(a, i + 1, i - k + 1) = theta[k];
-      for (int j = 0; j < 3; ++j)
+      for (int j = 0; j < kEstimated; ++j)
         for (int s = 0; s < 2; ++s)
           systemAt(a, i + 1, len + 1 + 2 * j + s) = wf[j][s][n + r - 2 - p];
     }
-    const int six = 6;
-    status = gjsolve_(a, &len, &six);
+    const int sides = 2 * kEstimated;
+    status = gjsolve_(a, &len, &sides);
     if (status < 0) return status;
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < kEstimated; ++j)
       for (int s = 0; s < 2; ++s) {
         double* at = anti[j][s];
         for (int c = 0; c < len; ++c)
@@ -144,6 +174,11 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
       estimate[j][t] = anti[j][0][t] + anti[j][1][n - 1 - t];
     std::fill(estimate[j] + n, estimate[j] + n + nf, 0.0);
   }
+  // The irregular by its own filter, when asked: with the other three it
+  // adds up to the series in exact arithmetic, which the caller checks.
+  if (irregularEstimate != nullptr)
+    for (int t = 0; t < n; ++t)
+      irregularEstimate[t] = anti[3][0][t] + anti[3][1][n - 1 - t];
   // 9-11. Continuations: the anticausal part by the AR relation, the
   // causal part by its recursion on the series and its forecasts.
   auto continueComponent = [&](int j, int last, double constant, double* leads,

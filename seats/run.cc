@@ -4,6 +4,7 @@
 // the fitted ARIMA model; then the five component rows.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "common/messages.h"
@@ -43,6 +44,7 @@ enum : int {
   kMsgSpanTooLong = 2714,
   kMsgSpanTooShort = 2715,
   kMsgMaUnitRoot = 2717,
+  kMsgEstimatesMiss = 9975,
 };
 
 // A root is on the unit circle when its modulus, in powers of B, is within
@@ -119,23 +121,43 @@ void copyColumn(seatsRun& r, int c, int k, int count) {
 
 // ---- checks before the passes ---------------------------------------------
 
-// Whether the MA list c (1 - c[0] x - .. - c[n-1] x^n, x = B^span) has a
-// root on the unit circle.  The model is then not invertible: the
-// component filters divide by an MA polynomial that vanishes on the circle,
-// so the components are not identified and their estimates run off to
-// values no series has (a trend of 0 and an irregular beyond any double in
-// a log decomposition) while still summing to the series.
-bool maUnitRoot(seatsRun& r, const double* c, int n, int span) {
-  if (n < 1 || n > 3) return false;
+// How far the root of the MA list c (1 - c[0] x - .. - c[n-1] x^n,
+// x = B^span) nearest the unit circle lies from it, as the difference of its
+// modulus in powers of B from 1; infinity without roots.
+double maRootDistance(seatsRun& r, const double* c, int n, int span) {
+  double nearest = std::numeric_limits<double>::infinity();
+  if (n < 1 || n > 3) return nearest;
   double coef[4] = {1.0};
   for (int k = 1; k <= n; ++k) coef[k] = -c[k - 1];
   const int count = n + 1, flag = 1;
   double re[3], im[3], modulus[3], argument[3], period[3];
   rootrpt_(r.work, coef, &count, re, im, modulus, argument, period, &flag);
   for (int k = 0; k < n; ++k)
-    if (std::fabs(std::pow(modulus[k], 1.0 / span) - 1) < kUnitRootTolerance)
-      return true;
-  return false;
+    nearest =
+        std::min(nearest, std::fabs(std::pow(modulus[k], 1.0 / span) - 1));
+  return nearest;
+}
+
+// Whether the MA list has a root on the unit circle.  The model is then not
+// invertible: the component filters divide by an MA polynomial that
+// vanishes on the circle, so the components are not identified and their
+// estimates run off to values no series has (a trend of 0 and an irregular
+// beyond any double in a log decomposition) while still summing to the
+// series.
+bool maUnitRoot(seatsRun& r, const double* c, int n, int span) {
+  return maRootDistance(r, c, n, span) < kUnitRootTolerance;
+}
+
+// Component estimates that miss the series: the root nearest the unit
+// circle of the MA factors the pass used, and how far they missed.
+void refuseEstimates(seatsRun& r) {
+  const seatsLibraryStructure& w = *r.work;
+  const double nearest =
+      std::min(maRootDistance(r, w.maFactor, w.maOrder, 1),
+               maRootDistance(r, w.seasonalMaFactor, w.seasonalMaOrder, r.s));
+  xmsput(currentSession(), kCatX12, kMsgEstimatesMiss,
+         {r.labels.seriesName, r.in.modelText, nearest, w.estimateMiss,
+          w.innovationSd});
 }
 
 // ---- the preparation of a pass --------------------------------------------
@@ -321,7 +343,7 @@ sigexArguments passArguments(seatsRun& r, bool backward, int d, int bd,
 // Statuses after which output column 0 holds the decomposed series.
 bool wroteSeries(int status) {
   return status == 0 || status == kSigexFailed ||
-         status == kSigexInadmissible ||
+         status == kSigexInadmissible || status == kSigexEstimatesMiss ||
          (status <= kSigexSpanMissing && status >= kSigexForecastsMissing) ||
          status > 0;
 }
@@ -358,6 +380,10 @@ void passes(seatsRun& r) {
     r.issued2711 = true;
   } else if (status == kSigexInadmissible) {
     r.message(kMsgInadmissible);
+    r.placement.seatsResult = kSeatsFailed;
+    return;
+  } else if (status == kSigexEstimatesMiss) {
+    refuseEstimates(r);
     r.placement.seatsResult = kSeatsFailed;
     return;
   } else if (status < 0) {
@@ -398,8 +424,11 @@ void passes(seatsRun& r) {
     // Only the series row takes backcasts, from column 0 when the pass
     // wrote it, else as read.
     r.placement.seatsResult = kSeatsFailed;
-    r.message(status == kSigexInadmissible ? kMsgInadmissible
-                                           : kMsgExtractionFailed);
+    if (status == kSigexEstimatesMiss)
+      refuseEstimates(r);
+    else
+      r.message(status == kSigexInadmissible ? kMsgInadmissible
+                                             : kMsgExtractionFailed);
     if (!wroteSeries(status)) {
       fallbackBackcasts(r);
       return;

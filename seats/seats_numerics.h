@@ -121,6 +121,10 @@ int compflt_(const double* phic, const double* theta, const int* pc,
              const int* q, const double* thetac, const double* phin,
              const int* qc, const int* pn, const double* v, double* w,
              const int* h);
+// The trend, seasonal and transitory estimates at the observations and
+// beyond; with `irregularEstimate`, the irregular at the observations by its
+// own filter (its variance from the work area), which adds up with the other
+// three to the series when the estimates are sound.
 int estobs_(const seatsLibraryStructure* seats, double* series,
             double* reversedSeries, const double* totalAr, const int* q,
             double* fullMa, const int* r, const double* trendNumerator,
@@ -130,7 +134,8 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
             double* transitoryEstimate, const int* seasonalArLength,
             const int* d, const int* bd, const int* forecastCount,
             double* seriesForecasts, double* trendForecasts,
-            double* seasonalForecasts, const int* transitoryFlag);
+            double* seasonalForecasts, const int* transitoryFlag,
+            double* irregularEstimate = nullptr);
 
 // ---- decomposition --------------------------------------------------------
 

@@ -96,6 +96,9 @@ inline constexpr int kSigexSpanMissing = -1005;
 inline constexpr int kSigexForecastMissing = -1006;
 inline constexpr int kSigexForecastsMissing = -1007;
 inline constexpr int kSigexInadmissible = 2123;
+// The component estimates do not add up to the series: they cannot be
+// computed soundly in double precision.
+inline constexpr int kSigexEstimatesMiss = -1010;
 
 // What the last extraction that reached its filters left: the estimator
 // weights of the trend, seasonal, transitory and irregular (lags -550..550

@@ -120,6 +120,9 @@ struct seatsLibraryStructure {
   // observation (1..s), which the run sets for the annual-mean discrepancy.
   double trendStatArMinus[5] = {};
   int firstPeriod = 1;
+  // The most the component estimates of the last pass missed the series by
+  // (the transformed scale).
+  double estimateMiss = 0;
 };
 
 }  // namespace zov

@@ -28,6 +28,11 @@ namespace {
 constexpr const char* kSourceFile = "qzoqa2/src/seasigex";
 constexpr int kHalfWidth = 550;
 constexpr int kAreaBytes = 93528;
+// The most the component estimates may miss the series by: a share of the
+// innovation standard deviation, and never less than the rounding of the
+// series itself.
+constexpr double kEstimateMissShare = 0.1;
+constexpr double kRoundingShare = 1e-12;
 
 sigexRecord gWeights{};
 
@@ -372,7 +377,9 @@ int sigex_(sigexArguments* a) {
   int transitoryFlag = 0;
   double var[4] = {};
   const int dec = decompose(a, mem, total, &transitoryFlag, var);
-  if (dec == 1 || dec == kSigexInadmissible) {
+  // A decomposition that cannot be given leaves the series alone in column
+  // 0, in levels.
+  auto seriesOnly = [&](int status) {
     std::copy(series, series + N, out[0]);
     if (a->noLogFlag != 1) {
       std::copy(series, series + N, out[5]);
@@ -380,8 +387,10 @@ int sigex_(sigexArguments* a) {
         if (!isMissing(series[t])) series[t] = expovf(series[t]);
       std::copy(series, series + N, out[0]);
     }
-    return dec == 1 ? kSigexFailed : kSigexInadmissible;
-  }
+    return status;
+  };
+  if (dec == 1 || dec == kSigexInadmissible)
+    return seriesOnly(dec == 1 ? kSigexFailed : kSigexInadmissible);
   // 10 of the decomposition step: mark and innovation deviations.
   *a->decompositionMark = 'Z';
   const double sigma = w.innovationSd;
@@ -404,8 +413,25 @@ int sigex_(sigexArguments* a) {
               &w.fullMaLength, numC + 64, numC + 32, numC, a->trendConstant,
               a->reversedTrendConstant, trend, seas, trans, &w.seasonalArLength,
               &a->d, &a->bd, a->forecastCount, a->seriesForecasts, trendFc,
-              seasonalFc, &transitoryFlag) != 0)
+              seasonalFc, &transitoryFlag, irr) != 0)
     return kSigexTrapped;
+  // The trend, seasonal, transitory and irregular estimates, each by its
+  // own filter, add up to the series in exact arithmetic.  As an MA root
+  // nears a unit root of the AR operator the numerator split and the end
+  // values lose their digits: the components then run off from the series
+  // (and from each other) while the irregular, taken as what they leave,
+  // makes up the difference.  Estimates that miss the series by more than
+  // a tenth of the innovation standard deviation are not given.
+  double miss = 0, size = 0;
+  for (int t = 0; t < n; ++t) {
+    const double gap =
+        std::fabs(series[t] - (trend[t] + seas[t] + trans[t] + irr[t]));
+    if (!(gap <= miss)) miss = gap;  // a NaN stays
+    size = std::max(size, std::fabs(series[t]));
+  }
+  w.estimateMiss = miss;
+  if (!(miss <= std::max(kEstimateMissShare * sigma, kRoundingShare * size)))
+    return seriesOnly(kSigexEstimatesMiss);
   if (w.seasonalArLength == 1) {
     for (int t = 0; t < n; ++t) {
       seas[t] = 0;

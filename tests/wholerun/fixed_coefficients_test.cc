@@ -96,3 +96,43 @@ TEST(FixedCoefficients, FixedValuesStandFreeOnesAreEstimated) {
 }
 
 }  // namespace
+
+// A stored Box-Cox power of -3 on the airline passengers: two forecasts
+// (July and December 1962) have no value on the scale of the data.  The
+// forecast table takes them back first, and the series with its forecasts
+// is taken back again for the adjustment; the values are said once, by
+// their date, whether or not the forecast table is printed.
+TEST(FixedCoefficients, StoredPowerValuesWithoutInverseSaidOnce) {
+  std::string data = "date,passengers\n";
+  for (const std::string& line :
+       zov::testing::sourceDataLines("examples/data/airline.csv"))
+    data += line + "\n";
+  const std::string stored =
+      "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_\n"
+      "passengers,ARIMA,FORECAST,TRANSFORM,BOXCOX,passengers,-3,,,,,\n"
+      "passengers,ARIMA,FORECAST,NONSEASONAL,DIF,passengers,,,1,,,\n"
+      "passengers,ARIMA,FORECAST,SEASONAL,DIF,passengers,,,1,,,\n"
+      "passengers,ARIMA,FORECAST,NONSEASONAL,MA,passengers,,1,1,,,0.4\n"
+      "passengers,ARIMA,FORECAST,SEASONAL,MA,passengers,,2,1,,,0.6\n";
+  for (const char* options : {"", " noprint plots=none"}) {
+    SCOPED_TRACE(options);
+    scratchRun run("storedpower");
+    run.writeText("air", data);
+    run.writeText("mi", stored);
+    std::string log;
+    run.run(std::string("proc x13 data=d.air date=date") + options +
+                " mdlinfoin=d.mi;\n var passengers; estimate;"
+                " forecast lead=24; x11;\nrun;\n",
+            log);
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    EXPECT_EQ(zov::testing::occurrences(
+                  log, "2 values cannot be taken back from the power "
+                       "transformation, the first of them at JUL1962"),
+              1u)
+        << log;
+    // Nor by their place in the extended series.
+    EXPECT_EQ(log.find("the first of them value 163"), std::string::npos)
+        << log;
+  }
+}
