@@ -403,22 +403,13 @@ void setForecasts(seriesContext& series, statementOptions& options, int s) {
 // 16. The extensions SEATS needs; the forecasts they raised the count to
 // (0 when they did not).  SEATS forecasts and backcasts the series itself,
 // as far as the filters of its model reach, and keeps max(24, LEAD=,
-// BACKCAST=) of them for its rows; the regARIMA stage extends the series by
-// two years (2 s) for a model given in the ARIMA statement or stored alike,
-// so that a stored model gives the rows and numbers of the model it was
-// stored from.
-int extendForSeats(storedModelWork& storedRec, seriesSettings& settings,
-                    stepContext& step, int s) {
+// BACKCAST=) of them for its rows; the regARIMA values appended beyond two
+// years are overwritten by its own and never reach a component.  So the
+// regARIMA stage extends the series by two years (2 s) whatever gives the
+// model (the ARIMA statement, a stored model or the automatic choice), and
+// a model read back gives the rows and numbers of the run that chose it.
+int extendForSeats(seriesSettings& settings, stepContext& step, int s) {
   int g = 2 * s;
-  const bool storedModel =
-      storedRec.storedArima != nullptr && storedRec.seriesModelSource != 0;
-  if (!storedModel && step.automdlGiven) {
-    // The largest model the search may choose: the maximum ARMA orders and
-    // the differencing orders of MAXDIFF= (or DIFFORDER=).
-    const int q = settings.maxOrder, Q = settings.maxSeasonalOrder;
-    const int d = settings.autoDiff, D = settings.autoSeasonalDiff;
-    g = std::max({2 * s, 2 * (q + s * Q), d + 2 * q + s * (D + 2 * Q)});
-  }
   if (step.seatsDecomp.lead.given) g = std::max(g, step.seatsDecomp.lead.value);
   if (step.seatsDecomp.backcast.given)
     g = std::max(g, step.seatsDecomp.backcast.value);
@@ -603,7 +594,7 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
                              regarimaRec.storedArima != nullptr ||
                              seriesRec.pickFromList != 0;
     if (arimaToCome)
-      seriesRec.seatsForecasts = extendForSeats(regarimaRec, seriesRec, step, s);
+      seriesRec.seatsForecasts = extendForSeats(seriesRec, step, s);
     else
       refuseSeatsWithoutModel(out, seriesRec, switches.x11 != 0);
   }

@@ -493,7 +493,7 @@ TEST(SeatsRun, ComponentRows) {
 }
 
 // The regARIMA stage may extend the series further than the passes
-// forecast (the 42 places of an automatic model, a FORECAST BACKCAST=):
+// forecast (a FORECAST BACKCAST= beyond them):
 // the component rows hold the passes' backcasts, and the places before
 // them stay missing.  The utility file keeps the span, the backcasts
 // SEATSDECOMP asks for and its forecasts.

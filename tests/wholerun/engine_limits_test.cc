@@ -258,13 +258,11 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
 }
 
 // SEATSDECOMP extends the series by two years (24 forecasts and backcasts
-// of a monthly series) for a model stored or given in the ARIMA statement
-// alike, also for a stored model whose filters reach further (SEATS makes
-// the forecasts of its filters itself), so that a model read back gives
-// the rows of the model it was stored from.
-// With AUTOMDL the extension covers the largest model the search may
-// choose: G = max(2s, 2(q + sQ), d + 2q + s(D + 2Q)) with the maximum orders
-// q, Q and the differencing orders d, D of MAXDIFF= or DIFFORDER=.
+// of a monthly series) for a model stored, given in the ARIMA statement or
+// chosen by AUTOMDL alike, also for a model whose filters reach further and
+// for the largest model the search may choose (SEATS makes the forecasts
+// of its filters itself), so that a model read back gives the rows of the
+// run it was stored from.
 TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
   struct Case {
     const char* name;
@@ -277,13 +275,11 @@ TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
       // (0 1 1)(0 1 2): 2 (1 + 24) = 50 places of SEATS's own forecasts.
       {"stored_q2", true, "", "24"},
       {"statement_q2", false, "arima model=((0,1,1)(0,1,2));", "24"},
-      // 2 + 4 + 12 (1 + 2) = 42
-      {"automdl", false, "automdl;", "42"},
-      // 1 + 4 + 12 (1 + 2) = 41
-      {"automdl_maxdiff", false, "automdl maxdiff=(1,1);", "41"},
-      {"automdl_difforder", false, "automdl difforder=(1,1);", "41"},
-      // 2 + 6 + 12 (1 + 2) = 44
-      {"automdl_maxorder", false, "automdl maxorder=(3,1);", "44"},
+      // The largest models of the search would reach 42, 41, 41 and 44.
+      {"automdl", false, "automdl;", "24"},
+      {"automdl_maxdiff", false, "automdl maxdiff=(1,1);", "24"},
+      {"automdl_difforder", false, "automdl difforder=(1,1);", "24"},
+      {"automdl_maxorder", false, "automdl maxorder=(3,1);", "24"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

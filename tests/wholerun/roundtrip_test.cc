@@ -167,6 +167,49 @@ TEST(RoundTrip, WrittenEventDataGivesTheSameEstimate) {
   EXPECT_EQ(e1, e2);
 }
 
+// A series run with SEATSDECOMP, X11 and a model statement, its model
+// stored with MDLINFOOUT=, and the same step with the model read back with
+// MDLINFOIN= in place of the statement: every cell of OUTSTAT=, OUT= and
+// the SEATS data set of the two steps.
+struct seatsCase {
+  const char* name;
+  std::vector<double> values;
+  int period, firstYear;
+  const char* model;  // of the run that stores it
+  const char* x11;
+  const char* seats;  // SEATSDECOMP options
+};
+
+void expectSeatsOfTheStoredModel(const seatsCase& c) {
+  SCOPED_TRACE(c.name);
+  scratchRun run("roundtrip-seats");
+  run.writeSeries("s", c.period, c.values, c.firstYear);
+  auto step = [&](const std::string& n, const std::string& in,
+                  const std::string& model) {
+    return "proc x13 data=d.s date=date outstat=d.stat" + n +
+           " mdlinfoout=d.m" + n + in + ";\n var y;\n " + model +
+           " forecast outfcst; " + c.x11 + "\n seatsdecomp out=d.seats" + n +
+           c.seats + ";\n output out=d.out" + n +
+           " a1 b1 d10 d11 d12 d13;\nrun;\n";
+  };
+  std::string log;
+  ASSERT_EQ(
+      run.run(step("1", "", c.model) + step("2", " mdlinfoin=d.m1", ""), log),
+      0)
+      << log;
+  zov::testing::outputCells first, stored;
+  for (const char* kind : {"stat", "seats", "out"}) {
+    const std::string k(kind);
+    zov::testing::addSeriesCells(run.read(k + "1"), k, "y", "y", "", "",
+                                 first);
+    zov::testing::addSeriesCells(run.read(k + "2"), k, "y", "y", "", "",
+                                 stored);
+  }
+  ASSERT_GT(first.size(), 100u);
+  EXPECT_EQ(zov::testing::firstDifference(first, stored, "first", "stored"),
+            "");
+}
+
 // SEATS on a model given in the ARIMA statement and on the same model
 // stored with MDLINFOOUT= and read back with MDLINFOIN=: the same number of
 // forecasts and backcasts (OUTSTAT= NbFcst and NbBcst), the same forecast
@@ -196,14 +239,7 @@ TEST(RoundTrip, SeatsOfAStoredModelAsOfTheModelStated) {
   std::vector<double> madeUp;
   for (int t = 12; t < 132; ++t) madeUp.push_back(300 + made[t]);
   const std::vector<double> airline = zov::testing::sampleSeries("airline.csv");
-  struct Case {
-    const char* name;
-    std::vector<double> values;
-    int period, firstYear;
-    const char* model;  // of the run that stores it
-    const char* x11;
-    const char* seats;  // SEATSDECOMP options
-  } const cases[] = {
+  const seatsCase cases[] = {
       {"airline", airline, 12, 1949,
        "transform function=log; arima model=((0,1,1)(0,1,1));", "x11;", ""},
       {"airline with LEAD= and BACKCAST=", airline, 12, 1949,
@@ -215,36 +251,27 @@ TEST(RoundTrip, SeatsOfAStoredModelAsOfTheModelStated) {
        "transform function=none; arima model=((0,1,1)(0,1,2));",
        "x11 mode=add;", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    scratchRun run("roundtrip-seats");
-    run.writeSeries("s", c.period, c.values, c.firstYear);
-    auto step = [&](const std::string& n, const std::string& in,
-                    const std::string& model) {
-      return "proc x13 data=d.s date=date outstat=d.stat" + n +
-             " mdlinfoout=d.m" + n + in + ";\n var y;\n " + model +
-             " forecast outfcst; " + c.x11 + "\n seatsdecomp out=d.seats" + n +
-             c.seats + ";\n output out=d.out" + n +
-             " a1 b1 d10 d11 d12 d13;\nrun;\n";
-    };
-    std::string log;
-    ASSERT_EQ(run.run(step("1", "", c.model) +
-                          step("2", " mdlinfoin=d.m1", ""),
-                      log),
-              0)
-        << log;
-    zov::testing::outputCells stated, stored;
-    for (const char* kind : {"stat", "seats", "out"}) {
-      const std::string k(kind);
-      zov::testing::addSeriesCells(run.read(k + "1"), k, "y", "y", "", "",
-                                   stated);
-      zov::testing::addSeriesCells(run.read(k + "2"), k, "y", "y", "", "",
-                                   stored);
-    }
-    ASSERT_GT(stated.size(), 100u);
-    EXPECT_EQ(zov::testing::firstDifference(stated, stored, "stated", "stored"),
-              "");
-  }
+  for (const seatsCase& c : cases) expectSeatsOfTheStoredModel(c);
+}
+
+// SEATS on the model that AUTOMDL chooses and on that model stored and
+// read back: the run that chose it extends the series by what the model
+// read back gets (two years, or LEAD= and BACKCAST= beyond them), not by
+// what the largest model of the search would reach, so NbFcst and NbBcst,
+// the X-11 tables of the same step and the SEATS components agree cell for
+// cell.  The default search of a monthly series would reach 42 places, of
+// a quarterly one 18, with MAXORDER=(3,1) 44.
+TEST(RoundTrip, SeatsOfTheAutomaticModelAsOfItsModelStored) {
+  const std::vector<double> airline = zov::testing::sampleSeries("airline.csv");
+  const seatsCase cases[] = {
+      {"airline", airline, 12, 1949, "transform function=log; automdl;",
+       "x11;", ""},
+      {"airline, MAXORDER=(3,1) and LEAD=30", airline, 12, 1949,
+       "transform function=log; automdl maxorder=(3,1);", "x11;", " lead=30"},
+      {"ukgas", zov::testing::sampleSeries("ukgas.csv"), 4, 1960,
+       "transform function=log; automdl;", "x11;", ""},
+  };
+  for (const seatsCase& c : cases) expectSeatsOfTheStoredModel(c);
 }
 
 }  // namespace
