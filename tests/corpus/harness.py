@@ -496,6 +496,11 @@ def run_job(zov, job, keep=None):
         proc = subprocess.run([os.path.abspath(zov), "prog.zov", "--listing",
                                "prog.lst"], cwd=cwd, capture_output=True,
                               text=True, timeout=1800)
+        if not os.path.exists(os.path.join(cwd, "prog.lst")):
+            # zov did not run at all (a command or module that cannot be
+            # loaded): nothing to compare, and every run would say the same.
+            raise SystemExit("harness: %s wrote no listing (exit %d): %s"
+                             % (zov, proc.returncode, proc.stderr.strip()[:500]))
         with open(os.path.join(cwd, "prog.lst"), errors="replace") as f:
             listing = f.read()
         result = {"rc": proc.returncode, "ties": ties(listing), "cells": {},
