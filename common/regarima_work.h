@@ -270,6 +270,10 @@ struct estimationWork {
   std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
   std::int32_t filterFailNoted[4] = {};
   std::int32_t iterFirstRow = 0;
+  // The unit the ARMA minimiser's residuals are in while it works on the
+  // series divided by it (1 otherwise): the iteration history multiplies
+  // their sum of squares back, so every row is in units of the series.
+  double minimiserUnit = 1;
   // The covariance of the free ARMA estimates, n columns with leading
   // dimension workArrayLength + 72 (also copied into arimaWork when that
   // holds n (workArrayLength + 72) values).

@@ -98,7 +98,10 @@ int prtiter(outputContext& out, regarimaWork& regarima, seriesContext& series,
   r.logLikelihood = kMissing;
   double L = 0;
   if (n >= 1) {
-    const double S = n == 1 ? v[0] : sumsq(v, n);
+    // Residuals of the minimiser come in its unit (a power of two, so the
+    // product is exact): the likelihood is that of the series in its own.
+    const double unit = regarima.minimiserUnit;
+    const double S = (n == 1 ? v[0] : sumsq(v, n)) * unit * unit;
     const double N = regarima.effectiveObs;
     L = -N / 2 * (std::log(2 * std::numbers::pi * S / N) + 1);
   }

@@ -517,11 +517,16 @@ struct armaScaling {
   const int N;
   const double unit;
   armaScaling(estimationWork& st, int n, double u) : s(st), N(n), unit(u) {
+    s.minimiserUnit = unit;
     if (unit == 1.0) return;
     for (int t = 0; t < N; ++t) s.adjustedSeries[t] /= unit;
     s.penaltyResidual /= unit;
   }
+  ~armaScaling() { s.minimiserUnit = 1; }
+  armaScaling(const armaScaling&) = delete;
+  armaScaling& operator=(const armaScaling&) = delete;
   void done(double* fres, int m) {
+    s.minimiserUnit = 1;
     if (unit == 1.0) return;
     for (int t = 0; t < N; ++t) s.adjustedSeries[t] *= unit;
     s.penaltyResidual *= unit;

@@ -530,3 +530,106 @@ TEST(ListingContents, ForecastGraphsCarryTheByLine) {
 
 }  // namespace
 }  // namespace zov
+
+namespace zov {
+namespace {
+
+// The log likelihood column of each "Iteration History" table of a
+// listing (its missing values left out), with the log likelihood of the
+// likelihood statistics that follow the table.
+struct iterationTable {
+  std::vector<double> rows;
+  double final = NAN;
+};
+
+std::vector<iterationTable> iterationTables(const std::string& listing) {
+  std::vector<iterationTable> tables;
+  for (std::size_t at = listing.find("Iteration History:");
+       at != std::string::npos;
+       at = listing.find("Iteration History:", at + 1)) {
+    iterationTable t;
+    std::istringstream lines(listing.substr(at));
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("Type", 0) != 0) {
+    }
+    std::getline(lines, line);  // the rule under the heading
+    while (std::getline(lines, line) && !line.empty()) {
+      const std::vector<std::string> w = wordsOf(line);
+      if (w.size() > 4 && (w[0] == "ARMA" || w[0] == "IGLS") && w[4] != ".")
+        t.rows.push_back(std::stod(w[4]));
+    }
+    const std::size_t stats = listing.find("\nLog Likelihood", at);
+    if (stats != std::string::npos) {
+      const std::string statLine =
+          listing.substr(stats + 1, listing.find('\n', stats + 1) - stats - 1);
+      t.final = std::stod(wordsOf(statLine).back());
+    }
+    tables.push_back(t);
+  }
+  return tables;
+}
+
+// Every row of the iteration history shows the log likelihood of the
+// series in its own unit, as the likelihood statistics do: the row of the
+// starting values, the rows of the regression passes and the rows of the
+// minimiser's steps.  Untransformed, the minimiser works on the series
+// divided by a power of two near its size; its rows showed the likelihood
+// in that unit (1338.457 where the start row and the statistics showed
+// -1567.91).  Each model is fitted and then read back from MDLINFOIN=,
+// whose start row is already at the estimates.
+TEST(ListingContents, IterationRowsShowTheLogLikelihoodOfTheEstimates) {
+  scratchRun run("iterations");
+  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) / "tests" /
+                                 "corpus" / "series" / "frozenjuice_price.csv",
+                             run.folder() / "fj.csv");
+  struct row {
+    const char* statements;
+    double reference;  // the fitted model's log likelihood, NAN unchecked
+  };
+  // R: y <- ts(read.csv("tests/corpus/series/frozenjuice_price.csv")[[2]],
+  //   frequency = 12); arima(y, c(0, 1, 1), list(order = c(0, 1, 1)),
+  //   method = "ML")$loglik gives -1567.908.
+  const row cases[] = {
+      {"transform function=none; x11;", -1567.908},
+      {"transform function=log; x11;", NAN},
+      {"transform function=none; regression predefined=(td); x11 mode=add;",
+       NAN},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::string model = "  arima model=((0,1,1)(0,1,1));\n";
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.fj date=date "
+                                  "mdlinfoout=d.fjm;\n"
+                                  "  var frozenjuice_price; ") +
+                          c.statements + "\n" + model +
+                          "  estimate itprint;\nrun;\n"
+                          "proc x12 data=d.fj date=date mdlinfoin=d.fjm;\n"
+                          "  var frozenjuice_price; " +
+                          c.statements + "\n  estimate itprint;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::vector<iterationTable> tables = iterationTables(run.listing());
+    ASSERT_EQ(tables.size(), 2U);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      SCOPED_TRACE(i == 0 ? "fitted" : "read back");
+      const iterationTable& t = tables[i];
+      ASSERT_GE(t.rows.size(), 2U);
+      // The table prints 7 significant digits.
+      const double tol = 1e-6 * std::fabs(t.final);
+      for (std::size_t k = 1; k < t.rows.size(); ++k)
+        EXPECT_GE(t.rows[k], t.rows[k - 1] - tol) << "row " << k;
+      EXPECT_NEAR(t.rows.back(), t.final, tol);
+      if (i == 1) {
+        EXPECT_NEAR(t.rows.front(), t.final, tol);
+      }
+      if (!std::isnan(c.reference)) {
+        EXPECT_NEAR(t.final, c.reference, 1e-3);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zov
