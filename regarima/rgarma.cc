@@ -740,10 +740,21 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
           0);
   if (step.fatal) return false;
   iflag = 2;
+  // The filter's set-up at the estimates (the pre-sample factors, their
+  // log-determinant and cross-covariances), which the forecasts and every
+  // later filtering read: the Jacobian's evaluations at moved coefficients
+  // leave theirs, so it is put back with the coefficients.
+  const armaFilterWork atEstimates = regarima;
+  const double maLogDet = regarima.maLogDet;
+  const std::vector<double> maFactor(std::begin(regarima.maPresampleCholesky),
+                                     std::end(regarima.maPresampleCholesky));
   armaCostRecords records{group, outRec, regarima, series, step};
   fdjac(armaCost(records), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4,
         0);
   armaput(regarima, x);
+  static_cast<armaFilterWork&>(regarima) = atEstimates;
+  regarima.maLogDet = maLogDet;
+  std::copy(maFactor.begin(), maFactor.end(), regarima.maPresampleCholesky);
   scaled.done(finalRes, m);
   if (step.fatal) return false;
   if (iflag < 0) {

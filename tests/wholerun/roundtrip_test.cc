@@ -260,7 +260,11 @@ TEST(RoundTrip, SeatsOfAStoredModelAsOfTheModelStated) {
 // what the largest model of the search would reach, so NbFcst and NbBcst,
 // the X-11 tables of the same step and the SEATS components agree cell for
 // cell.  The default search of a monthly series would reach 42 places, of
-// a quarterly one 18, with MAXORDER=(3,1) 44.
+// a quarterly one 18, with MAXORDER=(3,1) 44.  The forecasts of the run
+// that estimated the model filter with the pre-sample terms of its
+// estimates, not those of the last step of the Jacobian of its standard
+// errors: the AR pre-sample of the (1 0 2)(0 1 0) model of ukgas, the
+// MA pre-sample of the (0 0 0)(0 1 1) model of ldeaths with an outlier.
 TEST(RoundTrip, SeatsOfTheAutomaticModelAsOfItsModelStored) {
   const std::vector<double> airline = zov::testing::sampleSeries("airline.csv");
   const seatsCase cases[] = {
@@ -270,6 +274,9 @@ TEST(RoundTrip, SeatsOfTheAutomaticModelAsOfItsModelStored) {
        "transform function=log; automdl maxorder=(3,1);", "x11;", " lead=30"},
       {"ukgas", zov::testing::sampleSeries("ukgas.csv"), 4, 1960,
        "transform function=log; automdl;", "x11;", ""},
+      {"ldeaths with outliers",
+       zov::testing::sampleSeries("tests/corpus/series/ldeaths.csv"), 12,
+       1974, "transform function=log; automdl; outlier;", "x11;", ""},
   };
   for (const seatsCase& c : cases) expectSeatsOfTheStoredModel(c);
 }
