@@ -5,6 +5,7 @@
 // adjusted series.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -398,6 +399,107 @@ TEST(StoredModelCycles, MaAtTheUnitCircleReadBackIsTheModelStored) {
       SCOPED_TRACE(k);
       EXPECT_EQ(run.read(std::string("mdl") + k), mdl0);
       EXPECT_EQ(run.read(std::string("out") + k), out0);
+    }
+  }
+}
+
+// The regression estimates a fit writes are the least squares of the
+// regression at the ARMA coefficients it writes beside them: the stored
+// model read back with its ARMA coefficients fixed (so nothing is
+// estimated again but the regression) writes the same model, the same
+// statistics and the same series, cell for cell.  Two event regressors on
+// a corpus series under the log and on one additive with Easter too; both
+// fits end with the seasonal MA beside the unit circle.
+TEST(StoredModelCycles, StoredRegressionIsTheLeastSquaresAtTheStoredArma) {
+  const struct {
+    const char* name;
+    const char* model;
+    const char* x11;
+  } kCases[] = {
+      {"usmacrog_consumption",
+       " transform function=log; event AO01OCT1965D LS01APR1974D;\n"
+       " arima model=((0,1,1)(0,1,1));\n",
+       " x11;\n"},
+      {"sunspot_month",
+       " transform function=none; event AO01OCT1953D LS01JUL1956D easter;\n"
+       " arima model=((0,1,1)(0,1,1));\n",
+       " x11 mode=add;\n"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("stored-regression-gls");
+    std::string data = "date,y\n";
+    for (const std::string& line : readBackCorpusLines(c.name))
+      data += line + "\n";
+    run.writeText("series", data);
+    const std::string proc = "proc x13 data=d.series date=date";
+    std::string log;
+    ASSERT_EQ(run.run(proc + " outstat=d.stat0 mdlinfoout=d.mdl0; var y;\n" +
+                          c.model + c.x11 +
+                          " output out=d.out0 b1 d10 d11 d12 d13; run;\n",
+                      log),
+              0)
+        << log;
+    // The stored model with every ARMA coefficient fixed at its estimate.
+    const csvTable mdl0 = run.read("mdl0");
+    const int noest = columnOf(mdl0, "_NOEST_"), type = columnOf(mdl0, "_PARMTYPE_");
+    ASSERT_GE(noest, 0);
+    ASSERT_GE(type, 0);
+    const std::string text = testing::readFile(run.folder() / "mdl0.csv");
+    std::string fixed;
+    std::size_t arma = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      std::vector<std::string> fields;
+      for (std::size_t f = at;;) {
+        const std::size_t comma = std::min(text.find(',', f), end);
+        fields.push_back(text.substr(f, comma - f));
+        if (comma == end) break;
+        f = comma + 1;
+      }
+      if (fields.size() > static_cast<std::size_t>(std::max(noest, type)) &&
+          (fields[type] == "MA" || fields[type] == "AR")) {
+        fields[noest] = "1";
+        ++arma;
+      }
+      for (std::size_t f = 0; f < fields.size(); ++f)
+        fixed += (f ? "," : "") + fields[f];
+      fixed += "\n";
+      at = end + 1;
+    }
+    ASSERT_EQ(arma, 2u);
+    run.writeText("fixed", fixed);
+    ASSERT_EQ(run.run(proc + " outstat=d.stat1 mdlinfoin=d.fixed"
+                             " mdlinfoout=d.mdl1; var y;\n" +
+                          c.x11 + " output out=d.out1 b1 d10 d11 d12 d13; run;\n",
+                      log),
+              0)
+        << log;
+    // The same rows; the ARMA rows differ only in being fixed (no standard
+    // error or test of a fixed coefficient).
+    const csvTable mdl1 = run.read("mdl1");
+    ASSERT_EQ(mdl1.size(), mdl0.size());
+    ASSERT_EQ(mdl1[0], mdl0[0]);
+    for (std::size_t i = 1; i < mdl0.size(); ++i) {
+      const bool isArma = mdl0[i][static_cast<std::size_t>(type)] == "MA" ||
+                          mdl0[i][static_cast<std::size_t>(type)] == "AR";
+      for (std::size_t f = 0; f < mdl0[0].size(); ++f) {
+        const std::string& name = mdl0[0][f];
+        if (isArma && (name == "_NOEST_" || name == "_STDERR_" ||
+                       name == "_TVALUE_" || name == "_PVALUE_"))
+          continue;
+        EXPECT_EQ(mdl1[i][f], mdl0[i][f]) << "row " << i << " " << name;
+      }
+    }
+    EXPECT_EQ(run.read("stat1"), run.read("stat0"));
+    // The series' tables (the step with the statements writes the event
+    // regressors too).
+    const csvTable out0 = run.read("out0"), out1 = run.read("out1");
+    ASSERT_EQ(out1.size(), out0.size());
+    for (const char* table : {"date", "y_B1", "y_D10", "y_D11", "y_D12", "y_D13"}) {
+      SCOPED_TRACE(table);
+      ASSERT_GE(columnOf(out1, table), 0);
+      for (std::size_t i = 1; i < out0.size(); ++i)
+        EXPECT_EQ(column(out1, i, table), column(out0, i, table)) << "row " << i;
     }
   }
 }
