@@ -605,7 +605,7 @@ TEST_F(GuideRuns, StoredModelColumns) {
   ASSERT_EQ(runStep("identify", "airline_shift", "passengers",
                     "mdlinfoout=res.shift_model",
                     "transform function=log; arima model=((0,1,1)(0,1,1)); "
-                    "outlier; x11;"),
+                    "outlier; x11;\n  output out=res.found_out a8;"),
             0)
       << log_;
   const table model = read("shift_model");
@@ -656,9 +656,43 @@ TEST_F(GuideRuns, StoredModelColumns) {
   EXPECT_NEAR(std::stod(a8.at("1955-12-01")), 0.8, 0.01);
   EXPECT_EQ(std::stod(a8.at("1956-01-01")), 1.0);
   for (const auto& [date, v] : a9) EXPECT_EQ(v, "") << date;
+
+  // The outlier has no OUT= column in the run that found it nor read back;
+  // named in an EVENT statement of the later step it gets one, is fitted
+  // once, and the tables stay as they were.
+  const table found = read("found_out");
+  const table reused = read("reuse_out");
+  ASSERT_FALSE(found.empty());
+  ASSERT_FALSE(reused.empty());
+  EXPECT_EQ(std::count(found[0].begin(), found[0].end(), "CBLS01JAN1956D"), 0);
+  EXPECT_EQ(std::count(reused[0].begin(), reused[0].end(), "CBLS01JAN1956D"),
+            0);
+  ASSERT_EQ(runStep("named", "airline_shift", "passengers",
+                    "mdlinfoin=res.shift_model",
+                    "event CBLS01JAN1956D; estimate; x11;\n"
+                    "  output out=res.named_out a8 a9;"),
+            0)
+      << log_;
+  const table named = read("named_out");
+  ASSERT_EQ(named.size(), reused.size());
+  EXPECT_EQ(std::count(named[0].begin(), named[0].end(), "CBLS01JAN1956D"), 1);
+  EXPECT_EQ(column("named_out", "passengers_A8"), a8);
+  EXPECT_EQ(column("named_out", "passengers_A9"), a9);
+  const auto shiftColumn = column("named_out", "CBLS01JAN1956D");
+  EXPECT_NE(shiftColumn.at("1955-12-01"), shiftColumn.at("1956-01-01"));
+  const std::string namedListing = listing();
+  const std::regex namedRow("\nUser-Defined +CBLS01JAN1956D +0 ");
+  EXPECT_EQ(std::distance(std::sregex_iterator(namedListing.begin(),
+                                               namedListing.end(), namedRow),
+                          std::sregex_iterator()),
+            1)
+      << "the named event and the stored regressor are one regressor";
+
   const std::string guide = flat(guidePage("datasets.md"));
-  for (const char* claim : {"`CBLS01JAN1956D`", "`User-Defined`",
-                            "is in `_STDERR_`", "has `_LAG_` 1"})
+  for (const char* claim :
+       {"`CBLS01JAN1956D`", "`User-Defined`", "is in `_STDERR_`",
+        "has `_LAG_` 1", "No OUT= columns for stored regressors.",
+        "name the regressors in an EVENT statement of the later step"})
     EXPECT_NE(guide.find(claim), std::string::npos) << claim;
 }
 
