@@ -433,10 +433,11 @@ bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
 // first steps from such a start improve the objective by no more than the
 // tolerance, they are taken back and the start is the estimate: a model
 // stored and read back is the model that was stored.  That holds also
-// when the steps held an MA factor at the unit circle: where the fit's
-// maximum lies on the circle the objective is flat towards it, and every
-// reading back would otherwise move the estimates on by up to 1e-4 for a
-// gain below the tolerance.
+// when the stored model has an MA factor beside the unit circle: where the
+// fit's maximum lies on the circle the objective rises towards it, and the
+// fit held the factor where its path met the circle.  The factor is held
+// there from the start (see takeBack), so a reading back fits only the
+// other coefficients, as the fit that stored it ended.
 class givenStart {
  public:
   givenStart(bool on, const double* x, int n) : on_(on && n > 0), n_(n) {
@@ -464,6 +465,20 @@ class givenStart {
     if (!on_ || kept_) return false;
     if (pass == 0) {
       start_ = F;
+      // A stored MA factor beside the unit circle is where the fit that
+      // stored it held it: it is held there from the start, so the other
+      // coefficients are fitted from the stored point as that fit ended.
+      // Released, it would be moved on towards the circle and held again
+      // a little further each time the model is read back.  When nothing
+      // is left free the start is the estimate.
+      if (holds.hold(x)) {
+        free = s.armaParamCount;
+        if (free == 0) {
+          holds.release(x);
+          free = s.armaParamCount;
+          kept_ = true;
+        }
+      }
       return false;
     }
     if (!(start_ / F - 1 < tol)) {

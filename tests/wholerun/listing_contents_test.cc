@@ -615,7 +615,11 @@ TEST(ListingContents, IterationRowsShowTheLogLikelihoodOfTheEstimates) {
     for (std::size_t i = 0; i < tables.size(); ++i) {
       SCOPED_TRACE(i == 0 ? "fitted" : "read back");
       const iterationTable& t = tables[i];
-      ASSERT_GE(t.rows.size(), 2U);
+      // A read-back whose minimiser finds no step from the stored
+      // estimates (the log model's seasonal MA is held beside the unit
+      // circle and its other coefficient is at its best) shows the start
+      // row alone.
+      ASSERT_GE(t.rows.size(), i == 0 ? 2U : 1U);
       // The table prints 7 significant digits.
       const double tol = 1e-6 * std::fabs(t.final);
       for (std::size_t k = 1; k < t.rows.size(); ++k)

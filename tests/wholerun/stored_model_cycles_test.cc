@@ -403,6 +403,53 @@ TEST(StoredModelCycles, MaAtTheUnitCircleReadBackIsTheModelStored) {
   }
 }
 
+// A model with regressors whose seasonal MA the fit held beside the unit
+// circle: read back three times, each reading from the model the one
+// before stored (with ESTIMATE and without: both estimate the free ARMA
+// coefficients from the stored start), it is the model stored and gives
+// the same series, cell for cell.
+TEST(StoredModelCycles, HeldMaWithRegressorsReadBackIsTheModelStored) {
+  scratchRun run("held-ma-regressors-readback");
+  std::string data = "date,y\n";
+  for (const std::string& line : readBackCorpusLines("usmacrog_consumption"))
+    data += line + "\n";
+  run.writeText("series", data);
+  const std::string proc = "proc x13 data=d.series date=date mdlinfoout=d.mdl";
+  std::string steps = proc +
+                      "0; var y; transform function=log;\n"
+                      " event AO01OCT1965D LS01APR1974D;\n"
+                      " arima model=((0,1,1)(0,1,1)); x11;\n"
+                      " output out=d.out0 d10 d11; run;\n";
+  const char* const kReadings[] = {"1", "2", "3"};
+  for (const char* k : kReadings)
+    steps += proc + k + " mdlinfoin=d.mdl" + std::to_string(k[0] - '1') +
+             "; var y;" + (k[0] == '2' ? "" : " estimate;") +
+             " x11;\n output out=d.out" + k + " d10 d11; run;\n";
+  std::string log;
+  ASSERT_EQ(run.run(steps, log), 0) << log;
+  const csvTable mdl0 = run.read("mdl0"), out0 = run.read("out0");
+  // The seasonal MA is the last row; it stands beside the circle.
+  ASSERT_GT(mdl0.size(), 2u);
+  const double ma = std::fabs(numberAt(mdl0, mdl0.size() - 1, "_EST_"));
+  EXPECT_GT(ma, 0.999);
+  EXPECT_LT(ma, 1.0);
+  // The first step writes the event regressors beside the tables; the
+  // readings, whose events come with the stored model, write the tables.
+  const auto tables = [](const csvTable& t) {
+    csvTable kept;
+    for (std::size_t i = 0; i < t.size(); ++i)
+      kept.push_back({column(t, i, "date"), column(t, i, "y_D10"),
+                      column(t, i, "y_D11")});
+    return kept;
+  };
+  ASSERT_GT(out0.size(), 1u);
+  for (const char* k : kReadings) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(run.read(std::string("mdl") + k), mdl0);
+    EXPECT_EQ(tables(run.read(std::string("out") + k)), tables(out0));
+  }
+}
+
 // The regression estimates a fit writes are the least squares of the
 // regression at the ARMA coefficients it writes beside them: the stored
 // model read back with its ARMA coefficients fixed (so nothing is
