@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -89,6 +90,27 @@ class GuideRuns : public Examples {
       out << airline[i][0] << ","
           << std::stod(airline[i][1]) * (airline[i][0] >= from ? factor : 1)
           << "\n";
+  }
+
+  // Writes data/<member>.csv: the airline series (empty at `gap`) and a
+  // year past it for the forecasts, then the columns `header` names after
+  // passengers, whose cells `cells` writes for month i (0 = January 1949).
+  void writeAirlineWith(
+      const std::string& member, const std::string& header,
+      const std::function<void(std::ostream&, std::size_t, int, int)>& cells,
+      std::size_t gap = std::string::npos) {
+    const table airline = readData("airline");
+    std::ofstream out(folder_ / "data" / (member + ".csv"));
+    out << "date,passengers," << header << "\n";
+    const std::size_t n = airline.size() - 1;
+    for (std::size_t i = 0; i < n + 12; ++i) {
+      const int year = 1949 + static_cast<int>(i / 12);
+      const int month = static_cast<int>(i % 12) + 1;
+      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
+          << (i < n && i != gap ? airline[i + 1][1] : "") << ",";
+      cells(out, i, year, month);
+      out << "\n";
+    }
   }
 
   std::vector<std::string> statNames(const std::string& member) const {
@@ -446,19 +468,10 @@ TEST_F(GuideRuns, B1InTheForecastRows) {
 TEST_F(GuideRuns, FactorRecipeGivesTheSeriesAndForecastsBack) {
   // The airline series with a user seasonal regressor from 1955 on, a year
   // past the series for the forecasts.
-  {
-    const table airline = readData("airline");
-    std::ofstream out(folder_ / "data" / "seasonal.csv");
-    out << "date,passengers,us\n";
-    const std::size_t n = airline.size() - 1;
-    for (std::size_t i = 0; i < n + 12; ++i) {
-      const int year = 1949 + static_cast<int>(i / 12);
-      const int month = static_cast<int>(i % 12) + 1;
-      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
-          << (i < n ? airline[i + 1][1] : "") << ","
-          << (year >= 1955 ? (month == 1) - (month == 12) : 0) << "\n";
-    }
-  }
+  writeAirlineWith("seasonal", "us",
+                   [](std::ostream& out, std::size_t, int year, int month) {
+                     out << (year >= 1955 ? (month == 1) - (month == 12) : 0);
+                   });
   const std::string arima = "arima model=((0,1,1)(0,1,1)); ";
   const std::string forecast = "forecast lead=12 outfcst; ";
   const struct {
@@ -893,24 +906,15 @@ TEST_F(GuideRuns, TablesListAsRun) {
   // The airline series with one missing month, a user regressor, a user
   // seasonal regressor, an AO, an LS and a TC regressor, the regressors
   // a year past the series for the forecasts.
-  const table airline = readData("airline");
-  {
-    std::ofstream out(folder_ / "data" / "full.csv");
-    out << "date,passengers,u,us,ao,ls,tc\n";
-    const std::size_t n = airline.size() - 1;
-    for (std::size_t i = 0; i < n + 12; ++i) {
-      const int year = 1949 + static_cast<int>(i / 12);
-      const int month = static_cast<int>(i % 12) + 1;
-      const int seasonal =
-          year >= 1955 ? (month == 1) - (month == 12) : 0;
-      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
-          << (i < n && i != 30 ? airline[i + 1][1] : "") << ","
-          << std::sin(static_cast<double>(i) / 7) << "," << seasonal << ","
-          << (i == 60) << "," << (i >= 90) << ","
-          << (i >= 40 ? std::pow(0.7, static_cast<double>(i - 40)) : 0.0)
-          << "\n";
-    }
-  }
+  writeAirlineWith(
+      "full", "u,us,ao,ls,tc",
+      [](std::ostream& out, std::size_t i, int year, int month) {
+        const int seasonal = year >= 1955 ? (month == 1) - (month == 12) : 0;
+        out << std::sin(static_cast<double>(i) / 7) << "," << seasonal << ","
+            << (i == 60) << "," << (i >= 90) << ","
+            << (i >= 40 ? std::pow(0.7, static_cast<double>(i - 40)) : 0.0);
+      },
+      30);
   std::vector<std::string> mainRows, pseudoRows;
   for (const auto& r : rows) {
     ASSERT_GE(r.size(), 6u);
@@ -1044,24 +1048,15 @@ TEST_F(GuideRuns, ClaimsOnceFalse) {
   using namespace tables_list;
   const std::string statements = flat(guidePage("statements.md"));
   const std::string tables = flat(guidePage("tables.md"));
-  const table airline = readData("airline");
   // The airline series with a user regressor u and AO, LS and TC
   // regressors, a year past the series for the forecasts.
-  {
-    std::ofstream out(folder_ / "data" / "regs.csv");
-    out << "date,passengers,u,ao,ls,tc\n";
-    const std::size_t n = airline.size() - 1;
-    for (std::size_t i = 0; i < n + 12; ++i) {
-      const int year = 1949 + static_cast<int>(i / 12);
-      const int month = static_cast<int>(i % 12) + 1;
-      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
-          << (i < n ? airline[i + 1][1] : "") << ","
-          << std::sin(static_cast<double>(i) / 7) << "," << (i == 60) << ","
-          << (i >= 90) << ","
-          << (i >= 40 ? std::pow(0.7, static_cast<double>(i - 40)) : 0.0)
-          << "\n";
-    }
-  }
+  writeAirlineWith("regs", "u,ao,ls,tc",
+                   [](std::ostream& out, std::size_t i, int, int) {
+                     out << std::sin(static_cast<double>(i) / 7) << ","
+                         << (i == 60) << "," << (i >= 90) << ","
+                         << (i >= 40 ? std::pow(0.7, static_cast<double>(i - 40))
+                                     : 0.0);
+                   });
   const std::string model =
       "transform function=log;\n  arima model=((0,1,1)(0,1,1));\n  ";
 

@@ -214,6 +214,15 @@ std::vector<std::string> readBackMadeUpLines(double userEffect = 0.0) {
 
 // The rows of an OUTSTAT= data set keyed by their statistic and how-manyth
 // of that name each is: the rows a run writes, whatever their order.
+// A stored model whose seasonal MA (its last row) the fit left beside the
+// unit circle, within the distance at which the estimation holds it.
+void expectSeasonalMaBesideTheCircle(const csvTable& mdl) {
+  ASSERT_GT(mdl.size(), 2u);
+  const double ma = std::fabs(numberAt(mdl, mdl.size() - 1, "_EST_"));
+  EXPECT_GT(ma, 0.999);
+  EXPECT_LT(ma, 1.0);
+}
+
 std::map<std::string, std::size_t> readBackStatRows(const csvTable& t) {
   std::map<std::string, std::size_t> rows;
   std::map<std::string, int> seen;
@@ -390,11 +399,7 @@ TEST(StoredModelCycles, MaAtTheUnitCircleReadBackIsTheModelStored) {
     std::string log;
     ASSERT_EQ(run.run(steps, log), 0) << log;
     const csvTable mdl0 = run.read("mdl0"), out0 = run.read("out0");
-    // The seasonal MA is the last row; it stands beside the circle.
-    ASSERT_GT(mdl0.size(), 2u);
-    const double ma = std::fabs(numberAt(mdl0, mdl0.size() - 1, "_EST_"));
-    EXPECT_GT(ma, 0.999);
-    EXPECT_LT(ma, 1.0);
+    expectSeasonalMaBesideTheCircle(mdl0);
     for (const char* k : {"1", "2"}) {
       SCOPED_TRACE(k);
       EXPECT_EQ(run.read(std::string("mdl") + k), mdl0);
@@ -428,11 +433,7 @@ TEST(StoredModelCycles, HeldMaWithRegressorsReadBackIsTheModelStored) {
   std::string log;
   ASSERT_EQ(run.run(steps, log), 0) << log;
   const csvTable mdl0 = run.read("mdl0"), out0 = run.read("out0");
-  // The seasonal MA is the last row; it stands beside the circle.
-  ASSERT_GT(mdl0.size(), 2u);
-  const double ma = std::fabs(numberAt(mdl0, mdl0.size() - 1, "_EST_"));
-  EXPECT_GT(ma, 0.999);
-  EXPECT_LT(ma, 1.0);
+  expectSeasonalMaBesideTheCircle(mdl0);
   // The first step writes the event regressors beside the tables; the
   // readings, whose events come with the stored model, write the tables.
   const auto tables = [](const csvTable& t) {
