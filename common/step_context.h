@@ -188,6 +188,8 @@ struct stepDataRows {
   std::int32_t outColumnCount = 0;         // OUT= table columns in all
   std::int32_t* outSlotColumns = nullptr;  // 107 per analysis variable:
                                            // column number of slot s or 0
+  std::int32_t* outColumnSlots = nullptr;  // the other way: per column,
+                                           // v * 107 + s - 1 of its slot
   transferList* seatsList = nullptr;       // SEATS component data set
   double* seatsBlock = nullptr;            // five doubles per analysis variable
   transferList* outStatList = nullptr;

@@ -3,7 +3,8 @@
 
     python3 shards.py ZOV PROGRAM DATA BY SHARDS
 
-ZOV is the zov command, PROGRAM a program whose step reads DATA (a CSV file
+ZOV is the zov command (a bare name such as `zov` is looked up on the PATH,
+as a shell would; a name with a folder is taken as that file), PROGRAM a program whose step reads DATA (a CSV file
 named by a LIBNAME folder of the program, relative to the program's folder)
 BY the columns BY (comma-separated), SHARDS the number of shards.
 
@@ -54,6 +55,17 @@ def groups_of(data_path, by):
     return lines[0], groups
 
 
+def command_path(name):
+    """The zov command as a path that the shards can run from their own
+    folders: a bare name from the PATH, a name with a folder made absolute."""
+    if os.sep in name or (os.altsep and os.altsep in name):
+        return os.path.abspath(name)
+    found = shutil.which(name)
+    if found is None:
+        sys.exit(f"shards.py: no command {name} on the PATH")
+    return os.path.abspath(found)
+
+
 def cut(groups, shards):
     """Whole groups into at most `shards` parts of about equal row counts."""
     total = sum(len(g) for g in groups)
@@ -69,7 +81,7 @@ def cut(groups, shards):
 def main(argv):
     if len(argv) != 6:
         sys.exit(__doc__)
-    zov, program, data, by, shards = (os.path.abspath(argv[1]), argv[2],
+    zov, program, data, by, shards = (command_path(argv[1]), argv[2],
                                       argv[3], argv[4].split(","),
                                       int(argv[5]))
     home = os.path.dirname(os.path.abspath(program))

@@ -309,6 +309,14 @@ void defineOut(groupLayout& groupLayout, outputLabels& labels,
       step.outSlotColumns[v * kSlotCount + slot - 1] = ++columns;
     }
   step.outColumnCount = columns;
+  // Which variable and slot a column belongs to, found in constant time
+  // when a column no table filled is written with its notes.
+  step.outColumnSlots = take<std::int32_t>(
+      labels, step, static_cast<std::size_t>(std::max(columns, 1)));
+  if (step.outColumnSlots == nullptr) return;
+  for (int k = 0; k < std::max(step.analysisCount, 0) * kSlotCount; ++k)
+    if (step.outSlotColumns[k] > 0)
+      step.outColumnSlots[step.outSlotColumns[k] - 1] = k;
   step.outRow = take<double>(labels, step, static_cast<std::size_t>(columns));
   if (step.outRow == nullptr) return;
   for (int k = 0; k < columns; ++k) step.outRow[k] = kMissing;

@@ -24,10 +24,9 @@ struct owner {
 
 // The variable and slot whose plan entry is column c.
 owner ownerOf(const stepContext& s, std::int64_t c) {
-  for (int v = 0; v < s.analysisCount; ++v)
-    for (int slot = 1; slot <= kSlotCount; ++slot)
-      if (s.outSlotColumns[v * kSlotCount + slot - 1] == c) return {v, slot};
-  return {};
+  if (s.outColumnSlots == nullptr || c < 1 || c > s.outColumnCount) return {};
+  const int k = s.outColumnSlots[c - 1];
+  return {k / kSlotCount, k % kSlotCount + 1};
 }
 
 // The short name of a slot's table (message 637/(1499 + slot)).

@@ -7,9 +7,14 @@
 //   BM_DefaultRunAirline   one run on the airline series
 //   BM_ByGroup10000        one step over 10,000 BY groups of 144 months
 //                          (series per second; memory.sh measures the peak)
+//   BM_OutCells/N          the time OUT= adds per cell, N columns (ten
+//                          tables of N/10 series of 240 months): the run with
+//                          OUT= less the same run without it
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +137,64 @@ BENCHMARK(BM_ByGroup)
     ->Arg(10000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// N/10 constant series of 240 months side by side, adjusted additively,
+// with and without OUT= of ten tables.  Each iteration's time is the
+// difference of the two runs, so the figure per cell is what writing OUT=
+// costs; it stays flat as the columns grow when the writing is linear in
+// its cells.
+void BM_OutCells(benchmark::State& st) {
+  const int columns = static_cast<int>(st.range(0));
+  const int series = columns / 10;
+  constexpr int kMonths = 240;
+  const fs::path folder = ownFolder("zov-wholerun-outcells");
+  fs::create_directories(folder);
+  {
+    std::ofstream out(folder / "wide.csv");
+    for (int k = 0; k < series; ++k) out << (k > 0 ? "," : "") << "c" << k;
+    out << "\n";
+    for (int r = 0; r < kMonths; ++r)
+      for (int k = 0; k < series; ++k)
+        out << (k > 0 ? "," : "") << 1 << (k + 1 == series ? "\n" : "");
+  }
+  const std::string head = "libname d \"" + folder.string() +
+                           "\";\nproc x12 data=d.wide start=JAN1990;\n"
+                           "  x11 mode=add;\n";
+  const std::string without = head + "run;\n";
+  const std::string with = head +
+                           "  output out=d.out a1 b1 d8 d10 d11 d12 d13 e1 "
+                           "e2 e3;\nrun;\n";
+  host h;
+  // The first run of a process also grows its heap; it is left out, and
+  // each program's time is the shorter of two runs, taken in turn.
+  if (h.run(without) != 0) st.SkipWithError("a run did not end with 0");
+  using clock = std::chrono::steady_clock;
+  for (auto _ : st) {
+    double times[2] = {1e300, 1e300};
+    for (int round = 0; round < 2; ++round)
+      for (int k = 0; k < 2; ++k) {
+        const auto t0 = clock::now();
+        if (h.run(k == 0 ? without : with) != 0)
+          st.SkipWithError("a run did not end with 0");
+        times[k] = std::min(
+            times[k], std::chrono::duration<double>(clock::now() - t0).count());
+      }
+    st.SetIterationTime(std::max(times[1] - times[0], 1e-9));
+  }
+  const double cells = static_cast<double>(columns) * kMonths;
+  st.counters["per_cell"] = benchmark::Counter(
+      cells * static_cast<double>(st.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_OutCells)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zov

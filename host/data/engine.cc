@@ -302,7 +302,7 @@ int engine::openInput(dataSet& ds) {
       v.informat = c.format;
       v.informatWidth = c.formatWidth;
     }
-    ds.vars.push_back(v);
+    ds.addVariable(std::move(v));
   }
   ds.count = table.count;
   ds.observationLength = table.observationLength;

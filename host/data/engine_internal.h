@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/data/csv.h"
@@ -69,7 +71,16 @@ class dataSet : public dataSetHandle {
   std::filesystem::path path;
   bool output = false;
   std::string label;
-  std::vector<variable> vars;
+  std::vector<variable> vars;  // grown only through addVariable
+  // Each variable's place in vars by its name in upper case without blanks,
+  // so that finding a name costs the same however many columns there are
+  // (an OUT= data set of a wide step has tens of thousands).
+  std::unordered_map<std::string, int> nameIndex;
+
+  void addVariable(variable v);
+  // The 0-based place of the variable of that name (case and surrounding
+  // blanks ignored), or -1.
+  int findVariable(std::string_view name) const;
 
   // Input: the file was checked whole at the open (its columns, count and
   // where each block of records starts); the records themselves are read a

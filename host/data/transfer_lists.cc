@@ -193,11 +193,10 @@ int engine::xdsdefv(transferList* handle, const variableDescription* r,
     message(msg::kBadVariableName, {name.c_str(), full.c_str()});
     return -1;
   }
-  for (const variable& v : ds->vars)
-    if (equalNames(v.name, name)) {
-      message(msg::kDuplicateVariable, {name.c_str(), full.c_str()});
-      return -1;
-    }
+  if (ds->findVariable(name) >= 0) {
+    message(msg::kDuplicateVariable, {name.c_str(), full.c_str()});
+    return -1;
+  }
   variable v;
   v.name = name;
   const std::size_t labelLength =
@@ -217,7 +216,7 @@ int engine::xdsdefv(transferList* handle, const variableDescription* r,
   v.informat = upperCase(trimBlanks(std::string_view(r->informatName, il)));
   v.informatWidth = r->informatWidth;
   v.informatDecimals = r->informatDecimals;
-  ds->vars.push_back(v);
+  ds->addVariable(std::move(v));
   l->definitions.push_back({static_cast<int>(ds->vars.size()) - 1,
                             static_cast<unsigned char*>(buffer), length,
                             nullptr, -1});
@@ -237,13 +236,12 @@ int engine::xdscopyv(transferList* handle, dataSetHandle* inputHandle,
     const int n = numbers != nullptr ? std::abs(numbers[k]) : k + 1;
     if (n < 1 || n > static_cast<int>(in->vars.size())) return kNoSuchVariable;
     variable v = in->vars[static_cast<std::size_t>(n - 1)];
-    for (const variable& w : ds->vars)
-      if (equalNames(w.name, v.name)) {
-        message(msg::kDuplicateVariable, {v.name.c_str(), full.c_str()});
-        return -1;
-      }
+    if (ds->findVariable(v.name) >= 0) {
+      message(msg::kDuplicateVariable, {v.name.c_str(), full.c_str()});
+      return -1;
+    }
     v.flags = 0;
-    ds->vars.push_back(v);
+    ds->addVariable(std::move(v));
     l->definitions.push_back(
         {static_cast<int>(ds->vars.size()) - 1, nullptr, 0, in, n - 1});
   }

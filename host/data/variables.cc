@@ -23,19 +23,28 @@ std::string padded(std::string_view text, std::size_t width) {
 
 // ---- variables ----
 
+void dataSet::addVariable(variable v) {
+  nameIndex.emplace(upperCase(trimBlanks(v.name)),
+                    static_cast<int>(vars.size()));
+  vars.push_back(std::move(v));
+}
+
+int dataSet::findVariable(std::string_view name) const {
+  const auto it = nameIndex.find(upperCase(trimBlanks(name)));
+  return it == nameIndex.end() ? -1 : it->second;
+}
+
 int engine::xdsvnum(dataSetHandle* handle, const char* name, int length,
                     int* number) {
   dataSet* ds = find(handle);
   if (number != nullptr) *number = 0;
   if (ds == nullptr || name == nullptr || number == nullptr || length <= 0)
     return kNoSuchVariable;
-  const std::string_view n(name, static_cast<std::size_t>(length));
-  for (std::size_t k = 0; k < ds->vars.size(); ++k)
-    if (equalNames(ds->vars[k].name, n)) {
-      *number = static_cast<int>(k) + 1;
-      return 0;
-    }
-  return kNoSuchVariable;
+  const int k =
+      ds->findVariable(std::string_view(name, static_cast<std::size_t>(length)));
+  if (k < 0) return kNoSuchVariable;
+  *number = k + 1;
+  return 0;
 }
 
 int engine::xdsvres(dataSetHandle* handle, int mode, variableNumberList* list,

@@ -157,10 +157,12 @@ TEST_F(Guide, ShardsJoinToTheDataSetsOfOneRun) {
   }
   EXPECT_EQ(occurrences(whole[1], "airline_copy,"),
             occurrences(whole[1], "deaths_copy,"));
+  // The command as the guide writes it: zov by its name on the PATH.
   std::string output;
   ASSERT_EQ(zov::testing::runCommand(
-                "cd " + folder_.string() + " && python3 shards.py " +
-                    ZOV_COMMAND +
+                "cd " + folder_.string() + " && PATH=" +
+                    fs::path(ZOV_COMMAND).parent_path().string() +
+                    ":$PATH python3 shards.py zov"
                     " bygroup_shards.zov data/monthly_pair.csv series 3 2>&1",
                 output),
             0)

@@ -38,16 +38,21 @@ struct saverGroup {
   std::unique_ptr<x12MainStructure> s = std::make_unique<x12MainStructure>();
   stepVariable y;
   std::vector<std::int32_t> plan = std::vector<std::int32_t>(kSlotCount);
+  std::vector<std::int32_t> owners = std::vector<std::int32_t>(kSlotCount);
   std::vector<double> scratch = std::vector<double>(kRows);
 
   explicit saverGroup(std::initializer_list<int> slots) {
     std::memcpy(y.name, "y", 1);
     y.nameLength = 1;
     int column = 0;
-    for (int slot : slots) plan[slot - 1] = ++column;
+    for (int slot : slots) {
+      owners[column] = slot - 1;
+      plan[slot - 1] = ++column;
+    }
     s->analysisCount = 1;
     s->analysisVars = &y;
     s->outSlotColumns = plan.data();
+    s->outColumnSlots = owners.data();
     s->outColumnCount = column;
     s->outSeriesLength = kRows;
     s->outRowEnd = kRows;
