@@ -306,12 +306,14 @@ int rndtot(const x11PassState& state, const double* X, double* Y, int first,
       }
       f[i] = std::floor(v + 0.5);
       err[i] = f[i] - v;
-      if (!roundable(total) || f[i] > kLimit - sum) {
+      // The year's totals so far, the last value of the block included,
+      // fit the integer units whatever their sign.
+      total += v;
+      sum += f[i];
+      if (!roundable(total) || !roundable(sum)) {
         ok = 0;
         return 0;
       }
-      total += v;
-      sum += f[i];
     }
     // The units by which the rounded values miss the rounded total go to
     // the values rounded most the other way: the most negative errors when

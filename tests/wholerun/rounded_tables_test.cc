@@ -95,4 +95,33 @@ TEST(RoundedTables, ChangesThatCannotBeFormedAreMissingWithANote) {
   }
 }
 
+// Rounding works in whole units that a 32-bit integer holds: a year whose
+// total is beyond 2147483647 units in magnitude leaves D11R out, whether the
+// values are positive or negative, and whichever value of the year takes
+// the total past the limit (here the twelfth).
+TEST(RoundedTables, YearsBeyondTheIntegerUnitsLeaveD11ROutWhateverTheirSign) {
+  for (const double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    // 1.8e8 a month: eleven months stay within the limit, twelve do not.
+    std::vector<double> values;
+    for (int t = 0; t < 96; ++t)
+      values.push_back(sign * (1.8e8 + 2e6 * std::sin(2 * M_PI * t / 12.0) +
+                               1e5 * (t % 7)));
+    scratchRun run("roundedlimit");
+    run.writeSeries("s", 12, values, 2000);
+    std::string log;
+    ASSERT_EQ(run.run(forceStep(" mode=add force=round", "f", "d11r"), log), 0)
+        << log;
+    EXPECT_EQ(occurrences(log, "Table D11R of the series y was not produced"),
+              1u)
+        << log;
+    const csvTable f = run.read("f");
+    ASSERT_EQ(f.size(), values.size() + 1);
+    for (std::size_t i = 1; i < f.size(); ++i) {
+      EXPECT_TRUE(std::isnan(numberAt(f, i, "y_D11R"))) << f[i][0];
+      EXPECT_TRUE(std::isfinite(numberAt(f, i, "y_D11"))) << f[i][0];
+    }
+  }
+}
+
 }  // namespace
