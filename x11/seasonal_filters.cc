@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
@@ -407,6 +408,9 @@ int msrsel(groupPools& pools, outputContext& out, seriesContext& series,
     f.item({attrInt(rvk::kColumnIndex, 2)});
     int end = lastMsr - lastMsr % s;
     int code = 0;
+    // Under five years of filter span every period takes the stable filter
+    // whatever the code (sesfil): the rows then name the filter applied.
+    const bool stableSpan = lastFilter - first + 1 < 5 * s;
     for (int h = 1; code == 0; ++h) {
       if (end - first + 1 >= 5 * s) {
         msrcmp(pools, series, x11, first, end, s);
@@ -425,7 +429,8 @@ int msrsel(groupPools& pools, outputContext& out, seriesContext& series,
         f.item({attrText(rvk::kName, xtvlit("GlobalMSR")),
                 attrText(rvk::kValue, xtvlit("*"))});
         f.item({attrInt(rvk::kColumnIndex, 2),
-                attrText(rvk::kValue, xtvmsg(kCatX12, 613))});
+                attrText(rvk::kValue,
+                         xtvmsg(kCatX12, stableSpan ? 9990 : 613))});
       }
     }
     series.x11SeasFilter = code;
@@ -433,8 +438,10 @@ int msrsel(groupPools& pools, outputContext& out, seriesContext& series,
     f.item({attrInt(rvk::kColumnIndex, 2), attrText(rvk::kLabel, xtvlit(" "))});
     f.item({attrText(rvk::kName, xtvlit("SeasonalFilter")),
             attrText(rvk::kValue, xtvmsg(kCatX12, 614))});
+    const char* applied = stableSpan ? "stable" : filterName(code);
     f.item({attrInt(rvk::kColumnIndex, 2),
-            attrText(rvk::kValue, xtvlit(filterName(code), 3))});
+            attrText(rvk::kValue,
+                     xtvlit(applied, static_cast<int>(std::strlen(applied))))});
     for (int k = 0; k < s; ++k) {
       if (series.x11SeasFilterByPeriod[k] == 6)
         series.x11SeasFilterByPeriod[k] = code;
@@ -444,7 +451,7 @@ int msrsel(groupPools& pools, outputContext& out, seriesContext& series,
       if (c != 0 && c != 2) series.x11FilterGroup = 0;
     }
     if (noteSwitch != 0)
-      xmsput2(currentSession(), kCatX12, 616, {filterName(code)});
+      xmsput2(currentSession(), kCatX12, 616, {applied});
     f.close();
   }
   msrcmp(pools, series, x11, first, lastMsr, s);

@@ -635,5 +635,49 @@ TEST(ListingContents, IterationRowsShowTheLogLikelihoodOfTheEstimates) {
   }
 }
 
+// A span of fewer than five years takes the stable seasonal filter for every
+// period, and the filter choice says so; four years extended by a year of
+// forecasts reach five, and the 3x5 filter it names is the one applied.
+TEST(ListingContents, ShortSpanNamesTheSeasonalFilterApplied) {
+  struct Case {
+    const char* model;  // statements before X11
+    const char* said;   // the row of the filter choice
+    const char* chosen;
+    bool periodic;  // D10 repeats from year to year (the stable filter)
+  } const cases[] = {
+      {"", "Fewer than five years: the stable seasonal filter is used",
+       "stable", true},
+      {" transform function=log; arima model=((0,1,1)(0,1,1));"
+       " forecast lead=12;\n",
+       "Fewer than five years: the 3x5 seasonal filter is used", "3x5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    scratchRun run("shortspanfilter");
+    run.writeSeries("s", 12, testing::airlineSeries(48, 0.4, 0.6, 0.03, 7));
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date; var y;\n") +
+                          c.model + " x11 mode=mult;\n output out=d.o d10;\n"
+                                    "run;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    EXPECT_NE(listing.find(c.said), std::string::npos) << listing;
+    EXPECT_NE(listing.find(std::string("Seasonal filter chosen           ") +
+                           c.chosen + "\n"),
+              std::string::npos)
+        << listing;
+    const testing::csvTable o = run.read("o");
+    ASSERT_GE(o.size(), 49u);
+    bool periodic = true;
+    for (std::size_t i = 13; i <= 48; ++i)
+      periodic = periodic && std::fabs(testing::numberAt(o, i, "y_D10") -
+                                       testing::numberAt(o, i - 12, "y_D10")) <
+                                 1e-9;
+    EXPECT_EQ(periodic, c.periodic);
+  }
+}
+
 }  // namespace
 }  // namespace zov
