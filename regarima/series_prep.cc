@@ -893,10 +893,24 @@ void effectsBeforeX11(regressionLists& regression, seriesContext& series,
   std::fill_n(series.regCounts, 8, 0);
 }
 
+// The user-seasonal regressors the model holds so far.
+int userSeasonalHeld(const regressionLists& regression,
+                     const seriesContext& series) {
+  int held = 0, u = 0;
+  for (int i = 1; i <= regression.regressorCount; ++i) {
+    const int t = series.userTypedCount > 0
+                      ? userJudgedType(regression, series, i, u)
+                      : regression.regressorTypes[i];
+    if (t == kTypeUserSeasonal) ++held;
+  }
+  return held;
+}
+
 // 20.-22. The exact likelihood, the working copies and the
 // pseudo-additive restrictions.
-void likelihoodAndCopies(groupLayout& groupLayout, seriesContext& series,
-                         std::int32_t& ok) {
+void likelihoodAndCopies(groupLayout& groupLayout,
+                         const regressionLists& regression,
+                         seriesContext& series, std::int32_t& ok) {
   const int n = series.seriesObsCount;
   double* data = series.workSeries;
   const int first = series.seriesPosInData;
@@ -942,6 +956,11 @@ void likelihoodAndCopies(groupLayout& groupLayout, seriesContext& series,
     bool removed = false;
     for (int* e : effects) removed = removed || *e == 1;
     for (std::int32_t* f : finals) removed = removed || *f != 0;
+    // A user-seasonal regressor of the model is removed before X-11 once
+    // it is fitted, and the pseudo-additive factors cannot take it back:
+    // its effect would stay in the adjusted series.
+    removed = removed || (series.effUserSeas >= 0 &&
+                          userSeasonalHeld(regression, series) > 0);
     if (removed) {
       msg(959);
       ok = 0;
@@ -1033,7 +1052,7 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   effectsBeforeX11(regarima, seriesRec, fitted);
 
   // 20.-22. Exact likelihood, working copies, pseudo-additive restrictions.
-  likelihoodAndCopies(groupRec, seriesRec, ok);
+  likelihoodAndCopies(groupRec, regarima, seriesRec, ok);
 
   // 23. End.
   seriesRec.priorAdjFlag = seriesRec.priorAdjApplied > 0 ? 1 : 0;

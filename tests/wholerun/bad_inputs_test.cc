@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/wholerun/airline_series.h"
 #include "tests/wholerun/whole_run.h"
 
 namespace {
@@ -199,6 +200,47 @@ TEST(BadInputs, FailedGroupMessagesNameTheirGroup) {
             std::string::npos)
       << log;
   EXPECT_EQ(rest.find("for the BY group"), std::string::npos) << log;
+}
+
+// A user-seasonal regressor is taken out of the series before X-11 and
+// joined to the seasonal factors afterwards; the pseudo-additive factors
+// have no such join, so its effect would stay in the adjusted series.  The
+// pseudo-additive series is refused with the reason; the multiplicative one
+// is adjusted, D10B holding the factors before the join.
+TEST(BadInputs, UserSeasonalRegressorIsRefusedUnderThePseudoAdditiveMode) {
+  const std::vector<double> y = zov::testing::airlineSeries(144, 0.4, 0.6, 0.03, 3);
+  // The regressor goes on a year past the series, for the forecasts.
+  std::string text = "date,y,useas\n";
+  for (int k = 0; k < 156; ++k)
+    text += zov::testing::observationDate(12, k, 1990) + "," +
+            (k < 144 ? std::to_string(y[static_cast<std::size_t>(k)] *
+                                      (k >= 72 && k % 12 == 6 ? 1.05 : 1.0))
+                     : std::string()) +
+            "," + (k < 72 ? "0" : k % 12 == 6 ? "1" : "-0.0909090909") + "\n";
+  for (const char* mode : {"pseudoadd", "mult"}) {
+    SCOPED_TRACE(mode);
+    scratchRun run("userseaspseudo");
+    run.writeText("s", text);
+    std::string log;
+    const int status = run.run(
+        std::string("proc x12 data=d.s date=date; var y;\n"
+                    " transform function=log;\n"
+                    " regression uservar=(useas) / usertype=(seasonal);\n"
+                    " arima model=((0,1,1)(0,1,1));\n x11 mode=") +
+            mode + ";\n output out=d.o d10 d10b d11;\nrun;\n",
+        log);
+    const bool pseudo = std::string(mode) == "pseudoadd";
+    EXPECT_EQ(status, pseudo ? 1 : 0) << log;
+    EXPECT_EQ(zov::testing::occurrences(
+                  log, "Regression effects cannot be removed before a "
+                       "pseudo-additive decomposition."),
+              pseudo ? 1u : 0u)
+        << log;
+    if (pseudo) continue;
+    const csvTable o = run.read("o");
+    ASSERT_GE(o.size(), 145u);
+    EXPECT_FALSE(std::isnan(zov::testing::numberAt(o, 100, "y_D10B")));
+  }
 }
 
 }  // namespace
