@@ -1,0 +1,114 @@
+// Event data sets written by PROC EVENT and read back: the events a program
+// defines give the same dummy data set as the events read from the event
+// data set it wrote, in full and with CONDENSE, for every shape and timing
+// kind, on monthly, quarterly and hourly axes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::csvTable;
+using zov::testing::internalFault;
+using zov::testing::scratchRun;
+
+// Events of every shape and timing kind: dates, datetimes, observation
+// numbers, timing groups, a time of day, holiday keys, a PREDEF event read
+// from D.mix, combinations and the attributes that CONDENSE may leave out.
+const char* const kEverything =
+    "  eventdata in=d.mix;\n"
+    "  eventdef a1 = '01jun2000'd;\n"
+    "  eventdef a2 = ('01jan2001'd '01feb2001'd '01apr2001'd) / type=ls;\n"
+    "  eventdef a3 = '15mar2001:10:00:00'dt / type=ramp"
+    " after=(duration=2);\n"
+    "  eventdef a4 = 7 / type=tc tcparm=0.7 shift=1;\n"
+    "  eventdef a5 = ('01jan2000'd '01jan2001'd '01jan2002'd) / type=linear"
+    " value=2;\n"
+    "  eventdef a6 = '01jun2001'd / type=quad before=(duration=3)"
+    " after=(duration=2 slope=decay);\n"
+    "  eventdef a7 = '01jun2001'd / type=cubic;\n"
+    "  eventdef a8 = '01jun2001'd / type=inverse;\n"
+    "  eventdef a9 = '01jun2001'd / type=log;\n"
+    "  eventdef b1 = '01feb2000'd / type=tempramp before=(duration=2)"
+    " after=(duration=3);\n"
+    "  eventdef b2 = '10:00't / type=linear;\n"
+    "  eventdef b3 = '01jul2000'd / pulse=qtr rule=max;\n"
+    "  eventdef b4 = easter / value=3;\n"
+    "  eventdef b5 = '01jan2000'd / period=year;\n"
+    "  eventdef b6 = (3 5) / label='obs pair';\n"
+    "  eventcomb c = s1 a1 b4 / rule=mult;\n"
+    "  eventcomb c2 = p a2;\n"
+    "  eventkey k1 = easter / type=ls;\n";
+
+struct roundTripCase {
+  const char* name;
+  const char* series;  // member of D
+  const char* id;      // ID statement
+  const char* events;  // statements that define the events
+};
+
+// Writes the events in full and condensed with the dummy data set A, reads
+// each data set back in a step of its own (dummy data sets B and C) and
+// compares the three cell by cell.
+void expectSameDummies(const scratchRun& run, const roundTripCase& c) {
+  SCOPED_TRACE(c.name);
+  const std::string head = std::string("proc event data=d.") + c.series +
+                           "; " + c.id + ";\n";
+  std::string log;
+  const int exit = run.run(
+      head + c.events +
+          "  eventdata out=d.full;\n  eventdata out=d.cond condense;\n"
+          "  eventdummy out=d.a;\nrun;\n" +
+          head + "  eventdata in=d.full;\n  eventdummy out=d.b;\nrun;\n" +
+          head + "  eventdata in=d.cond;\n  eventdummy out=d.c;\nrun;\n",
+      log);
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_FALSE(internalFault(log)) << log;
+  const csvTable a = run.read("a");
+  ASSERT_GT(a.size(), 1u) << log;
+  EXPECT_EQ(run.read("b"), a) << "read back in full\n" << log;
+  EXPECT_EQ(run.read("c"), a) << "read back condensed\n" << log;
+}
+
+TEST(EventDataRoundTrip, WrittenEventsReadBackToTheSameRegressors) {
+  scratchRun run("event-data-roundtrip");
+  std::string monthly = "date,y\n", quarterly = "date,y\n",
+              hourly = "t,y\n";
+  for (int k = 0; k < 36; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  for (int k = 0; k < 16; ++k)
+    quarterly += zov::testing::observationDate(4, k, 2000) + ",1\n";
+  for (int k = 0; k < 48; ++k)
+    hourly += "2001-03-" + std::to_string(14 + k / 24) + "T" +
+              (k % 24 < 10 ? "0" : "") + std::to_string(k % 24) +
+              ":00:00,1\n";
+  run.writeText("m", monthly);
+  run.writeText("q", quarterly);
+  run.writeText("h", hourly);
+  run.writeText("mix",
+                "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_\n"
+                "p,PREDEF,WEASTER,\ns1,SIMPLE,.,2000-03-01\n");
+  const roundTripCase cases[] = {
+      // A PREDEF event first among those that are not SIMPLE: its member
+      // and the members of the later combination need _KEYNAME_.
+      {"predef first", "m", "id date interval=month",
+       "  eventdata in=d.mix;\n  eventdef s2 = '01may2000'd;\n"
+       "  eventcomb c = s1 s2;\n"},
+      // A time of day places nothing; read back as a datetime of 1 January
+      // 1960 a trend would run from there.
+      {"time of day", "m", "id date interval=month",
+       "  eventdef tod = '10:00:00't;\n"
+       "  eventdef tlin = '10:00't / type=linear;\n"
+       "  eventdef tinv = ('10:00't '11:00't) / type=inverse;\n"
+       "  eventdef d = '01feb2000'd;\n"},
+      {"every shape, monthly", "m", "id date interval=month", kEverything},
+      {"every shape, quarterly", "q", "id date interval=qtr", kEverything},
+      {"every shape, hourly", "h", "id t interval=hour", kEverything},
+  };
+  for (const roundTripCase& c : cases) expectSameDummies(run, c);
+}
+
+}  // namespace
