@@ -104,3 +104,43 @@ TEST(EventStatementsRun, EventSelectListsNamesAndChoosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DATEKEY key of a custom interval (MYINT_k) occurs in the periods whose
+// SEASON value is k, however large k is.
+TEST(EventStatementsRun, CustomIntervalSeasonsMatchTheirKeysAtAnySize) {
+  scratchRun run("event-custom-seasons");
+  run.writeText("m", monthly24());
+  std::string custom = "begin,season\n";
+  for (int year = 1999; year <= 2002; ++year)
+    for (int month = 1; month <= 12; ++month)
+      custom += std::to_string(year) + (month < 10 ? "-0" : "-") +
+                std::to_string(month) + "-01," +
+                (month == 1 ? std::string("2147473647")
+                 : month == 2 ? std::string("1500000000")
+                              : std::to_string(month)) +
+                "\n";
+  run.writeText("myint", custom);
+  run.writeText("ev",
+                "_NAME_,_KEYNAME_\nlargest,MYINT_2147473647\n"
+                "big,MYINT_1500000000\nsmall,MYINT_3\n");
+  std::string log;
+  ASSERT_EQ(run.run("options intervalds=(myint=d.myint);\n"
+                    "proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.ev; eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const auto dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 25u) << log;
+  for (std::size_t i = 1; i < dum.size(); ++i) {
+    const int month = static_cast<int>((i - 1) % 12) + 1;
+    SCOPED_TRACE(dum[i][0]);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "largest"), month == 1 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "big"), month == 2 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "small"), month == 3 ? 1 : 0);
+  }
+}
+
+}  // namespace
