@@ -1,7 +1,8 @@
 // Event data sets written by PROC EVENT and read back: the events a program
 // defines give the same dummy data set as the events read from the event
 // data set it wrote, in full and with CONDENSE, for every shape and timing
-// kind, on monthly, quarterly and hourly axes.
+// kind, on monthly, quarterly and hourly axes; a PREDEF member is read in
+// any case.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,35 @@ TEST(EventDataRoundTrip, WrittenEventsReadBackToTheSameRegressors) {
       {"every shape, hourly", "h", "id t interval=hour", kEverything},
   };
   for (const roundTripCase& c : cases) expectSameDummies(run, c);
+}
+
+// The WEASTER member of a PREDEF row in lower, upper or mixed case places
+// the event at the months of Easter Sunday: 23 April 2000, 15 April 2001,
+// 31 March 2002.
+TEST(EventDataRoundTrip, PredefMemberInAnyCaseIsEaster) {
+  scratchRun run("event-predef-case");
+  std::string monthly = "date,y\n";
+  for (int k = 0; k < 36; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  run.writeText("m", monthly);
+  run.writeText("pe",
+                "_NAME_,_CLASS_,_KEYNAME_\nlow,PREDEF,weaster\n"
+                "up,PREDEF,WEASTER\nmixed,PREDEF,WEaster\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.pe; eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const csvTable dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 37u) << log;
+  for (std::size_t i = 1; i < dum.size(); ++i) {
+    SCOPED_TRACE(dum[i][0]);
+    const bool easter = dum[i][0] == "2000-04-01" ||
+                        dum[i][0] == "2001-04-01" || dum[i][0] == "2002-03-01";
+    for (const char* name : {"low", "up", "mixed"})
+      EXPECT_EQ(zov::testing::numberAt(dum, i, name), easter ? 1 : 0) << name;
+  }
 }
 
 }  // namespace
