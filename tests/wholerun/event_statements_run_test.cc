@@ -1,7 +1,8 @@
 // Statements of PROC EVENT and PROC DATEKEY in a run: a statement given
 // twice that adds a data set writes (or reads) both without a warning that
 // one replaced the other; a number where an interval name belongs is
-// refused; EVENTSELECT lists names and leaves the data sets whole.
+// refused; EVENTSELECT lists names and leaves the data sets whole; custom
+// seasons and DATEKEY data sets read back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +141,53 @@ TEST(EventStatementsRun, CustomIntervalSeasonsMatchTheirKeysAtAnySize) {
     EXPECT_EQ(zov::testing::numberAt(dum, i, "largest"), month == 1 ? 1 : 0);
     EXPECT_EQ(zov::testing::numberAt(dum, i, "big"), month == 2 ? 1 : 0);
     EXPECT_EQ(zov::testing::numberAt(dum, i, "small"), month == 3 ? 1 : 0);
+  }
+}
+
+// A DATEKEY data set written by DATEKEYDATA OUT= (in full and condensed)
+// and read back by DATEKEYDATA IN= gives the calendar of its DATEKEY events
+// again; its combination rows, which a DATEKEY step does not read, are
+// named in a warning with their data set.
+TEST(EventStatementsRun, DatekeyDataReadsBackItsDatekeyEventsAndNamesTheRest) {
+  scratchRun run("datekey-roundtrip");
+  run.writeText("m", monthly24());
+  std::string log;
+  const std::string head = "proc datekey data=d.m; id date interval=month;\n";
+  ASSERT_EQ(
+      run.run(head +
+                  "  datekeydef a = '01mar2000'd;\n"
+                  "  datekeydef b = ('01feb2001'd '01mar2001'd '01apr2001'd)"
+                  " / after=(duration=1);\n"
+                  "  datekeydef c = easter / before=(duration=1);\n"
+                  "  datekeydef e = '15mar2001:10:00:00'dt / pulse=week;\n"
+                  "  datekeydef f = 5 / shift=2;\n"
+                  "  datekeydef g = '01jun2000'd / period=year rule=add;\n"
+                  "  datekeykey k = thanksgiving;\n"
+                  "  datekeycomb cc = a f / rule=max;\n"
+                  "  datekeydata out=d.full;\n"
+                  "  datekeydata out=d.cond condense;\n"
+                  "  datekeycalendar out=d.a;\nrun;\n" +
+                  head + "  datekeydata in=d.full; datekeycalendar out=d.b;\nrun;\n" +
+                  head + "  datekeydata in=d.cond; datekeycalendar out=d.c;\nrun;\n",
+              log),
+      0)
+      << log;
+  for (const char* member : {"FULL", "COND"})
+    EXPECT_NE(log.find(std::string("2 rows of D.") + member +
+                       " are of a class other than DATEKEY and are not read"),
+              std::string::npos)
+        << member << "\n" << log;
+  const auto a = run.read("a");
+  ASSERT_GT(a.size(), 1u) << log;
+  for (const char* back : {"b", "c"}) {
+    const auto t = run.read(back);
+    ASSERT_EQ(t.size(), a.size()) << back;
+    EXPECT_LT(columnOf(t, "cc"), 0) << back;
+    for (const char* name : {"a", "b", "c", "e", "f", "g", "k"})
+      for (std::size_t i = 1; i < a.size(); ++i)
+        EXPECT_EQ(zov::testing::numberAt(t, i, name),
+                  zov::testing::numberAt(a, i, name))
+            << back << " " << name << " " << a[i][0];
   }
 }
 
