@@ -699,6 +699,10 @@ void evdumrows(eventSet* set, const eventTimeIndex* index,
       double* values = regressorOf(set, d, index, &status, &info);
       if (status == 15) {
         regressorNote(set, 472, d);
+      } else if (status == 3) {
+        // A member that names no event: the column is zero, and not
+        // because the event never occurs.
+        regressorNote(set, 490, d);
       } else if (values != nullptr && info.allZero != 0) {
         regressorNote(set, 462, d);
       } else if (values != nullptr && info.constant != 0) {

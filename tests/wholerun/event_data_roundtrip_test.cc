@@ -141,4 +141,31 @@ TEST(EventDataRoundTrip, PredefMemberInAnyCaseIsEaster) {
   }
 }
 
+// A combination or PREDEF row of an event data set whose member names no
+// event gives a column of zeros: the step says why, not only that the
+// column is zero.
+TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
+  scratchRun run("event-unknown-member");
+  std::string monthly = "date,y\n";
+  for (int k = 0; k < 12; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  run.writeText("m", monthly);
+  run.writeText("bad",
+                "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_\n"
+                "s,SIMPLE,.,2000-03-01\nc,COMB,s,\nc,COMB,nosuch,\n"
+                "p,PREDEF,XEASTER,\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.bad; eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  for (const char* name : {"c", "p"})
+    EXPECT_NE(log.find(std::string("The regressor of event ") + name +
+                       " cannot be built: a member names no event"),
+              std::string::npos)
+        << name << "\n" << log;
+  EXPECT_EQ(log.find("The regressor of event s cannot"), std::string::npos);
+}
+
 }  // namespace
