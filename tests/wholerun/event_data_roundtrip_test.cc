@@ -42,7 +42,14 @@ const char* const kEverything =
     "  eventdef b6 = (3 5) / label='obs pair';\n"
     "  eventcomb c = s1 a1 b4 / rule=mult;\n"
     "  eventcomb c2 = p a2;\n"
-    "  eventkey k1 = easter / type=ls;\n";
+    "  eventkey k1 = easter / type=ls;\n"
+    "  eventdef l1 = '01feb2000'd / locale='fr' label='French' value=-2.5"
+    " tcparm=0.3 type=tc after=(duration=4 slope=growth)"
+    " before=(duration=1 slope=decay);\n"
+    "  eventdef l2 = ('01jan2000'd '01apr2000'd '01jul2000'd) / type=tr"
+    " shift=-1 rule=min pulse=month;\n"
+    "  eventdef l3 = '01mar2000'd / type=ls period=qtr;\n"
+    "  eventcomb c3 = l1 l2 / rule=minnz label='comb';\n";
 
 struct roundTripCase {
   const char* name;
