@@ -108,7 +108,8 @@ int evseasnm(const char* name, int length, int* intervalCode) {
   int code = 0;
   if (d.code == kIntCustom) {
     // The code must hold 10000 more than the season.
-    code = n >= 1 && n <= std::numeric_limits<int>::max() - 10000 ? 10000 + n : 0;
+    constexpr int kLargestSeason = std::numeric_limits<int>::max() - 10000;
+    code = n >= 1 && n <= kLargestSeason ? 10000 + n : 0;
   } else if (d.code == kIntObs || (d.code > 20 && d.kind == kKindDatetime)) {
     const seasonBase b = baseOf(d.code);
     if (b.base >= 0 && n >= 1 && n <= b.seasons) code = b.base + n;

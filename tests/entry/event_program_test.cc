@@ -72,8 +72,8 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
        "1", "HOUR", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
       // Times of day place nothing and no column holds them: the row
       // keeps the event without a timing.
-      {"tod", "SIMPLE", ".", "", "", ".", "", "", "POINT",
-       "1", ".", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      {"tod", "SIMPLE", ".", "", "", ".", "", "", "POINT", "1", ".", "0",
+       "GROWTH", "0", "0.5", "ADD", ".", "."},
       // A holiday name in a definition is a key of the predefined event.
       {"k", "SIMPLE", "EASTER", "", "", ".", "", "", "POINT", "2", ".", "0",
        "GROWTH", "0", "0.5", "MAX", "YEAR", "."},

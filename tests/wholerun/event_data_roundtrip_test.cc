@@ -63,8 +63,8 @@ struct roundTripCase {
 // compares the three cell by cell.
 void expectSameDummies(const scratchRun& run, const roundTripCase& c) {
   SCOPED_TRACE(c.name);
-  const std::string head = std::string("proc event data=d.") + c.series +
-                           "; " + c.id + ";\n";
+  const std::string head =
+      std::string("proc event data=d.") + c.series + "; " + c.id + ";\n";
   std::string log;
   const int exit = run.run(
       head + c.events +
@@ -83,16 +83,14 @@ void expectSameDummies(const scratchRun& run, const roundTripCase& c) {
 
 TEST(EventDataRoundTrip, WrittenEventsReadBackToTheSameRegressors) {
   scratchRun run("event-data-roundtrip");
-  std::string monthly = "date,y\n", quarterly = "date,y\n",
-              hourly = "t,y\n";
+  std::string monthly = "date,y\n", quarterly = "date,y\n", hourly = "t,y\n";
   for (int k = 0; k < 36; ++k)
     monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
   for (int k = 0; k < 16; ++k)
     quarterly += zov::testing::observationDate(4, k, 2000) + ",1\n";
   for (int k = 0; k < 48; ++k)
     hourly += "2001-03-" + std::to_string(14 + k / 24) + "T" +
-              (k % 24 < 10 ? "0" : "") + std::to_string(k % 24) +
-              ":00:00,1\n";
+              (k % 24 < 10 ? "0" : "") + std::to_string(k % 24) + ":00:00,1\n";
   run.writeText("m", monthly);
   run.writeText("q", quarterly);
   run.writeText("h", hourly);
@@ -171,7 +169,8 @@ TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
     EXPECT_NE(log.find(std::string("The regressor of event ") + name +
                        " cannot be built: a member names no event"),
               std::string::npos)
-        << name << "\n" << log;
+        << name << "\n"
+        << log;
   EXPECT_EQ(log.find("The regressor of event s cannot"), std::string::npos);
 }
 

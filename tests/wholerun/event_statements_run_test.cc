@@ -74,10 +74,9 @@ TEST(EventStatementsRun, NumbersWhereAnIntervalBelongsAreRefused) {
     scratchRun run("event-interval-numbers");
     run.writeText("m", monthly24());
     std::string log;
-    const int exit =
-        run.run(std::string("proc event data=d.m; ") + c.statements +
-                    " eventdummy out=d.dum; run;\n",
-                log);
+    const int exit = run.run(std::string("proc event data=d.m; ") +
+                                 c.statements + " eventdummy out=d.dum; run;\n",
+                             log);
     EXPECT_NE(exit, 0) << log;
     EXPECT_NE(log.find(c.found), std::string::npos) << log;
     EXPECT_NE(log.find("an interval name"), std::string::npos) << log;
@@ -118,7 +117,7 @@ TEST(EventStatementsRun, CustomIntervalSeasonsMatchTheirKeysAtAnySize) {
     for (int month = 1; month <= 12; ++month)
       custom += std::to_string(year) + (month < 10 ? "-0" : "-") +
                 std::to_string(month) + "-01," +
-                (month == 1 ? std::string("2147473647")
+                (month == 1   ? std::string("2147473647")
                  : month == 2 ? std::string("1500000000")
                               : std::to_string(month)) +
                 "\n";
@@ -167,8 +166,10 @@ TEST(EventStatementsRun, DatekeyDataReadsBackItsDatekeyEventsAndNamesTheRest) {
                   "  datekeydata out=d.full;\n"
                   "  datekeydata out=d.cond condense;\n"
                   "  datekeycalendar out=d.a;\nrun;\n" +
-                  head + "  datekeydata in=d.full; datekeycalendar out=d.b;\nrun;\n" +
-                  head + "  datekeydata in=d.cond; datekeycalendar out=d.c;\nrun;\n",
+                  head +
+                  "  datekeydata in=d.full; datekeycalendar out=d.b;\nrun;\n" +
+                  head +
+                  "  datekeydata in=d.cond; datekeycalendar out=d.c;\nrun;\n",
               log),
       0)
       << log;
@@ -176,7 +177,8 @@ TEST(EventStatementsRun, DatekeyDataReadsBackItsDatekeyEventsAndNamesTheRest) {
     EXPECT_NE(log.find(std::string("2 rows of D.") + member +
                        " are of a class other than DATEKEY and are not read"),
               std::string::npos)
-        << member << "\n" << log;
+        << member << "\n"
+        << log;
   const auto a = run.read("a");
   ASSERT_GT(a.size(), 1u) << log;
   for (const char* back : {"b", "c"}) {
