@@ -26,15 +26,12 @@ constexpr option kProcOptions[] = {{.names = "DATA",
                                     .slot = opt::evproc::dataSlot,
                                     .actions = kDataAction}};
 
-// An interval given as a number (INTERVAL=, PULSE=, PERIOD=) counts periods:
-// at least one, a 32-bit count.
-constexpr range kIntervalCount = from(1, kLargestInt32);
-
+// INTERVAL=, PULSE= and PERIOD= take an interval name: a number has no
+// meaning for a time axis, a pulse or a period (no slot takes one), so the
+// parser refuses it.
 constexpr option kIdOptions[] = {{.names = "INTERVAL",
                                   .kind = valueKind::interval,
-                                  .slot = opt::evproc::intervalSlot,
-                                  .slot2 = opt::evproc::intervalNumberSlot,
-                                  .values = kIntervalCount}};
+                                  .slot = opt::evproc::intervalSlot}};
 
 // ---------------------------------------------------------------------------
 // Attributes of a definition or key (after "/").
@@ -113,14 +110,10 @@ constexpr option kAttributes[] = {{.names = "TYPE",
                                                   kMostObservations)},
                                   {.names = "PULSE",
                                    .kind = valueKind::interval,
-                                   .slot = opt::evdef::pulseSlot,
-                                   .slot2 = opt::evdef::pulseNumberSlot,
-                                   .values = kIntervalCount},
+                                   .slot = opt::evdef::pulseSlot},
                                   {.names = "PERIOD",
                                    .kind = valueKind::interval,
-                                   .slot = opt::evdef::periodSlot,
-                                   .slot2 = opt::evdef::periodNumberSlot,
-                                   .values = kIntervalCount},
+                                   .slot = opt::evdef::periodSlot},
                                   kRule,
                                   kLabel,
                                   kLocale};
@@ -260,7 +253,7 @@ constexpr statement kEventStatements[] = {
      .positional = &kKey,
      .slashOptions = kAttributes,
      .adds = true},
-    {.names = "EVENTDUMMY", .options = kDummyOptions},
+    {.names = "EVENTDUMMY", .options = kDummyOptions, .adds = true},
     {.names = "EVENTSELECT", .positional = &kSelection, .adds = true},
     {.names = "EVENTCOMB",
      .positional = &kMembers,
@@ -281,14 +274,14 @@ constexpr statement kDatekeyStatements[] = {
     kByStatement,
     kIdStatement,
     {.names = "DATEKEYDS", .options = kDatekeyDsOptions},
-    {.names = "DATEKEYDATA", .options = kDatekeyDataOptions},
+    {.names = "DATEKEYDATA", .options = kDatekeyDataOptions, .adds = true},
     {.names = "DATEKEYDEF",
      .positional = &kDefinition,
      .slashOptions = kAttributes,
      .adds = true},
-    {.names = "DATEKEYCALENDAR", .options = kDummyOptions},
-    {.names = "DATEKEYLIST", .options = kDummyOptions},
-    {.names = "DATEKEYPOSITIONS", .options = kPositionOptions},
+    {.names = "DATEKEYCALENDAR", .options = kDummyOptions, .adds = true},
+    {.names = "DATEKEYLIST", .options = kDummyOptions, .adds = true},
+    {.names = "DATEKEYPOSITIONS", .options = kPositionOptions, .adds = true},
     {.names = "DATEKEYKEY",
      .positional = &kKey,
      .slashOptions = kAttributes,

@@ -386,13 +386,17 @@ int evattrput(eventSet* set, const char* name, const eventAttrValues* values);
 int evaddtim(eventSet* set, allocatorOps* pool, const char* name,
              const double* values, std::int64_t count, int kind, int mode);
 int evaddkey(eventSet* set, const char* name, const eventKey* key, int mode);
+// Loads the rows of the given classes; `passedOver`, when given, counts the
+// rows of other classes.
 void evdsclass(eventSet* set, eventDataSet* dataSet, const int* classes,
-               int classCount, int blankClass);
+               int classCount, int blankClass,
+               std::int64_t* passedOver = nullptr);
 void evdkrow(eventSet* set, eventDataSet* dataSet, int merge);
 
 // ---- predefined data sets and EVENTDS ----
 eventSet* evpdset(allocatorOps* pool);
-void evdsdkey(eventSet* set, eventDataSet* dataSet);
+void evdsdkey(eventSet* set, eventDataSet* dataSet,
+              std::int64_t* passedOver = nullptr);
 eventSet* evoptds(eventSet* set, allocatorOps* pool, int* status);
 int evopttok(char** text, int* length, int start, int* first, int* last);
 int evoptnod(char** text, int* length);

@@ -310,16 +310,16 @@ void evcolneed(const eventSet* set, int datekeyMode, int* flags) {
   for (int i = 0; i < 25; ++i) flags[i] = 1;
   flags[cName] = 0;
   if (set == nullptr) return;
-  bool classScan = true;
   for (const eventDefinition* d = set->first; d != nullptr; d = d->next) {
     const int cls = d->eventClass;
     const bool plain =
         cls != kClassComb && cls != kClassComplex && cls != kClassPredefComp;
     if (d->g.localeGiven != 0) flags[cLocale] = 0;
     if (cls != kClassSimple) flags[cClass] = 0;
-    if (d->keyCount > 0) flags[cKey] = 0;
-    if (classScan && !plain) flags[cKey] = 0;
-    if (cls != kClassSimple) classScan = false;
+    // Every row that names a key or a member needs the column: the keys of
+    // SIMPLE and DATEKEY events, the member of a PREDEF event and the
+    // members of a combination, wherever they stand in the set.
+    if (d->keyCount > 0 || cls == kClassPredef || !plain) flags[cKey] = 0;
     // Timings: the kind of each list's first value.
     int at = 0;
     for (int l = 0; l < d->timingListCount && d->timingListSizes != nullptr;

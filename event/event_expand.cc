@@ -496,16 +496,15 @@ double* evdkocc(int code, const eventKey* key, const eventDefinition* /*attrs*/,
     *status = kRcNoMemory;
     return nullptr;
   }
+  // seasons[i] is 1 where period i's SEASON value, truncated, is the code's
+  // season: compared as a number, so that any season a code can name
+  // matches, however large; a missing season matches none.
+  const double wanted = static_cast<double>(code) - 10000;
   std::int64_t matches = 0;
   for (std::int64_t i = 0; i < periods; ++i) {
     const double h = cintseas(&D, S, static_cast<double>(i));
-    // A season that is missing or too large for a code matches none.
-    if (notFinite(h) || std::fabs(h) > 1.0e9) {
-      seasons[i] = -1;
-      continue;
-    }
-    seasons[i] = static_cast<std::int32_t>(std::trunc(h));
-    if (seasons[i] + 10000 == code) ++matches;
+    seasons[i] = !notFinite(h) && std::trunc(h) == wanted ? 1 : 0;
+    matches += seasons[i];
   }
   double* out = nullptr;
   if (matches > 0) {
@@ -518,7 +517,7 @@ double* evdkocc(int code, const eventKey* key, const eventDefinition* /*attrs*/,
       return nullptr;
     }
     for (std::int64_t i = 0; i < periods; ++i)
-      if (seasons[i] + 10000 == code)
+      if (seasons[i] != 0)
         out[(*count)++] = cintbeg(&D, S, static_cast<double>(i));
     char name[kFormatNameMax];
     std::memset(name, ' ', sizeof name);

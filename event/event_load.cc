@@ -455,7 +455,7 @@ void evdkrow(eventSet* set, eventDataSet*, int merge) {
 }
 
 void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
-               int classCount, int blankClass) {
+               int classCount, int blankClass, std::int64_t* passedOver) {
   if (set == nullptr || ds == nullptr || ds->request.dataSet == nullptr ||
       ds->bound == 0)
     return;
@@ -489,6 +489,8 @@ void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
         }
         if (cls == kClassDatekey) evdkrow(set, ds, merge);
       }
+    } else if (passedOver != nullptr) {
+      *passedOver += 1;
     }
     if (st == 0) previous.take(set, in.name);
   }

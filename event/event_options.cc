@@ -83,13 +83,13 @@ eventSet* evpdset(allocatorOps* pool) {
   return evoptds(set, pool, &status);
 }
 
-void evdsdkey(eventSet* set, eventDataSet* ds) {
+void evdsdkey(eventSet* set, eventDataSet* ds, std::int64_t* passedOver) {
   if (set == nullptr || ds == nullptr || ds->request.dataSet == nullptr) return;
   int slot = 0;
   for (; slot < kEventLoadedSlots && ds->loadedBy[slot] != nullptr; ++slot)
     if (ds->loadedBy[slot] == set) return;
   const int classes[2] = {kClassDatekey, kClassNone};
-  evdsclass(set, ds, classes, 2, kClassDatekey);
+  evdsclass(set, ds, classes, 2, kClassDatekey, passedOver);
   if (slot < kEventLoadedSlots) ds->loadedBy[slot] = set;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "common/blank_text.h"
 #include "event/event.h"
@@ -106,7 +107,9 @@ int evseasnm(const char* name, int length, int* intervalCode) {
   // season count (at least 1 for a custom interval).
   int code = 0;
   if (d.code == kIntCustom) {
-    code = n >= 1 ? 10000 + n : 0;
+    // The code must hold 10000 more than the season.
+    constexpr int kLargestSeason = std::numeric_limits<int>::max() - 10000;
+    code = n >= 1 && n <= kLargestSeason ? 10000 + n : 0;
   } else if (d.code == kIntObs || (d.code > 20 && d.kind == kKindDatetime)) {
     const seasonBase b = baseOf(d.code);
     if (b.base >= 0 && n >= 1 && n <= b.seasons) code = b.base + n;

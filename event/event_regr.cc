@@ -193,6 +193,14 @@ int collect(const eventDefinition* d, eventSet* set,
 int dispatch(double value, int kind, const eventDefinition* d,
              const eventDefinition* key, const eventTimeIndex* index,
              double* values) {
+  // Only observation numbers, dates, datetimes and values in the index's
+  // own units have a place on a time index; a time of day (or a DATEKEY
+  // occurrence of an unknown kind) places nothing, whatever the shape:
+  // measured from the first observation, a trend would depend on where
+  // the series starts.
+  if (kind != kTimeObs && kind != kTimeDate && kind != kTimeDatetime &&
+      kind != 0)
+    return 0;
   switch (d->type) {
     case 1:
     case 2:

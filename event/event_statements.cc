@@ -495,9 +495,17 @@ void summaryName(eventDataSet* ds, const statementNode& node) {
 void loadInputs(eventSet* set, bool datekey) {
   evdsbind(set);
   for (eventDataSet* ds = set->inputs; ds != nullptr; ds = ds->nextDataSet) {
-    if (datekey)
-      evdsdkey(set, ds);
-    else
+    if (datekey) {
+      // A DATEKEY step reads DATEKEY rows (and rows without a class) only:
+      // the combinations a DATEKEYDATA OUT= writes, and the rows of any
+      // other class, are named, not read without a word.
+      std::int64_t passedOver = 0;
+      evdsdkey(set, ds, &passedOver);
+      if (passedOver > 0)
+        xmsput(currentSession(), kCatEvent, 489,
+               {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text),
+                passedOver});
+    } else
       evdsload(set, ds);
   }
 }

@@ -227,9 +227,12 @@ bool timingGroup(eventRow* r, const double* v, int g, int kind,
       }
       break;
     case kTimeOfDay:
-      // A time of day is a second count like a datetime: the datetime
-      // columns are the only ones that hold it (that time on the base day
-      // of the calendar, 1 January 1960).
+      // A time of day places nothing on a time index, and no column holds
+      // it: in the datetime columns it would come back as a datetime on
+      // 1 January 1960, which a series of that day places. The row keeps
+      // the event with its timing columns missing, and the event read
+      // back places nothing, as the time of day did.
+      return true;
     case kTimeDatetime:
       r->startDt = v[0];
       if (g > 1) {
@@ -275,6 +278,9 @@ std::int64_t timingRows(eventSet* set, eventDataSet* out,
     if (g <= 0 || at + g > d->timingCount) break;
     const double* v = d->timings + at;
     const int kind = static_cast<int>(d->timingKinds[at] / 256);
+    if (kind == kTimeOfDay)
+      xmsput(currentSession(), kCatEvent, 488,
+             {msgArg::chars(d->nameLength, d->name)});
     if (timingGroup(r, v, g, kind, set->pool)) {
       put(out);
       ++rows;
@@ -693,6 +699,10 @@ void evdumrows(eventSet* set, const eventTimeIndex* index,
       double* values = regressorOf(set, d, index, &status, &info);
       if (status == 15) {
         regressorNote(set, 472, d);
+      } else if (status == 3) {
+        // A member that names no event: the column is zero, and not
+        // because the event never occurs.
+        regressorNote(set, 490, d);
       } else if (values != nullptr && info.allZero != 0) {
         regressorNote(set, 462, d);
       } else if (values != nullptr && info.constant != 0) {

@@ -30,7 +30,6 @@ inline constexpr int dataSlot = 1;
 inline constexpr int varSlot = 2;  // VAR statement's variables
 inline constexpr int idSlot = 4;   // ID statement's name list
 inline constexpr int intervalSlot = 7;
-inline constexpr int intervalNumberSlot = 8;  // INTERVAL= given as a number
 }  // namespace evproc
 
 namespace event {
@@ -85,8 +84,6 @@ inline constexpr int keyNamesSlot = 16;
 inline constexpr int localeSlot = 17;
 inline constexpr int timingKindsSlot = 20;
 inline constexpr int timingSizesSlot = 21;
-inline constexpr int pulseNumberSlot = 30;   // PULSE= given as a number
-inline constexpr int periodNumberSlot = 31;  // PERIOD= given as a number
 }  // namespace evdef
 
 namespace evlocale {

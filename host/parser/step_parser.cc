@@ -711,7 +711,8 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
     case valueKind::interval: {
       if (!positional && !equals()) return false;
       const token* t = c.peek();
-      if (t != nullptr && t->kind == tokenKind::number) {
+      // A number only where the option has a slot for one.
+      if (t != nullptr && t->kind == tokenKind::number && opt.slot2 >= 0) {
         double v = 0;
         if (!signedNumber(v, true)) return false;
         setNumber(node, opt.slot2, v);

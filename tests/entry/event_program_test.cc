@@ -70,10 +70,10 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
        "DECAY", "1", "0.5", "ADD", ".", "."},
       {"dt", "SIMPLE", ".", "", "", ".", "2000-01-01T12:00:00", "", "POINT",
        "1", "HOUR", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
-      // Times of day go to the datetime columns, as that time on the day
-      // the calendar counts from.
-      {"tod", "SIMPLE", ".", "", "", ".", "1960-01-01T10:30:00", "", "POINT",
-       "1", ".", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      // Times of day place nothing and no column holds them: the row
+      // keeps the event without a timing.
+      {"tod", "SIMPLE", ".", "", "", ".", "", "", "POINT", "1", ".", "0",
+       "GROWTH", "0", "0.5", "ADD", ".", "."},
       // A holiday name in a definition is a key of the predefined event.
       {"k", "SIMPLE", "EASTER", "", "", ".", "", "", "POINT", "2", ".", "0",
        "GROWTH", "0", "0.5", "MAX", "YEAR", "."},
@@ -88,9 +88,12 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
     for (std::size_t c = 0; c < columns.size(); ++c)
       EXPECT_EQ(t[i + 1][columns[c]], expected[i][c])
           << expected[i][0] << " " << t[0][columns[c]];
-  // The group of three times of day: its end and its hourly step.
-  EXPECT_EQ(t[7][8], "1960-01-01T12:30:00");
-  EXPECT_EQ(t[7][9], "HOUR");
+  EXPECT_EQ(t[7][8], "");
+  EXPECT_EQ(t[7][9], ".");
+  EXPECT_NE(f.logText().find("The event tod has a time of day among its "
+                             "timings"),
+            std::string::npos)
+      << f.logText();
 }
 
 TEST(EventProgram, RefusedStatementsEndTheStep) {

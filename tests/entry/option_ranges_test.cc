@@ -122,7 +122,8 @@ class rowMaker {
         add(name + "={}", name, o.values, o.kind == valueKind::integer);
         break;
       case valueKind::interval:
-        add(name + "={}", name, o.values, true);
+        // Only an interval option with a slot for a number takes one.
+        if (o.slot2 >= 0) add(name + "={}", name, o.values, true);
         break;
       case valueKind::subOptions:
         for (const grammar::option& sub : o.subOptions) {
@@ -275,7 +276,7 @@ TEST_F(OptionRanges, EveryNumericOptionHasARange) {
        {"X12 X12 SEASONS", "X12 X12 INTERVAL", "X12 INPUT B",
         "X12 AUTOMDL MAXDIFF", "X12 ARIMA MODEL", "X12 REGRESSION TDSTOCK",
         "X12 REGRESSION B", "EVENT EVENTDEF TCPARM", "EVENT EVENTDEF DURATION",
-        "DATEKEY ID INTERVAL"})
+        "DATEKEY DATEKEYDEF TCPARM"})
     EXPECT_EQ(seen.count(name), 1u) << name;
 }
 

@@ -194,14 +194,14 @@ TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
   EXPECT_EQ(lines("again"), rows);
 }
 
-// A timing given as a time of day is written into the datetime columns
-// (that time on the calendar's base day), not dropped.
-TEST_F(EventWrite, TimeOfDayTimingIsWritten) {
+// A timing given as a time of day has no column: written into the datetime
+// columns it would read back as a datetime of 1 January 1960.
+TEST_F(EventWrite, TimeOfDayTimingIsLeftOut) {
   ASSERT_NE(load("tod", "_NAME_,_STARTDATE_\nd,2000-01-01\n"), nullptr);
   const double oneHour = 3600;
   evnewsmp(set, nullptr, "tod", &oneHour, 1, kTimeOfDay, nullptr);
   evfixone(set, "tod");
-  EXPECT_FALSE(writtenCell("todout", "_STARTDT_").empty());
+  EXPECT_TRUE(writtenCell("todout", "_STARTDT_").empty());
 }
 
 // A timing group whose values give no interval (a date repeated) writes no

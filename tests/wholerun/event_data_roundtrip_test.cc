@@ -1,0 +1,177 @@
+// Event data sets written by PROC EVENT and read back: the events a program
+// defines give the same dummy data set as the events read from the event
+// data set it wrote, in full and with CONDENSE, for every shape and timing
+// kind, on monthly, quarterly and hourly axes; a PREDEF member is read in
+// any case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::csvTable;
+using zov::testing::internalFault;
+using zov::testing::scratchRun;
+
+// Events of every shape and timing kind: dates, datetimes, observation
+// numbers, timing groups, a time of day, holiday keys, a PREDEF event read
+// from D.mix, combinations and the attributes that CONDENSE may leave out.
+const char* const kEverything =
+    "  eventdata in=d.mix;\n"
+    "  eventdef a1 = '01jun2000'd;\n"
+    "  eventdef a2 = ('01jan2001'd '01feb2001'd '01apr2001'd) / type=ls;\n"
+    "  eventdef a3 = '15mar2001:10:00:00'dt / type=ramp"
+    " after=(duration=2);\n"
+    "  eventdef a4 = 7 / type=tc tcparm=0.7 shift=1;\n"
+    "  eventdef a5 = ('01jan2000'd '01jan2001'd '01jan2002'd) / type=linear"
+    " value=2;\n"
+    "  eventdef a6 = '01jun2001'd / type=quad before=(duration=3)"
+    " after=(duration=2 slope=decay);\n"
+    "  eventdef a7 = '01jun2001'd / type=cubic;\n"
+    "  eventdef a8 = '01jun2001'd / type=inverse;\n"
+    "  eventdef a9 = '01jun2001'd / type=log;\n"
+    "  eventdef b1 = '01feb2000'd / type=tempramp before=(duration=2)"
+    " after=(duration=3);\n"
+    "  eventdef b2 = '10:00't / type=linear;\n"
+    "  eventdef b3 = '01jul2000'd / pulse=qtr rule=max;\n"
+    "  eventdef b4 = easter / value=3;\n"
+    "  eventdef b5 = '01jan2000'd / period=year;\n"
+    "  eventdef b6 = (3 5) / label='obs pair';\n"
+    "  eventcomb c = s1 a1 b4 / rule=mult;\n"
+    "  eventcomb c2 = p a2;\n"
+    "  eventkey k1 = easter / type=ls;\n"
+    "  eventdef l1 = '01feb2000'd / locale='fr' label='French' value=-2.5"
+    " tcparm=0.3 type=tc after=(duration=4 slope=growth)"
+    " before=(duration=1 slope=decay);\n"
+    "  eventdef l2 = ('01jan2000'd '01apr2000'd '01jul2000'd) / type=tr"
+    " shift=-1 rule=min pulse=month;\n"
+    "  eventdef l3 = '01mar2000'd / type=ls period=qtr;\n"
+    "  eventcomb c3 = l1 l2 / rule=minnz label='comb';\n";
+
+struct roundTripCase {
+  const char* name;
+  const char* series;  // member of D
+  const char* id;      // ID statement
+  const char* events;  // statements that define the events
+};
+
+// Writes the events in full and condensed with the dummy data set A, reads
+// each data set back in a step of its own (dummy data sets B and C) and
+// compares the three cell by cell.
+void expectSameDummies(const scratchRun& run, const roundTripCase& c) {
+  SCOPED_TRACE(c.name);
+  const std::string head =
+      std::string("proc event data=d.") + c.series + "; " + c.id + ";\n";
+  std::string log;
+  const int exit = run.run(
+      head + c.events +
+          "  eventdata out=d.full;\n  eventdata out=d.cond condense;\n"
+          "  eventdummy out=d.a;\nrun;\n" +
+          head + "  eventdata in=d.full;\n  eventdummy out=d.b;\nrun;\n" +
+          head + "  eventdata in=d.cond;\n  eventdummy out=d.c;\nrun;\n",
+      log);
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_FALSE(internalFault(log)) << log;
+  const csvTable a = run.read("a");
+  ASSERT_GT(a.size(), 1u) << log;
+  EXPECT_EQ(run.read("b"), a) << "read back in full\n" << log;
+  EXPECT_EQ(run.read("c"), a) << "read back condensed\n" << log;
+}
+
+TEST(EventDataRoundTrip, WrittenEventsReadBackToTheSameRegressors) {
+  scratchRun run("event-data-roundtrip");
+  std::string monthly = "date,y\n", quarterly = "date,y\n", hourly = "t,y\n";
+  for (int k = 0; k < 36; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  for (int k = 0; k < 16; ++k)
+    quarterly += zov::testing::observationDate(4, k, 2000) + ",1\n";
+  for (int k = 0; k < 48; ++k)
+    hourly += "2001-03-" + std::to_string(14 + k / 24) + "T" +
+              (k % 24 < 10 ? "0" : "") + std::to_string(k % 24) + ":00:00,1\n";
+  run.writeText("m", monthly);
+  run.writeText("q", quarterly);
+  run.writeText("h", hourly);
+  run.writeText("mix",
+                "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_\n"
+                "p,PREDEF,WEASTER,\ns1,SIMPLE,.,2000-03-01\n");
+  const roundTripCase cases[] = {
+      // A PREDEF event first among those that are not SIMPLE: its member
+      // and the members of the later combination need _KEYNAME_.
+      {"predef first", "m", "id date interval=month",
+       "  eventdata in=d.mix;\n  eventdef s2 = '01may2000'd;\n"
+       "  eventcomb c = s1 s2;\n"},
+      // A time of day places nothing; read back as a datetime of 1 January
+      // 1960 a trend would run from there.
+      {"time of day", "m", "id date interval=month",
+       "  eventdef tod = '10:00:00't;\n"
+       "  eventdef tlin = '10:00't / type=linear;\n"
+       "  eventdef tinv = ('10:00't '11:00't) / type=inverse;\n"
+       "  eventdef d = '01feb2000'd;\n"},
+      {"every shape, monthly", "m", "id date interval=month", kEverything},
+      {"every shape, quarterly", "q", "id date interval=qtr", kEverything},
+      {"every shape, hourly", "h", "id t interval=hour", kEverything},
+  };
+  for (const roundTripCase& c : cases) expectSameDummies(run, c);
+}
+
+// The WEASTER member of a PREDEF row in lower, upper or mixed case places
+// the event at the months of Easter Sunday: 23 April 2000, 15 April 2001,
+// 31 March 2002.
+TEST(EventDataRoundTrip, PredefMemberInAnyCaseIsEaster) {
+  scratchRun run("event-predef-case");
+  std::string monthly = "date,y\n";
+  for (int k = 0; k < 36; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  run.writeText("m", monthly);
+  run.writeText("pe",
+                "_NAME_,_CLASS_,_KEYNAME_\nlow,PREDEF,weaster\n"
+                "up,PREDEF,WEASTER\nmixed,PREDEF,WEaster\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.pe; eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const csvTable dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 37u) << log;
+  for (std::size_t i = 1; i < dum.size(); ++i) {
+    SCOPED_TRACE(dum[i][0]);
+    const bool easter = dum[i][0] == "2000-04-01" ||
+                        dum[i][0] == "2001-04-01" || dum[i][0] == "2002-03-01";
+    for (const char* name : {"low", "up", "mixed"})
+      EXPECT_EQ(zov::testing::numberAt(dum, i, name), easter ? 1 : 0) << name;
+  }
+}
+
+// A combination or PREDEF row of an event data set whose member names no
+// event gives a column of zeros: the step says why, not only that the
+// column is zero.
+TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
+  scratchRun run("event-unknown-member");
+  std::string monthly = "date,y\n";
+  for (int k = 0; k < 12; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  run.writeText("m", monthly);
+  run.writeText("bad",
+                "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_\n"
+                "s,SIMPLE,.,2000-03-01\nc,COMB,s,\nc,COMB,nosuch,\n"
+                "p,PREDEF,XEASTER,\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.bad; eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  for (const char* name : {"c", "p"})
+    EXPECT_NE(log.find(std::string("The regressor of event ") + name +
+                       " cannot be built: a member names no event"),
+              std::string::npos)
+        << name << "\n"
+        << log;
+  EXPECT_EQ(log.find("The regressor of event s cannot"), std::string::npos);
+}
+
+}  // namespace
