@@ -100,7 +100,8 @@ TEST(FitMaximum, NearlyCancellingPairGoesOnToTheMaximum) {
 
 // Models of corpus series, untransformed, with R's maximum (from the
 // estimates here when R's own start stops short, the value of that start
-// given after "own").  The first three rows used to stop short of it.
+// given after "own").  The first three rows and nino3 used to stop short
+// of it.
 TEST(FitMaximum, CorpusModelsReachTheMaximum) {
   struct Case {
     const char* series;
@@ -123,6 +124,12 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       // arima(x, c(2,1,1), c(0,1,1), method = "ML"): -504.1802; before
       //   -505.2220.
       {"airpassengers", "(2,1,1)(0,1,1)", false, -504.1802},
+      // On the differenced series y <- diff(diff(x, 12)):
+      //   arima(y, c(2,0,1), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", init = c(1.06, -0.145,
+      //   -0.99, -0.94), transform.pars = FALSE): -258.026 (own -267.724);
+      //   before -266.1988 (a pair with its MA near 0).
+      {"nino3", "(2,1,1)(0,1,1)", false, -258.0260},
       // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML"):
       //   -432.1515 (no change).
       {"usaccdeaths", "(1,0,1)(0,1,1)", true, -432.1515},
