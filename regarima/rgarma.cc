@@ -1032,12 +1032,37 @@ ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
 // The other starts, in the order they are tried: the pair's roots moved
 // apart (the AR roots out and the MA roots in, then the other way), the MA
 // factors at the circle moved inside it, the Hannan-Rissanen estimates,
-// and the mirror image of the point reached.
-enum class otherStart { arOut, arIn, maInside, hannanRissanen, mirror };
-constexpr otherStart kOtherStarts[] = {otherStart::arOut, otherStart::arIn,
-                                       otherStart::maInside,
-                                       otherStart::hannanRissanen,
-                                       otherStart::mirror};
+// the mirror image of the point reached, and the pair's MA factor
+// stretched towards the circle.  A later start's end is kept only when it
+// is higher than the best before it by the keeping margin, so a start
+// added at the end changes no fit that an earlier one already took to its
+// maximum.
+enum class otherStart { arOut, arIn, maInside, hannanRissanen, mirror, maOut };
+constexpr otherStart kOtherStarts[] = {
+    otherStart::arOut,          otherStart::arIn,   otherStart::maInside,
+    otherStart::hannanRissanen, otherStart::mirror, otherStart::maOut};
+
+// The largest modulus of an inverse root of a stretched MA factor.  A pair
+// whose MA root has gone to 0 can hide a maximum where the MA root stands
+// near the circle (a model close to one more difference, its AR factor
+// carrying the cycle) that no small move of the pair reaches: from the
+// point reached the minimiser walks back to the pair, from an MA near the
+// circle it climbs to the other maximum.
+constexpr double kStretchedMa = 0.9;
+
+// Stretches MA factor f so that its largest inverse root has modulus
+// kStretchedMa: false when its roots are already that far out or cannot be
+// found (a coefficient 0 leaves a root at 0 of no direction).
+bool stretchMa(arimaModelTables& s, int f) {
+  inverseRoots r;
+  if (!factorInverseRoots(s, f, r)) return false;
+  double largest = 0;
+  for (int i = 0; i < r.n; ++i)
+    largest = std::max(largest, std::hypot(r.re[i], r.im[i]));
+  if (!(largest > 0 && largest < kStretchedMa)) return false;
+  scaleRoots(s, f, kStretchedMa / largest);
+  return true;
+}
 
 // The mirror image of the point reached: the inverse roots z of the MA
 // factors of the stop taken to -0.8 z (inside the circle as well), and
@@ -1078,6 +1103,9 @@ bool placeOtherStart(groupContext& group, outputContext& out,
       scaleRoots(s, stop.maFactor, 1 - sign * kApart);
       break;
     }
+    case otherStart::maOut:
+      if (!stop.pair || !stretchMa(s, stop.maFactor)) return false;
+      break;
     case otherStart::maInside:
       if (stop.circle.empty()) return false;
       for (int f : stop.circle) scaleRoots(s, f, 1 - kApart);

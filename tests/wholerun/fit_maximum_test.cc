@@ -29,9 +29,11 @@ namespace {
 using zov::testing::scratchRun;
 
 // The "Log Likelihood" of the listing's likelihood statistics (NAN when
-// absent); `after` skips to the listing of a later step.
-double listedLogLikelihood(const std::string& listing, std::size_t after = 0) {
-  const std::string head = "\nLog Likelihood  ";
+// absent); `after` skips to the listing of a later step, `label` is the
+// row's label (that of a transformed series names it).
+double listedLogLikelihood(const std::string& listing, std::size_t after = 0,
+                           const std::string& label = "Log Likelihood ") {
+  const std::string head = "\n" + label + " ";
   const std::size_t at = listing.find(head, after);
   if (at == std::string::npos) return NAN;
   std::istringstream in(listing.substr(at + head.size()));
@@ -98,7 +100,8 @@ TEST(FitMaximum, NearlyCancellingPairGoesOnToTheMaximum) {
 
 // Models of corpus series, untransformed, with R's maximum (from the
 // estimates here when R's own start stops short, the value of that start
-// given after "own").  The first three rows used to stop short of it.
+// given after "own").  The first three rows and nino3 used to stop short
+// of it.
 TEST(FitMaximum, CorpusModelsReachTheMaximum) {
   struct Case {
     const char* series;
@@ -121,6 +124,12 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       // arima(x, c(2,1,1), c(0,1,1), method = "ML"): -504.1802; before
       //   -505.2220.
       {"airpassengers", "(2,1,1)(0,1,1)", false, -504.1802},
+      // On the differenced series y <- diff(diff(x, 12)):
+      //   arima(y, c(2,0,1), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", init = c(1.06, -0.145,
+      //   -0.99, -0.94), transform.pars = FALSE): -258.026 (own -267.724);
+      //   before -266.1988 (a pair with its MA near 0).
+      {"nino3", "(2,1,1)(0,1,1)", false, -258.0260},
       // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML"):
       //   -432.1515 (no change).
       {"usaccdeaths", "(1,0,1)(0,1,1)", true, -432.1515},
@@ -143,6 +152,64 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
     // go a little closer.
     EXPECT_NEAR(listedLogLikelihood(run.listing()), c.reference, 1e-3)
         << run.listing();
+  }
+}
+
+// Quarterly county employment under the log with (2 1 1)(0 1 1): from the
+// default start the fit used to stop at AR (0.549, -0.057) with the MA at
+// 0.0056, each with a standard error near 0.99 and a log likelihood of
+// 209.5874: a small AR root and the MA root cancel and the objective is
+// flat along them.  The maximum, 210.4040, has the MA near the circle (AR
+// 1.491, -0.558, MA 0.980); moving the pair apart a little walks back to
+// the pair, so the fit goes on from the pair's MA stretched towards the
+// circle.  Read back from a start at that maximum (a stored model), the
+// fit stays there.  R, on the differenced logs (R's differencing in the
+// model uses a large finite prior variance, which puts its likelihood
+// 0.004-0.006 below the exact one here):
+//   x <- ts(log(read.csv("tests/wholerun/data/county_employment.csv")[[2]]),
+//           frequency = 4); y <- diff(diff(x, 4))
+//   fit <- function(init) arima(y, c(2,0,1), list(order = c(0,0,1),
+//     period = 4), include.mean = FALSE, method = "ML", init = init,
+//     transform.pars = FALSE)
+//   fit(NULL)$loglik                              209.5874 (own start)
+//   fit(c(0.549, -0.057, -0.9, -0.608))$loglik    210.4040 (AR 1.4913,
+//     -0.5576, MA -0.9802 in R's sign)
+TEST(FitMaximum, PairWithItsMaAtZeroGoesOnToTheMaximum) {
+  scratchRun run("fitmaxcounty");
+  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) / "tests" /
+                                 "wholerun" / "data" /
+                                 "county_employment.csv",
+                             run.folder() / "county.csv");
+  // The maximum as a stored model (the coefficients as printed).
+  run.writeText(
+      "start",
+      "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_VALUE_,"
+      "_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_\n"
+      "value,ARIMA,FORECAST,TRANSFORM,LOG,value,,,,,,\n"
+      "value,ARIMA,FORECAST,NONSEASONAL,DIF,value,,,1,,,\n"
+      "value,ARIMA,FORECAST,SEASONAL,DIF,value,,,1,,,\n"
+      "value,ARIMA,FORECAST,NONSEASONAL,AR,value,,1,1,,0,1.49126147447499\n"
+      "value,ARIMA,FORECAST,NONSEASONAL,AR,value,,1,2,,0,-0.557597543699845\n"
+      "value,ARIMA,FORECAST,NONSEASONAL,MA,value,,1,1,,0,0.98015313575534\n"
+      "value,ARIMA,FORECAST,SEASONAL,MA,value,,2,1,,0,0.485361505023435\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.county date=date;\n var value;\n"
+                    " transform function=log;"
+                    " arima model=((2,1,1)(0,1,1));\n estimate;\nrun;\n"
+                    "proc x12 data=d.county date=date mdlinfoin=d.start;\n"
+                    " var value; estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::string label = "Log Likelihood (Transformed Series)";
+  const std::size_t second = listing.find("\n" + label) + 1;
+  for (const std::size_t from : {std::size_t{0}, second}) {
+    SCOPED_TRACE(from == 0 ? "default start" : "from the maximum");
+    EXPECT_NEAR(listedLogLikelihood(listing, from, label), 210.4040, 1e-4)
+        << listing;
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 1.4913, 1e-3);
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), 0.9802, 1e-3);
   }
 }
 
