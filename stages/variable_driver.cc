@@ -329,6 +329,10 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     dropModelRecords(s);
     // The OutlierDetection factoid is written once per series.
     s.outlierInfoDone = 0;
+    // What the writers left for the series before (the D8A heading shown,
+    // the likelihood statistics, the autocorrelation results) is not this
+    // series'.
+    static_cast<printedResults&>(s) = printedResults{};
 
     // 7-11. Defaults, set-up and checks; unusable settings end the group.
     seriesPlan plan;

@@ -25,7 +25,7 @@ bool hasLine(const std::string& listing, const std::string& text) {
 // The headings of the outputs, in the order of the PRINT= keywords.
 constexpr const char* kHeadings[] = {
     "Autocorrelations of the Residuals",                           // ACF
-    "Partial Autocorrelations Autocorrelations of the Residuals",  // PACF
+    "Partial Autocorrelations of the Residuals",                   // PACF
     "Autocorrelations of the Squared Residuals",  // ACFSQUARED
     "Normality Statistics of the Residuals",      // NORM
     "G  AR Spectrum of the Model Residuals",      // SPECRESIDUAL
@@ -115,6 +115,15 @@ TEST(IdentifyPrint, EachListedPairOfOrdersIsShown) {
           (shown.empty() || shown.back().rfind(line, 0) != 0))
         shown.push_back(line);
     EXPECT_EQ(shown, c.pairs) << listing;
+    // The partial autocorrelations of each pair are titled once.
+    std::size_t titles = 0;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.find("Partial Autocorrelations Sample"), std::string::npos)
+          << line;
+      titles += line == "PACF  Partial Sample Autocorrelations";
+    }
+    EXPECT_EQ(titles, c.pairs.size());
   }
 }
 

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,52 @@ std::string firstLineDifference(const std::string& a, const std::string& b) {
     i = ea + 1;
     j = eb + 1;
   }
+}
+
+// Each series' D8A tables name it on the first of them, whatever its place
+// in the VAR list.  y repeats one year's pattern with noise of about 1e-5,
+// so its stable seasonality F test is not computed and its first D8A table
+// is the Kruskal-Wallis test's; x (the airline series) has the F test.
+TEST(WholeRunIsolation, D8AHeadingOfEverySeriesInEveryOrder) {
+  const datedSeries air = example("airline.csv");
+  const double pattern[12] = {90, 88, 101, 98, 98, 111,
+                              123, 122, 106, 92, 80, 91};
+  std::string pair = "date,x,y\n";
+  for (std::size_t k = 0; k < air.dates.size(); ++k)
+    pair += air.dates[k] + "," + air.values[k] + "," +
+            std::to_string(pattern[k % 12] +
+                           4e-5 * std::sin(1.3 * static_cast<double>(k))) +
+            "\n";
+  scratchRun run("d8aheading");
+  run.writeText("pair", pair);
+  std::map<std::string, std::string> listings;
+  for (const char* vars : {"x y", "y x", "x", "y"}) {
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.pair date=date;\n var ") +
+                          vars + ";\n x11 mode=mult;\nrun;\n",
+                      log),
+              0)
+        << log;
+    listings[vars] = run.listing();
+  }
+  for (const char* name : {"x", "y"}) {
+    const std::string alone = listingSection(listings[name], name);
+    EXPECT_EQ(occurrences(alone, std::string("Tests of seasonality of the "
+                                             "series ") +
+                                     name + "\n"),
+              1u)
+        << alone;
+    for (const char* vars : {"x y", "y x"})
+      EXPECT_EQ(firstLineDifference(alone, listingSection(listings[vars], name)),
+                "")
+          << name << " in the run of " << vars;
+  }
+  // y's first D8A table is the Kruskal-Wallis test's.
+  const std::string y = listingSection(listings["y"], "y");
+  EXPECT_NE(y.find("The F test of seasonality was not computed"),
+            std::string::npos);
+  EXPECT_LT(y.find("Tests of seasonality of the series y"),
+            y.find("D8A  Moving Seasonality Test"));
 }
 
 // Two series x and y of one data set, on the dates of the longer one.
