@@ -140,9 +140,13 @@ TEST(IdentifyPrint, RegressionEstimatesOfTheDifferencedSeries) {
   struct Case {
     const char* regression;
     const char* constantRow;  // "" when there is no constant
+    bool statistics = true;
   } const cases[] = {
       {"predefined=td", ""},
       {"predefined=(td const)", "Constant Constant 1 0 . . ."},
+      // Monday's coefficient fixed: taken out of the series before the
+      // regression, it would be missing from the derived row's sum.
+      {"predefined=td / b=(-0.006 F 0 0 0 0 0 0)", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.regression);
@@ -158,6 +162,9 @@ TEST(IdentifyPrint, RegressionEstimatesOfTheDifferencedSeries) {
               0)
         << log;
     const std::string listing = run.listing();
+    EXPECT_EQ(listing.find("(derived)") != std::string::npos, c.statistics);
+    EXPECT_EQ(listing.find("Ordinary least squares") != std::string::npos,
+              c.statistics);
     std::vector<std::string> mon, constant;
     bool derived = false;
     std::istringstream in(listing);
@@ -169,6 +176,7 @@ TEST(IdentifyPrint, RegressionEstimatesOfTheDifferencedSeries) {
       if (w.size() > 2 && w[2] == "Sun(derived)*") derived = w.size() == 8;
       if (!w.empty() && w[0] == "Constant" && w.size() == 7) constant = w;
     }
+    if (!c.statistics) continue;
     ASSERT_EQ(mon.size(), 8u) << listing;
     EXPECT_NEAR(std::stod(mon[4]), -0.006323141, 1e-7);
     EXPECT_NEAR(std::stod(mon[5]), 0.003714913, 1e-8);
