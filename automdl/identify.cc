@@ -220,7 +220,8 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
       regarima.regressorFixedSummary = std::max(fixedSummary, 2);
     }
     int tls = 0;
-    prtestim(groupRec, outRec, regarima, series, step, 1, 1, 0, 0, 0, 0, tls, 0,
+    // Not an ARMA estimation: no iteration summary.
+    prtestim(groupRec, outRec, regarima, series, step, 0, 1, 0, 0, 0, 0, tls, 0,
              0);
     if (constant > 0) {
       regarima.regressorFixed[constant] = constantFixed;

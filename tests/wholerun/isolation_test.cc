@@ -452,7 +452,7 @@ TEST(WholeRunIsolation, SeatsRowsOfEachSeriesAsFromItsOwnData) {
 // decomposed as alone, for each kind of statement that sets something for
 // a series: stored models with one and with several candidates, PICKMDL,
 // AUTOMDL, TRANSFORM FUNCTION=AUTO, AICTEST=, OUTLIER, the X-11 modes,
-// CHECK MAXLAG=, events (SEATS in every step).
+// CHECK MAXLAG=, IDENTIFY PRINTREG, events (SEATS in every step).
 TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
   const auto monthly = [] {
     return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
@@ -483,6 +483,12 @@ TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
       {"CHECK MAXLAG", monthly, "",
        "transform function=auto; arima model=((0,1,1)(0,1,1));\n"
        " check maxlag=30; x11;"},
+      // The identification regression shows no estimation of the series
+      // before it.
+      {"IDENTIFY PRINTREG", monthly, "",
+       "transform function=log; regression predefined=td;\n"
+       " identify diff=(1) sdiff=(1) printreg;\n"
+       " arima model=((0,1,1)(0,1,1)); x11;"},
   };
   for (const orderCase& c : cases) expectEveryOrderAsAlone(c);
 }
