@@ -290,8 +290,9 @@ void adjustSeries(x12MainStructure& s, hostSession* session,
 // 6. What a series starts from that the series before may have changed,
 // besides its settings, spans and layout (restored by the set-up) and its
 // X-11 statistics (restored when the engine starts): its OUT= flags, the
-// engine's per-series counters and marks, the model rows, the flags of what
-// was shown once for the series and what the writers left for each other.
+// engine's per-series counters and marks, the model rows, the failed
+// filter evaluations met, the flags of what was shown once for the series
+// and what the writers left for each other.
 void resetForSeries(x12MainStructure& s, int k) {
   s.currentOutFlags =
       s.outFlags != nullptr ? s.outFlags + k * kTableCount : nullptr;
@@ -303,6 +304,10 @@ void resetForSeries(x12MainStructure& s, int k) {
   dropModelRecords(s);
   // The OutlierDetection factoid is written once per series.
   s.outlierInfoDone = 0;
+  // The kinds of failed ARMA filter evaluations met, which the iteration
+  // history's footnotes and the log notes name, are the series' own.
+  std::fill(std::begin(s.filterFailFlags), std::end(s.filterFailFlags), 0);
+  std::fill(std::begin(s.filterFailNoted), std::end(s.filterFailNoted), 0);
   // The D8A heading shown, the likelihood statistics and the
   // autocorrelation results of the series before are not this series'.
   static_cast<printedResults&>(s) = printedResults{};

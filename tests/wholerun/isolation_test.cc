@@ -224,11 +224,10 @@ std::string firstLineDifference(const std::string& a, const std::string& b) {
   }
 }
 
-// Each series' D8A tables name it on the first of them, whatever its place
-// in the VAR list.  y repeats one year's pattern with noise of about 1e-5,
-// so its stable seasonality F test is not computed and its first D8A table
-// is the Kruskal-Wallis test's; x (the airline series) has the F test.
-TEST(WholeRunIsolation, D8AHeadingOfEverySeriesInEveryOrder) {
+// x, the airline passengers, and y, one year's pattern repeated with noise
+// of about 1e-5 (its stable seasonality F test is not computed), as
+// "date,x,y".
+std::string airlineAndPattern() {
   const datedSeries air = example("airline.csv");
   const double pattern[12] = {90, 88, 101, 98, 98, 111,
                               123, 122, 106, 92, 80, 91};
@@ -238,13 +237,21 @@ TEST(WholeRunIsolation, D8AHeadingOfEverySeriesInEveryOrder) {
             std::to_string(pattern[k % 12] +
                            4e-5 * std::sin(1.3 * static_cast<double>(k))) +
             "\n";
-  scratchRun run("d8aheading");
-  run.writeText("pair", pair);
+  return pair;
+}
+
+// The listings of the step with `statements` over airlineAndPattern() as
+// "x y", "y x", "x" and "y"; each series' section of the first two is
+// that of its run alone.
+std::map<std::string, std::string> listingsInEveryOrder(
+    const std::string& statements) {
+  scratchRun run("pattern-pair");
+  run.writeText("pair", airlineAndPattern());
   std::map<std::string, std::string> listings;
   for (const char* vars : {"x y", "y x", "x", "y"}) {
     std::string log;
-    ASSERT_EQ(run.run(std::string("proc x12 data=d.pair date=date;\n var ") +
-                          vars + ";\n x11 mode=mult;\nrun;\n",
+    EXPECT_EQ(run.run(std::string("proc x12 data=d.pair date=date;\n var ") +
+                          vars + ";\n " + statements + "\nrun;\n",
                       log),
               0)
         << log;
@@ -252,22 +259,41 @@ TEST(WholeRunIsolation, D8AHeadingOfEverySeriesInEveryOrder) {
   }
   for (const char* name : {"x", "y"}) {
     const std::string alone = listingSection(listings[name], name);
-    EXPECT_EQ(occurrences(alone, std::string("Tests of seasonality of the "
-                                             "series ") +
-                                     name + "\n"),
-              1u)
-        << alone;
+    EXPECT_FALSE(alone.empty()) << name;
     for (const char* vars : {"x y", "y x"})
       EXPECT_EQ(firstLineDifference(alone, listingSection(listings[vars], name)),
                 "")
           << name << " in the run of " << vars;
   }
-  // y's first D8A table is the Kruskal-Wallis test's.
-  const std::string y = listingSection(listings["y"], "y");
+  return listings;
+}
+
+// Each series' D8A tables name it on the first of them, whatever its place
+// in the VAR list: y's first D8A table is the Kruskal-Wallis test's, x's
+// the F test's.
+TEST(WholeRunIsolation, D8AHeadingOfEverySeriesInEveryOrder) {
+  const auto listings = listingsInEveryOrder("x11 mode=mult;");
+  for (const char* name : {"x", "y"}) {
+    const std::string alone = listingSection(listings.at(name), name);
+    EXPECT_EQ(occurrences(alone, std::string("Tests of seasonality of the "
+                                             "series ") +
+                                     name + "\n"),
+              1u)
+        << alone;
+  }
+  const std::string y = listingSection(listings.at("y"), "y");
   EXPECT_NE(y.find("The F test of seasonality was not computed"),
             std::string::npos);
   EXPECT_LT(y.find("Tests of seasonality of the series y"),
             y.find("D8A  Moving Seasonality Test"));
+}
+
+// The iteration history's footnotes name the failed filter evaluations of
+// the series' own estimation, not those of the series before it.
+TEST(WholeRunIsolation, IterationFootnotesOfEverySeriesInEveryOrder) {
+  listingsInEveryOrder(
+      "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+      " estimate itprint; x11;");
 }
 
 // Two series x and y of one data set, on the dates of the longer one.
