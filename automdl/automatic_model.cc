@@ -832,7 +832,8 @@ void outlierPassOutput(automdlWork& automdl, groupContext& group,
   if (series.tablePrintFlags[kTableAutoOutlierEstimates]) {
     int tls = series.tlsCount;
     prtestim(group, out, regarima, series, control, 1, 1,
-             regarima.armaCovarianceValid ? 1 : 0, 0, 0, 0, tls, 0, 0);
+             regarima.armaCovarianceValid ? 1 : 0, 0, 0, 0, tls,
+             series.tablePrintFlags[kTableEstimates] != 0 ? 1 : 0, 0);
   }
 }
 

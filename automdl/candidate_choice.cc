@@ -677,7 +677,13 @@ struct candidateSearch {
             count, seriesRec.forecastCount, 1, computed, tolerant);
     if (step.fatal) return;
     if (printed(seriesRec, 56)) {
+      // The model described as with its forecast errors: its regression
+      // rows too.
       candidateModel shownModel;
+      if (regarima.groupCount > 0 || regarima.heldCount > 0)
+        shownModel.describeRegression = [&](void* f) {
+          prtmdsc(out, regarima, seriesRec, step, f);
+        };
       showCandidate(automdl, out, seriesRec, step, chosenOrders, errors, 0,
                     computed, shownModel);
       if (step.fatal) return;

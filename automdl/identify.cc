@@ -201,9 +201,33 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
     const std::int32_t end = regarima.factorGroups[3];
     regarima.factorGroups[3] = 1;
     automdl.idMode = 1;
+    // The estimates are those of the ordinary regression on the m
+    // differenced rows, with its variance: standard errors, t values and the
+    // derived rows are those of that regression.
+    // A regression whose fixed regressors were taken out before it (their
+    // effects removed from the series) is shown without statistics: a
+    // derived row would leave the fixed coefficients out of its sum.
+    regarima.olsEstimatesFlag = series.fixedRegSummary >= 2 ? 0 : 1;
+    regarima.olsVariance = automdl.idVariance;
+    // The constant was not estimated (its differenced column is zero): it
+    // shows as held, so that the cross products, which have no column for
+    // it, give each other regressor its own standard error.
+    const std::int32_t constantFixed =
+        constant > 0 ? regarima.regressorFixed[constant] : 0;
+    const std::int32_t fixedSummary = regarima.regressorFixedSummary;
+    if (constant > 0) {
+      regarima.regressorFixed[constant] = 1;
+      regarima.regressorFixedSummary = std::max(fixedSummary, 2);
+    }
     int tls = 0;
-    prtestim(groupRec, outRec, regarima, series, step, 1, 1, 0, 0, 0, 0, tls, 0,
+    // Not an ARMA estimation: no iteration summary.
+    prtestim(groupRec, outRec, regarima, series, step, 0, 1, 0, 0, 0, 0, tls, 0,
              0);
+    if (constant > 0) {
+      regarima.regressorFixed[constant] = constantFixed;
+      regarima.regressorFixedSummary = fixedSummary;
+    }
+    regarima.olsEstimatesFlag = 0;
     automdl.idMode = 0;
     regarima.factorGroups[3] = end;
     if (step.fatal) return 0;

@@ -682,7 +682,7 @@ bool outlierSearch::reestimate(automdlWork& automdl, groupContext& group,
   }
   int tls = 0;
   prtestim(group, out, regarima, series, step, 1, 1,
-           regarima.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
+           regarima.armaCovarianceValid, 0, 0, 0, tls, 1, 0);
   return !step.fatal;
 }
 

@@ -118,9 +118,11 @@ struct outputRows {
 };
 
 // What the writers of the current series leave for the engine and for each
-// other.
+// other; the per-variable driver restores every field before each series.
 struct printedResults {
-  std::int32_t d8aHeadingDone = 0;  // the D8A heading of this variable shown
+  // The heading that names the series has been shown on one of its D8A
+  // tables (the F-tests or the Kruskal-Wallis test): only the first has it.
+  std::int32_t d8aHeadingDone = 0;
   std::int32_t fixedLabelFlags[2] = {};  // fixlbl: whole model, one factor
   void* mleSummary = nullptr;            // the MLESummary factoid being built
   void* avgFcstErr = nullptr;            // the AvgFcstErr factoid being built

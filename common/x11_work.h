@@ -88,7 +88,6 @@ struct x11QualityStats {
   double* x11ModSeasAdj = nullptr;    // E2
   double* x11ModIrregular = nullptr;  // E3
   std::int32_t x11PrintOff = 0;       // the passes print no tables
-  std::int32_t d8aLabelDone = 0;
   void* kwTableSlot = nullptr;          // the Kruskal-Wallis data object
   double stableF = 0, stableP = 0;      // D8A stable seasonality, p in %
   double siStableF = 0, siStableP = 0;  // the same on the B pass

@@ -745,7 +745,8 @@ bool searchOutliers(stageRun& r) {
     }
     std::int32_t tlsBefore = st.tlsCount;
     prtestim(st, st, st, st, st, 1, 1, st.armaCovarianceValid ? 1 : 0,
-             printed(st, kTableCorrelations) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
+             printed(st, kTableCorrelations) ? 1 : 0, 0, 1, tlsBefore,
+             printed(st, kTableEstimates) ? 1 : 0, 0);
     if (st.fatal) return false;
     likelihoodSummary(r);
     if (st.fatal) return false;
@@ -836,7 +837,8 @@ bool estimationResults(stageRun& r, bool printing) {
   prtestim(st, st, st, st, st, 1, printed(st, kTableEstimates) ? 1 : 0,
            st.armaCovarianceValid ? 1 : 0,
            printed(st, kTableCorrelations) ? 1 : 0, 0,
-           printed(st, kTableEstimates) ? 1 : 0, tls, 0,
+           printed(st, kTableEstimates) ? 1 : 0, tls,
+           printed(st, kTableEstimates) ? 1 : 0,
            printed(st, kTableTlsTest) ? 1 : 0);
   if (st.fatal) return false;
   estimatesNotes(r, printing);

@@ -287,6 +287,32 @@ void adjustSeries(x12MainStructure& s, hostSession* session,
   }
 }
 
+// 6. What a series starts from that the series before may have changed,
+// besides its settings, spans and layout (restored by the set-up) and its
+// X-11 statistics (restored when the engine starts): its OUT= flags, the
+// engine's per-series counters and marks, the model rows, the failed
+// filter evaluations met, the flags of what was shown once for the series
+// and what the writers left for each other.
+void resetForSeries(x12MainStructure& s, int k) {
+  s.currentOutFlags =
+      s.outFlags != nullptr ? s.outFlags + k * kTableCount : nullptr;
+  s.engineCounters[0] = s.engineCounters[1] = 0;
+  s.seriesFailed = 0;
+  s.seatsResult = 0;
+  // The model rows of the series before are not this series' rows: a
+  // series refused before its model is fitted writes none.
+  dropModelRecords(s);
+  // The OutlierDetection factoid is written once per series.
+  s.outlierInfoDone = 0;
+  // The kinds of failed ARMA filter evaluations met, which the iteration
+  // history's footnotes and the log notes name, are the series' own.
+  std::fill(std::begin(s.filterFailFlags), std::end(s.filterFailFlags), 0);
+  std::fill(std::begin(s.filterFailNoted), std::end(s.filterFailNoted), 0);
+  // The D8A heading shown, the likelihood statistics and the
+  // autocorrelation results of the series before are not this series'.
+  static_cast<printedResults&>(s) = printedResults{};
+}
+
 // A value of the listing that was not a finite number (shown missing):
 // the series fails, once.
 void listingRefused(void* context) {
@@ -319,16 +345,7 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     openGroup(s, v);
 
     // 6. Per-variable resets.
-    s.currentOutFlags =
-        s.outFlags != nullptr ? s.outFlags + k * kTableCount : nullptr;
-    s.engineCounters[0] = s.engineCounters[1] = 0;
-    s.seriesFailed = 0;
-    s.seatsResult = 0;
-    // The model rows of the series before are not this series' rows: a
-    // series refused before its model is fitted writes none.
-    dropModelRecords(s);
-    // The OutlierDetection factoid is written once per series.
-    s.outlierInfoDone = 0;
+    resetForSeries(s, k);
 
     // 7-11. Defaults, set-up and checks; unusable settings end the group.
     seriesPlan plan;

@@ -366,11 +366,16 @@ int kwtabl(outputContext& out, x11QualityStats& quality, const double* x,
     c.dataSlot = &quality.kwTableSlot;
     c.variableName = out.seriesName;
     c.nameLength = static_cast<int>(std::strlen(out.seriesName));
-    c.noTitle = quality.d8aLabelDone;
+    // The series' first D8A table carries the heading that names it.
+    if (out.d8aHeadingDone == 0) {
+      const int heading = tableDictionary[kTableD8A - 1].title;
+      c.footnoteValue =
+          heading != 0 ? xtvmsga(kCatX12, heading, {out.seriesName}) : 0;
+    }
     c.templatePath = out.procName[2] == '3' ? "oqa.x13.kw" : "oqa.x12.kw";
     c.name = "D8A";
     prtkw(&c, result);
-    quality.d8aLabelDone = 1;
+    out.d8aHeadingDone = 1;
   }
   return 0;
 }

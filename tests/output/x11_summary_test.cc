@@ -128,7 +128,9 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
   // a 629 table of the same variable has none.
   for (const char* series : {"air", "gas"}) {
     std::strcpy(state->seriesName, series);
-    state->d8aHeadingDone = 0;  // the driver clears it for each variable
+    // The driver clears it before each variable; what a run shows is
+    // WholeRunIsolation.D8AHeadingOfEverySeriesInEveryOrder.
+    state->d8aHeadingDone = 0;
     auto calls = record([&] {
       prtanova(*state, state->stepHooks, 629, 0, 534, 10, 11, 0.9, 3.2, 2);
       prtanova(*state, state->stepHooks, 0, 0, 532, 5, 20, 0.25, kMissing, 0);

@@ -155,6 +155,27 @@ TEST(PickmdlListing, DroppedBackcastsLeaveTheObservedSpan) {
   for (std::size_t i = 1; i < none.size(); ++i) EXPECT_EQ(dropped[i], none[i]);
 }
 
+TEST(PickmdlListing, BackcastErrorsShowTheModelAsItsForecastErrors) {
+  // The model chosen is described above its forecast errors and above its
+  // backcast errors: both descriptions have its regression rows.
+  scratchRun run("pickmdl-backcast-model");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.airline date=date; var passengers;\n"
+                    " transform function=log; regression predefined=td;\n"
+                    " pickmdl method=first; forecast backcast=12 lead=12;\n"
+                    " x11 mode=mult;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::string description =
+      "Summary of the model\nSeries passengers\n\nEffects      Trading Day\n"
+      "ARIMA Model  (0 1 1)(0 1 1)\n";
+  EXPECT_EQ(count(listing, description), 2) << listing;
+}
+
 TEST(PickmdlListing, ALastCandidateThatFailedLeavesTheSeriesNotAdjusted) {
   // No candidate passes FCSTLIM=0.001 on log airline passengers.  With
   // MAXITER=30 the last one, (2 1 2)(0 1 1), does not converge: the

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,78 @@ std::string firstLineDifference(const std::string& a, const std::string& b) {
   }
 }
 
+// x, the airline passengers, and y, one year's pattern repeated with noise
+// of about 1e-5 (its stable seasonality F test is not computed), as
+// "date,x,y".
+std::string airlineAndPattern() {
+  const datedSeries air = example("airline.csv");
+  const double pattern[12] = {90, 88, 101, 98, 98, 111,
+                              123, 122, 106, 92, 80, 91};
+  std::string pair = "date,x,y\n";
+  for (std::size_t k = 0; k < air.dates.size(); ++k)
+    pair += air.dates[k] + "," + air.values[k] + "," +
+            std::to_string(pattern[k % 12] +
+                           4e-5 * std::sin(1.3 * static_cast<double>(k))) +
+            "\n";
+  return pair;
+}
+
+// The listings of the step with `statements` over airlineAndPattern() as
+// "x y", "y x", "x" and "y"; each series' section of the first two is
+// that of its run alone.
+std::map<std::string, std::string> listingsInEveryOrder(
+    const std::string& statements) {
+  scratchRun run("pattern-pair");
+  run.writeText("pair", airlineAndPattern());
+  std::map<std::string, std::string> listings;
+  for (const char* vars : {"x y", "y x", "x", "y"}) {
+    std::string log;
+    EXPECT_EQ(run.run(std::string("proc x12 data=d.pair date=date;\n var ") +
+                          vars + ";\n " + statements + "\nrun;\n",
+                      log),
+              0)
+        << log;
+    listings[vars] = run.listing();
+  }
+  for (const char* name : {"x", "y"}) {
+    const std::string alone = listingSection(listings[name], name);
+    EXPECT_FALSE(alone.empty()) << name;
+    for (const char* vars : {"x y", "y x"})
+      EXPECT_EQ(firstLineDifference(alone, listingSection(listings[vars], name)),
+                "")
+          << name << " in the run of " << vars;
+  }
+  return listings;
+}
+
+// Each series' D8A tables name it on the first of them, whatever its place
+// in the VAR list: y's first D8A table is the Kruskal-Wallis test's, x's
+// the F test's.
+TEST(WholeRunIsolation, D8AHeadingOfEverySeriesInEveryOrder) {
+  const auto listings = listingsInEveryOrder("x11 mode=mult;");
+  for (const char* name : {"x", "y"}) {
+    const std::string alone = listingSection(listings.at(name), name);
+    EXPECT_EQ(occurrences(alone, std::string("Tests of seasonality of the "
+                                             "series ") +
+                                     name + "\n"),
+              1u)
+        << alone;
+  }
+  const std::string y = listingSection(listings.at("y"), "y");
+  EXPECT_NE(y.find("The F test of seasonality was not computed"),
+            std::string::npos);
+  EXPECT_LT(y.find("Tests of seasonality of the series y"),
+            y.find("D8A  Moving Seasonality Test"));
+}
+
+// The iteration history's footnotes name the failed filter evaluations of
+// the series' own estimation, not those of the series before it.
+TEST(WholeRunIsolation, IterationFootnotesOfEverySeriesInEveryOrder) {
+  listingsInEveryOrder(
+      "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+      " estimate itprint; x11;");
+}
+
 // Two series x and y of one data set, on the dates of the longer one.
 struct seriesPair {
   std::string csv;
@@ -404,7 +478,7 @@ TEST(WholeRunIsolation, SeatsRowsOfEachSeriesAsFromItsOwnData) {
 // decomposed as alone, for each kind of statement that sets something for
 // a series: stored models with one and with several candidates, PICKMDL,
 // AUTOMDL, TRANSFORM FUNCTION=AUTO, AICTEST=, OUTLIER, the X-11 modes,
-// CHECK MAXLAG=, events (SEATS in every step).
+// CHECK MAXLAG=, IDENTIFY PRINTREG, events (SEATS in every step).
 TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
   const auto monthly = [] {
     return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
@@ -435,6 +509,12 @@ TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
       {"CHECK MAXLAG", monthly, "",
        "transform function=auto; arima model=((0,1,1)(0,1,1));\n"
        " check maxlag=30; x11;"},
+      // The identification regression shows no estimation of the series
+      // before it.
+      {"IDENTIFY PRINTREG", monthly, "",
+       "transform function=log; regression predefined=td;\n"
+       " identify diff=(1) sdiff=(1) printreg;\n"
+       " arima model=((0,1,1)(0,1,1)); x11;"},
   };
   for (const orderCase& c : cases) expectEveryOrderAsAlone(c);
 }
