@@ -18,6 +18,7 @@
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
+#include "regarima/model_reports.h"
 #include "regarima/regression_list.h"
 #include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
@@ -450,7 +451,10 @@ int useraic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
     effectiveObs = nEff;
     if (step.fatal) return false;
     if (wasTolerant && !tolerant) {
-      setfatal(step);
+      // The series ends here: its cause (a singular regression matrix, a
+      // failed ARMA filter) is said before the caller's general line.
+      prterr(out, regarima, seriesRec, step, nEff, 1);
+      if (!step.fatal) setfatal(step);
       return false;
     }
     if (estimationFailed(regarima.estimationError)) {
