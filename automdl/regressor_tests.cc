@@ -62,11 +62,17 @@ bool transformedSeries(const seriesSelections& s) {
 // the codes 1 and 4, marks the length-of-period effect as coming with them:
 // on an untransformed series it is a regressor (length of month or of
 // quarter for a trend-only model, else leap year), on a transformed one a
-// prior adjustment of that kind.
+// prior adjustment of that kind.  A transformed series whose prior
+// adjustment already holds a length-of-period or leap-year effect (given
+// by ADJUST) keeps that one: its factors are those the model is fitted
+// to, so they are the ones the model names and stores, and they stay
+// when the trading day goes again.
 void addTradingDay(outputLabels& labels, regarimaWork& regarima,
                    seriesContext& series, stepControl& control,
                    bool trendOnly) {
-  if (series.tdTestCode == 1 || series.tdTestCode == 4) {
+  const bool lengthGiven =
+      transformedSeries(series) && series.priorAdjKind > 1;
+  if ((series.tdTestCode == 1 || series.tdTestCode == 4) && !lengthGiven) {
     regarima.tdWithLeapYear = 1;
     const int kind = !trendOnly                    ? 4
                      : labels.seasonalPeriod == 12 ? 2
