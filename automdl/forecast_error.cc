@@ -111,8 +111,8 @@ namespace {
 int effectDate(const regressionLists& regression, int i, int n, bool back) {
   const int given =
       regression.regressorParameters[regression.regressorPointers[i - 1]];
-  if (!inUserGroup(regression, i) && regression.regressorTypes[i] !=
-                                         kTypeUserDefined)
+  if (!inUserGroup(regression, i) &&
+      regression.regressorTypes[i] != kTypeUserDefined)
     return given;
   const int h = regression.designRowLength;
   auto x = [&](int r) {
@@ -154,17 +154,16 @@ struct userDataCopy {
     std::copy_n(seriesRec.userRegressorTypes, 52, types);
     std::copy_n(regarima.userRegressorLabels, 53, labels);
     if (seriesRec.userData != nullptr && count > 0)
-      data.assign(seriesRec.userData,
-                  seriesRec.userData +
-                      static_cast<long>(std::max(seriesRec.userDataRows, 0)) *
-                          count);
+      data.assign(
+          seriesRec.userData,
+          seriesRec.userData +
+              static_cast<long>(std::max(seriesRec.userDataRows, 0)) * count);
   }
   void restore(regarimaWork& regarima, seriesContext& seriesRec) const {
     regarima.userRegressorCount = count;
     std::copy_n(types, 52, seriesRec.userRegressorTypes);
     std::copy_n(labels, 53, regarima.userRegressorLabels);
-    if (!data.empty())
-      std::copy(data.begin(), data.end(), seriesRec.userData);
+    if (!data.empty()) std::copy(data.begin(), data.end(), seriesRec.userData);
   }
 };
 

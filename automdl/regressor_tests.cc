@@ -70,8 +70,7 @@ bool transformedSeries(const seriesSelections& s) {
 void addTradingDay(outputLabels& labels, regarimaWork& regarima,
                    seriesContext& series, stepControl& control,
                    bool trendOnly) {
-  const bool lengthGiven =
-      transformedSeries(series) && series.priorAdjKind > 1;
+  const bool lengthGiven = transformedSeries(series) && series.priorAdjKind > 1;
   if ((series.tdTestCode == 1 || series.tdTestCode == 4) && !lengthGiven) {
     regarima.tdWithLeapYear = 1;
     const int kind = !trendOnly                    ? 4

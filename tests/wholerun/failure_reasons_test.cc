@@ -84,8 +84,8 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
        series(ordinarySeries()),
        "transform function=log; adjust predefined=lpyear; x11 mode=add;",
        "leap-year prior adjustment cannot be used with the additive"},
-      {"specification checks", series(ordinarySeries()),
-       "x11 sigmalim=(3,1);", "SIGMALIM=(3, 1) is not valid"},
+      {"specification checks", series(ordinarySeries()), "x11 sigmalim=(3,1);",
+       "SIGMALIM=(3, 1) is not valid"},
       {"the power transformation overflows",
        series(withOneValue(ordinarySeries(), 19, 1e-200)),
        "transform power=-3; arima model=((0,1,1)(0,1,1)); x11;",
@@ -135,8 +135,8 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
     for (const std::string& e : errors) {
       named = named || e.find("series y") != std::string::npos;
       reason = reason || e.find(c.reason) != std::string::npos;
-      reasonLate = reasonLate || (!reason && e.find("is not adjusted") !=
-                                                 std::string::npos);
+      reasonLate = reasonLate ||
+                   (!reason && e.find("is not adjusted") != std::string::npos);
     }
     EXPECT_TRUE(named) << log;
     EXPECT_TRUE(reason) << log;

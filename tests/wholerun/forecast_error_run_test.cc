@@ -64,8 +64,9 @@ TEST(ForecastErrorRun, OutOfSampleChoosesTheRefit) {
     EXPECT_EQ(factoidValues(run.listing(), c.title), c.values);
     // The table after the estimation is titled for the errors it holds, as
     // the candidate's table is: no table of the other kind.
-    const char* other =
-        std::string(c.title) == "Within-Sample" ? "Out-of-Sample" : "Within-Sample";
+    const char* other = std::string(c.title) == "Within-Sample"
+                            ? "Out-of-Sample"
+                            : "Within-Sample";
     EXPECT_EQ(factoidValues(run.listing(), other), "");
   }
 }

@@ -115,7 +115,8 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
         std::string("proc x13 data=d.s date=date mdlinfoout=d.m1; var y; ") +
             c.fit + " output out=d.o1 a6 b1 d10 d11 d16; run;\n" +
             "proc x13 data=d.s date=date mdlinfoin=d.m1 mdlinfoout=d.m2;"
-            " var y; " + c.reuse + " output out=d.o2 a6 b1 d10 d11 d16; run;\n",
+            " var y; " +
+            c.reuse + " output out=d.o2 a6 b1 d10 d11 d16; run;\n",
         log);
     ASSERT_EQ(exit, 0) << log;
     EXPECT_EQ(log.find("temporary change") != std::string::npos, c.tcWarning)
