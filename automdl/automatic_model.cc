@@ -577,6 +577,19 @@ bool setCandidate(groupContext& group, outputContext& out,
   return false;
 }
 
+// The series the order search fits its candidates to when the model has
+// no differencing (diffs 0): the series less its mean, since a stationary
+// model about zero fitted to a series with a level gives estimates that
+// depend on the level, which under the log is the unit of the data.
+// Empty with differencing: the series as it is.
+std::vector<double> searchSeries(const double* y, int n, int diffs) {
+  if (diffs != 0 || n < 1) return {};
+  std::vector<double> centred(y, y + n);
+  double mean = 0;
+  demean(centred.data(), 1, n, n, mean);
+  return centred;
+}
+
 // The ARMA orders by the best five models of BIC2.
 bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
              seriesContext& seriesRec, stepContext& step, const double* y,
@@ -606,6 +619,9 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
       s.exactMaOption = ma;
     }
   } exact(seriesRec);
+  const int n = seriesRec.modelSpanLength;
+  const std::vector<double> centred = searchSeries(y, n, d + D);
+  if (!centred.empty()) y = centred.data();
   // With Hannan-Rissanen starts: the series differenced by the differencing
   // of the model set at the start of the search, demeaned when the model
   // has a constant.
@@ -614,7 +630,6 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
     if (!setCandidate(group, outRec, regarima, seriesRec, step,
                       {0, d, 0, 0, D, 0}))
       return false;
-    const int n = seriesRec.modelSpanLength;
     hrSeries.assign(y, y + n);
     int length = n;
     const std::int32_t* G = regarima.factorGroups;

@@ -73,10 +73,15 @@ int apefcst(automdlWork& automdl, groupContext& group, outputContext& out,
             double* series, double* result, std::int32_t& seriesCount,
             int forecastCount, int backcastMode, std::int32_t& computed,
             std::int32_t& tolerant);
+// The flag of the AvgFcstErr factoid (prtafe) for the errors apefcst
+// gives: 1 within the sample (the model fitted once), 0 out of the sample
+// (PICKMDL OUTOFSAMPLE=YES: the model refitted on each shortened span).
+int forecastErrorLabel(const automdlWork& automdl,
+                       const statementOptions& options);
 // The type by which the refit of the forecast-error criterion judges
 // regressor i (1-based) of the model: its own type, or for a user-defined
-// regressor the type of its own user variable (the k-th user-defined
-// regressor in list order takes entry k of the user types).
+// regressor the type of its own user variable (the user variables take the
+// entries of the user types in model order).
 int cutJudgedType(const regressionLists& regression,
                   const userRegressorSettings& userSettings, int i);
 

@@ -88,16 +88,6 @@ bool readStoredCandidate(x12MainStructure& s, const candidateModelNode& node,
   return s.storedArima != nullptr && !s.fatal;
 }
 
-// The label switch of the forecast-error factoid: within-sample errors
-// (637/890) unless the model is refitted on each shortened span.
-int forecastErrorLabel(const automdlWork& automdl,
-                       const statementOptions& options) {
-  const int refit = options.pickmdl.outOfSample.given
-                        ? options.pickmdl.outOfSample.value
-                        : automdl.fcstErrRefitSetting;
-  return refit == 1 ? 0 : 1;
-}
-
 void setNone(automdlWork& automdl, modelTextSettings& modelText) {
   std::fill_n(modelText.autoModelText, 132, ' ');
   std::copy_n("none", 4, modelText.autoModelText);

@@ -80,31 +80,107 @@ void reverseRows(regressionLists& s, int rows) {
 
 }  // namespace
 
+int forecastErrorLabel(const automdlWork& automdl,
+                       const statementOptions& options) {
+  const int refit = options.pickmdl.outOfSample.given
+                        ? options.pickmdl.outOfSample.value
+                        : automdl.fcstErrRefitSetting;
+  return refit == 1 ? 0 : 1;
+}
+
 int cutJudgedType(const regressionLists& regression,
                   const userRegressorSettings& userSettings, int i) {
-  const int type = regression.regressorTypes[i];
-  if (type != kTypeUserDefined) return type;
-  int k = 0;
+  // The user variables take the entries of the user types in model order,
+  // as everywhere their effects are judged.
+  int u = 0, type = regression.regressorTypes[i];
   for (int j = 1; j <= i; ++j)
-    k += regression.regressorTypes[j] == kTypeUserDefined;
-  return k >= 1 && k <= 52 ? userSettings.userRegressorTypes[k - 1] : type;
+    type = userJudgedType(regression, userSettings, j, u);
+  return type;
 }
 
 namespace {
 
+// The date (1-based observation of the model span) of the effect of
+// regressor i.  An outlier carries its date; a user-defined regressor
+// (an event, a user variable) carries none, so its date is read from its
+// column: the first observation at which it moves from its first value,
+// or, counted from the end when backcasting, the last at which it differs
+// from its last value.  An AO event is dated at its nonzero value, a level
+// shift or a ramp where it starts to move.  0 for a column that never
+// moves.
+int effectDate(const regressionLists& regression, int i, int n, bool back) {
+  const int given =
+      regression.regressorParameters[regression.regressorPointers[i - 1]];
+  if (!inUserGroup(regression, i) &&
+      regression.regressorTypes[i] != kTypeUserDefined)
+    return given;
+  const int h = regression.designRowLength;
+  auto x = [&](int r) {
+    return regression.designMatrix[static_cast<long>(r) * h + i - 1];
+  };
+  if (n < 1) return 0;
+  if (back) {
+    for (int r = n - 2; r >= 0; --r)
+      if (x(r) != x(n - 1)) return r + 1;
+  } else {
+    for (int r = 1; r < n; ++r)
+      if (x(r) != x(0)) return r + 1;
+  }
+  return 0;
+}
+
+// The place (from 1) of regressor i in the user-defined group, whose
+// columns are the user data in that order; 0 when it is not in the group.
+int userPlace(const regressionLists& regression, int i) {
+  for (int g = 1; g <= regression.groupCount; ++g) {
+    const int first = regression.groupPointers[g - 1];
+    if (first <= i && i < regression.groupPointers[g])
+      return regression.groupCodes[regression.groupCodePointers[g - 1]] ==
+                     kGroupUserDefined
+                 ? i - first + 1
+                 : 0;
+  }
+  return 0;
+}
+
+// The user variables as the refits found them: a user variable cut from
+// the refits leaves the user data with its column, which come back with
+// the model.
+struct userDataCopy {
+  std::vector<double> data;
+  std::int32_t count = 0, types[52] = {}, labels[53] = {};
+  void save(const regarimaWork& regarima, const seriesContext& seriesRec) {
+    count = regarima.userRegressorCount;
+    std::copy_n(seriesRec.userRegressorTypes, 52, types);
+    std::copy_n(regarima.userRegressorLabels, 53, labels);
+    if (seriesRec.userData != nullptr && count > 0)
+      data.assign(
+          seriesRec.userData,
+          seriesRec.userData +
+              static_cast<long>(std::max(seriesRec.userDataRows, 0)) * count);
+  }
+  void restore(regarimaWork& regarima, seriesContext& seriesRec) const {
+    regarima.userRegressorCount = count;
+    std::copy_n(types, 52, seriesRec.userRegressorTypes);
+    std::copy_n(labels, 53, regarima.userRegressorLabels);
+    if (!data.empty()) std::copy(data.begin(), data.end(), seriesRec.userData);
+  }
+};
+
 // Dated effects in the part cut off (the first three years when `back`,
 // else the last three) come out of the regression and out of the series
-// y, summed in `effects`.  False when removing one failed fatally.
-bool removeCutEffects(regressionLists& regression,
-                      userRegressorSettings& userSettings, stepControl& control,
-                      int n, int p, bool back, double* effects, double* y) {
+// y, summed in `effects`; a user variable among them leaves the user data
+// too.  False when removing one failed fatally.
+bool removeCutEffects(regarimaWork& regression, seriesContext& userSettings,
+                      stepControl& control, int n, int p, bool back,
+                      double* effects, double* y) {
   const int rows = std::max(regression.designRows, n);
   for (int i = regression.regressorCount; i >= 1; --i) {
     const int type = cutJudgedType(regression, userSettings, i);
     // A shortened span cannot estimate a dated effect at its cut end.
     if (!datedEffectType(type)) continue;
-    const int t =
-        regression.regressorParameters[regression.regressorPointers[i - 1]];
+    const int t = effectDate(regression, i, n, back);
+    if (t == 0) continue;
     const bool cut = back ? t <= 3 * p : t > n - 3 * p;
     if (!cut) continue;
     const double b = regression.regressorCoefficients[i];
@@ -112,6 +188,10 @@ bool removeCutEffects(regressionLists& regression,
     for (int r = 0; r < rows; ++r)
       effects[r] +=
           b * regression.designMatrix[static_cast<long>(r) * h + i - 1];
+    if (const int k = userPlace(regression, i); k > 0) {
+      delusr(regression, userSettings, control, k);
+      if (control.fatal) return false;
+    }
     delreg(regression, control, i, rows, 1);
     if (control.fatal) return false;
   }
@@ -170,10 +250,7 @@ int apefcst(automdlWork& automdl, groupContext& group, outputContext& out,
   double* y = work.doubles(static_cast<std::size_t>(W) + 1);
   double* resid = work.doubles(static_cast<std::size_t>(W) + 72);
   if (work.reportPending()) return 0;
-  const int outOfSample = step.pickmdl.outOfSample.given
-                              ? step.pickmdl.outOfSample.value
-                              : automdl.fcstErrRefitSetting;
-  const bool refit = outOfSample == 1;
+  const bool refit = forecastErrorLabel(automdl, step) == 0;
   // Three years of forecasts from before them.
   if (!back && n - 3 * p - (regarima.diffDegree + regarima.arDegree) < 0) {
     if (!tolerant) xmsput(currentSession(), 637, 850, {out.seriesName});
@@ -195,6 +272,8 @@ int apefcst(automdlWork& automdl, groupContext& group, outputContext& out,
 
   estimationCopy kept;
   kept.save(group, regarima, seriesRec);
+  userDataCopy users;
+  if (refit) users.save(regarima, seriesRec);
   if (refit) {
     mdlsave(regarima, seriesRec, 1, 0, 0);
     if (!removeCutEffects(regarima, seriesRec, step, n, p, back, effects, y))
@@ -278,6 +357,7 @@ int apefcst(automdlWork& automdl, groupContext& group, outputContext& out,
 
   if (refit) {
     mdlrest(regarima, seriesRec, 1, 0, 0);
+    users.restore(regarima, seriesRec);
     kept.restore(regarima, seriesRec);
   } else if (back) {
     reverseRows(regarima, n);

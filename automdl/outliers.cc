@@ -678,7 +678,7 @@ bool outlierSearch::reestimate(automdlWork& automdl, groupContext& group,
             *req_.fcstErrFlag, tolerant);
     if (step.fatal) return false;
     if (req_.fcstErrTable && *req_.fcstErrFlag != 0)
-      prtafe(out, req_.fcstErrors, *req_.fcstErrFlag);
+      prtafe(out, req_.fcstErrors, forecastErrorLabel(automdl, step));
   }
   int tls = 0;
   prtestim(group, out, regarima, series, step, 1, 1,

@@ -18,6 +18,7 @@
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
+#include "regarima/model_reports.h"
 #include "regarima/regression_list.h"
 #include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
@@ -61,11 +62,16 @@ bool transformedSeries(const seriesSelections& s) {
 // the codes 1 and 4, marks the length-of-period effect as coming with them:
 // on an untransformed series it is a regressor (length of month or of
 // quarter for a trend-only model, else leap year), on a transformed one a
-// prior adjustment of that kind.
+// prior adjustment of that kind.  A transformed series whose prior
+// adjustment already holds a length-of-period or leap-year effect (given
+// by ADJUST) keeps that one: its factors are those the model is fitted
+// to, so they are the ones the model names and stores, and they stay
+// when the trading day goes again.
 void addTradingDay(outputLabels& labels, regarimaWork& regarima,
                    seriesContext& series, stepControl& control,
                    bool trendOnly) {
-  if (series.tdTestCode == 1 || series.tdTestCode == 4) {
+  const bool lengthGiven = transformedSeries(series) && series.priorAdjKind > 1;
+  if ((series.tdTestCode == 1 || series.tdTestCode == 4) && !lengthGiven) {
     regarima.tdWithLeapYear = 1;
     const int kind = !trendOnly                    ? 4
                      : labels.seasonalPeriod == 12 ? 2
@@ -450,7 +456,10 @@ int useraic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
     effectiveObs = nEff;
     if (step.fatal) return false;
     if (wasTolerant && !tolerant) {
-      setfatal(step);
+      // The series ends here: its cause (a singular regression matrix, a
+      // failed ARMA filter) is said before the caller's general line.
+      prterr(out, regarima, seriesRec, step, nEff, 1);
+      if (!step.fatal) setfatal(step);
       return false;
     }
     if (estimationFailed(regarima.estimationError)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numeric/one_based.h"
+#include "numeric/packed.h"
 #include "output/acf.h"
 #include "regarima/arima_model.h"
 #include "regarima/engine_work.h"
@@ -35,6 +36,28 @@ std::vector<hrColumn> columnsOf(int p, int P, int q, int Q, int s) {
     for (int i = 1; i <= q; ++i) c.push_back({false, j * s + i});
   }
   return c;
+}
+
+// Whether the regression that olsreg has just solved from the rows-by-C
+// matrix X (the last column the dependent one) is of full rank beyond
+// rounding: the pivot of each regressor column's Cholesky factor, squared,
+// is what the column keeps of its sum of squares beyond what the columns
+// before it reproduce, and a column that keeps 1e-12 of it or less is taken
+// as a combination of them.  Below that bound rounding alone decides
+// whether the factor meets a zero pivot: the same series in another unit
+// (under the log, a constant added) gave a singular correction regression
+// in one and one of pivot 4e-16 in the other.
+bool fullRank(const double* X, int rows, int C, const double* packed) {
+  for (int j = 1; j < C; ++j) {
+    double squares = 0;
+    for (int t = 0; t < rows; ++t) {
+      const double v = X[static_cast<long>(t) * C + j - 1];
+      squares += v * v;
+    }
+    const double pivot = packed[packedIndex(j, j)];
+    if (!(pivot * pivot > 1e-12 * squares)) return false;
+  }
+  return true;
 }
 
 int orderOf(int n) {
@@ -117,7 +140,7 @@ int hrlsq(groupPools& pools, printedResults& printed, stepControl& control,
   olsreg(control, X, rows, C, C, beta.data(), packed.data(), kPackedCapacity,
          info);
   if (control.fatal) return 0;
-  if (info >= 1) {
+  if (info >= 1 || !fullRank(X, rows, C, packed.data())) {
     error = 2;
     return 0;
   }
@@ -178,7 +201,7 @@ int hrlsq(groupPools& pools, printedResults& printed, stepControl& control,
   olsreg(control, Z, n, C, C, delta.data(), packed.data(), kPackedCapacity,
          info);
   if (control.fatal) return 0;
-  if (info >= 1) {
+  if (info >= 1 || !fullRank(Z, n, C, packed.data())) {
     error = 2;
     return 0;
   }

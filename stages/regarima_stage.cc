@@ -502,7 +502,8 @@ void forecastErrors(stageRun& r, bool show) {
   apefcst(st, st, st, st, st, st, r.Y, r.fcstErrors, count, st.forecastCount, 0,
           computed, tolerant);
   r.fcstFlag = computed;
-  if (!st.fatal && show && computed != 0) prtafe(st, r.fcstErrors, computed);
+  if (!st.fatal && show && computed != 0)
+    prtafe(st, r.fcstErrors, forecastErrorLabel(st, st));
 }
 
 void likelihoodSummary(stageRun& r) {

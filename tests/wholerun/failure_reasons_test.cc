@@ -1,5 +1,6 @@
 // Every way a program can make a series fail says so in the log: an ERROR
-// names the series, an ERROR gives the reason, and no ERROR is repeated.
+// names the series, an ERROR gives the reason before the line that the
+// series is not adjusted, and no ERROR is repeated.
 // One small program per way (the interrupt has its own test).
 #include <gtest/gtest.h>
 
@@ -83,8 +84,8 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
        series(ordinarySeries()),
        "transform function=log; adjust predefined=lpyear; x11 mode=add;",
        "leap-year prior adjustment cannot be used with the additive"},
-      {"specification checks", series(ordinarySeries()),
-       "x11 sigmalim=(3,1);", "SIGMALIM=(3, 1) is not valid"},
+      {"specification checks", series(ordinarySeries()), "x11 sigmalim=(3,1);",
+       "SIGMALIM=(3, 1) is not valid"},
       {"the power transformation overflows",
        series(withOneValue(ordinarySeries(), 19, 1e-200)),
        "transform power=-3; arima model=((0,1,1)(0,1,1)); x11;",
@@ -105,6 +106,17 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
        withRegressor(ordinarySeries()),
        "input u; arima model=((0,1,1)(0,1,1)); x11;",
        "after the span of the user regression data"},
+      // Three years of a holiday effect that is the same each year: the
+      // seasonal difference takes it away, so its AICC test cannot fit the
+      // model with it.
+      {"the user-regressor test of the automatic model cannot fit",
+       series(seasonalWalk(36, 12, 33)),
+       "event labor; regression aictest=(user); automdl;",
+       "The regression matrix is singular at labor."},
+      {"the user-regressor test of a candidate model cannot fit",
+       series(seasonalWalk(36, 12, 33)),
+       "event labor; regression aictest=(user); pickmdl;",
+       "The regression matrix is singular at labor."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -118,13 +130,17 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
     EXPECT_NE(status, 0) << log;
     EXPECT_FALSE(zov::testing::internalFault(log)) << log;
     const std::vector<std::string> errors = errorLines(log);
-    bool named = false, reason = false;
+    // The reason comes before any line that the series is not adjusted.
+    bool named = false, reason = false, reasonLate = false;
     for (const std::string& e : errors) {
       named = named || e.find("series y") != std::string::npos;
       reason = reason || e.find(c.reason) != std::string::npos;
+      reasonLate = reasonLate ||
+                   (!reason && e.find("is not adjusted") != std::string::npos);
     }
     EXPECT_TRUE(named) << log;
     EXPECT_TRUE(reason) << log;
+    EXPECT_FALSE(reasonLate) << log;
     EXPECT_EQ(std::set<std::string>(errors.begin(), errors.end()).size(),
               errors.size())
         << "an ERROR is repeated\n"

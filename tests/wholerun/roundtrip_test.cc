@@ -2,7 +2,8 @@
 // ESTIMATE on the same data is the model that was stored: the same rows
 // (kinds, names, lags), the same estimates (those of a converged fit, which
 // the estimation keeps when it cannot improve on them beyond its tolerance)
-// and the same D10 and D11, for each transformation, mode and regressor kind.
+// and the same OUT= tables (prior factors, prior-adjusted series, D10, D11
+// and D16), for each transformation, mode and regressor kind.
 // A temporary change, whose rate of decay the rows cannot hold, comes back
 // with a warning that names it.
 #include <gtest/gtest.h>
@@ -88,6 +89,21 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
        "transform function=log; arima model=((0,1,1)(0,1,1));"
        " outlier type=(tc) cv=3; x11;",
        "estimate; x11;", true},
+      // A length-of-month prior adjustment under the log stays with the
+      // trading day its AICC test adds (or that goes again): the model is
+      // fitted to the series over those factors and stores them.
+      {"airline.csv", 12, 1949,
+       "transform function=log; adjust predefined=lom;"
+       " regression aictest=(td); arima model=((0,1,1)(0,1,1)); x11;",
+       "estimate; x11;", false},
+      {"airline.csv", 12, 1949,
+       "transform function=log; adjust predefined=lom;"
+       " regression aictest=(td); automdl; x11;",
+       "estimate; x11;", false},
+      {"airline.csv", 12, 1949,
+       "transform function=log; adjust predefined=lom;"
+       " regression aictest=(td); pickmdl; x11;",
+       "estimate; x11;", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.file << ": " << c.fit);
@@ -97,9 +113,10 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
     std::string log;
     const int exit = run.run(
         std::string("proc x13 data=d.s date=date mdlinfoout=d.m1; var y; ") +
-            c.fit + " output out=d.o1 d10 d11; run;\n" +
+            c.fit + " output out=d.o1 a6 b1 d10 d11 d16; run;\n" +
             "proc x13 data=d.s date=date mdlinfoin=d.m1 mdlinfoout=d.m2;"
-            " var y; " + c.reuse + " output out=d.o2 d10 d11; run;\n",
+            " var y; " +
+            c.reuse + " output out=d.o2 a6 b1 d10 d11 d16; run;\n",
         log);
     ASSERT_EQ(exit, 0) << log;
     EXPECT_EQ(log.find("temporary change") != std::string::npos, c.tcWarning)
@@ -122,12 +139,17 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
       }
     }
     if (c.tcWarning) continue;
+    // OUT= cell for cell: the prior factors, the prior-adjusted series and
+    // the decomposition.
     const csvTable o1 = run.read("o1"), o2 = run.read("o2");
     ASSERT_EQ(o1.size(), o2.size());
+    ASSERT_FALSE(o1.empty());
+    EXPECT_EQ(o1[0], o2[0]);
     for (std::size_t i = 1; i < o1.size(); ++i)
-      for (const char* column : {"y_D10", "y_D11"}) {
+      for (std::size_t k = 1; k < o1[0].size(); ++k) {
+        const char* column = o1[0][k].c_str();
         const double a = numberAt(o1, i, column), b = numberAt(o2, i, column);
-        EXPECT_TRUE(agree(a, b, 1e-9))
+        EXPECT_TRUE(agree(a, b, 1e-9) || (std::isnan(a) && std::isnan(b)))
             << column << " row " << i << ": " << a << " " << b;
       }
   }

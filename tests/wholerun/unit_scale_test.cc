@@ -177,6 +177,20 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // second regular difference: not this row's subject.)
       {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
        "transform function=log; automdl; outlier; x11;", 1e-3, 1e-7, -1, 1e3},
+      // A US consumption expenditure index under the log: the unit-root
+      // tests fit (1 2 1)(1 0 1) by Hannan-Rissanen, whose correction
+      // regression has a column that the others reproduce to rounding
+      // (pivot 4e-16 of its sum of squares at its unit, none at x0.1), so
+      // the estimates came from that regression at one unit and from the
+      // likelihood at the other: (3 2 1)(0 1 1) against (0 2 2)(0 0 0).
+      {"tests/wholerun/data/consumption_expenditure.csv", 12, 1959,
+       "transform function=log; automdl; x11;"},
+      // Expected UK inflation with missing values under the log: the
+      // differencing tests choose none, and the order search fitted its
+      // candidates about a mean of zero to a series whose level is the
+      // unit: (1 0 0) at its unit, (1 0 2) at x1e6.
+      {"tests/wholerun/data/expected_inflation.csv", 4, 1972,
+       "transform function=log; automdl; x11;"},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 0.1, 1e3, 1e9};
   for (const Case& c : cases) {
