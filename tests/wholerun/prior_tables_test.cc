@@ -132,4 +132,52 @@ TEST(PriorTables, FollowTheTradingDayTests) {
   }
 }
 
+// D16, the combined adjustment factors, holds the prior factor of its own
+// date: A1 = D11 x D16 and D16 = D10 x A2 at every observation, with and
+// without backcasts before the series.
+TEST(PriorTables, CombinedFactorsHoldEachDatesOwnPriorFactor) {
+  struct Case {
+    const char* prior;     // ADJUST PREDEFINED=
+    const char* forecast;  // a FORECAST statement, or none
+  } const cases[] = {
+      {"lom", ""},
+      {"lom", " forecast lead=12 backcast=12;\n"},
+      {"lpyear", " forecast backcast=12;\n"},
+  };
+  const std::string airline =
+      zov::testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                             "/examples/data/airline.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prior) + c.forecast);
+    scratchRun run("priord16");
+    run.writeText("air", airline);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.air date=date;\n"
+                                  " var passengers;\n"
+                                  " transform function=log;\n"
+                                  " adjust predefined=") +
+                          c.prior +
+                          ";\n arima model=((0,1,1)(0,1,1));\n" +
+                          c.forecast +
+                          " x11;\n output out=d.o a1 a2 d10 d11 d16;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const csvTable o = run.read("o");
+    int observations = 0;
+    for (std::size_t i = 1; i < o.size(); ++i) {
+      const double a1 = numberAt(o, i, "passengers_A1");
+      if (std::isnan(a1)) continue;
+      ++observations;
+      SCOPED_TRACE(o[i][0]);
+      const double d16 = numberAt(o, i, "passengers_D16");
+      EXPECT_NEAR(numberAt(o, i, "passengers_D11") * d16 / a1, 1.0, 1e-12);
+      EXPECT_NEAR(d16 / (numberAt(o, i, "passengers_D10") *
+                         numberAt(o, i, "passengers_A2")),
+                  1.0, 1e-12);
+    }
+    EXPECT_EQ(observations, 144);
+  }
+}
+
 }  // namespace
