@@ -457,7 +457,8 @@ constexpr option kProcOptions[] = {
      .many = true,
      .valueOptional = true,
      .choices = kPlots,
-     .prefix = kPlotsOnly}};
+     .prefix = kPlotsOnly,
+     .joins = true}};
 
 // ---------------------------------------------------------------------------
 // INPUT, USERDEFINED: their lists land in the PROC node (VAR, BY and ID:
@@ -892,12 +893,14 @@ constexpr option kIdentifyOptions[] = {
      .kind = valueKind::numberList,
      .bit = opt::identify::diff,
      .slot = opt::identify::diffSlot,
-     .values = from(0, 2)},
+     .values = from(0, 2),
+     .filled = true},
     {.names = "SDIFF",
      .kind = valueKind::numberList,
      .bit = opt::identify::sdiff,
      .slot = opt::identify::sdiffSlot,
-     .values = from(0, 1)},
+     .values = from(0, 1),
+     .filled = true},
     {.names = "PRINTREG", .bit = opt::identify::printReg},
     {.names = "MAXLAG|NLAGS",
      .kind = valueKind::integer,
