@@ -986,8 +986,12 @@ constexpr option kOutlierOptions[] = {
      .slot = opt::outlier::methodSlot,
      .choices = kOutlierMethod},
     // The keyword METHOD= may be left out.
-    {.names = "ADDONE", .does = {set(opt::outlier::methodSlot, 1)}},
-    {.names = "ADDALL", .does = {set(opt::outlier::methodSlot, 0)}},
+    {.names = "ADDONE",
+     .slot = opt::outlier::methodSlot,
+     .does = {set(opt::outlier::methodSlot, 1)}},
+    {.names = "ADDALL",
+     .slot = opt::outlier::methodSlot,
+     .does = {set(opt::outlier::methodSlot, 0)}},
     // Runs of up to five successive level shifts are tested.
     {.names = "LSRUN",
      .kind = valueKind::integer,

@@ -578,8 +578,17 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
   // variables add to what was given, and the options of a sub-option list
   // are noted one by one.  A list of numbers (DIFF=, B=) or of names
   // (DATE=) given again in one statement replaces the earlier one.
+  // A keyword that stands for a value of another option (OUTLIER ADDONE
+  // for METHOD=ADDONE) shares that option's slot: it is noted as that
+  // option's value, so that a repeat says which one is used.
+  const grammar::option* valued = &opt;
+  if (opt.kind == valueKind::flag && opt.slot >= 0 && currentEntry_ != nullptr)
+    for (const auto& o : currentEntry_->options)
+      if (o.slot == opt.slot && o.kind != valueKind::flag) valued = &o;
   switch (opt.kind) {
     case valueKind::flag:
+      if (valued == &opt) return;
+      break;
     case valueKind::items:
     case valueKind::variables:
     case valueKind::assignment:
@@ -589,14 +598,14 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
     default:
       break;
   }
-  std::string text;
+  std::string text = valued != &opt ? canonical(opt.names) : std::string();
   for (std::size_t i = from; i < c.at && i < c.tokens.size(); ++i) {
     const token& t = c.tokens[i];
     if (t.is('=') && i == from) continue;
     if (!text.empty() && t.spaceBefore) text += ' ';
     text += upperCase(t.text);
   }
-  const std::string name = canonical(opt.names);
+  const std::string name = canonical(valued->names);
   // Options of two names that set one setting (DIFFID= and EXACTDIFF=) are
   // one value: the key is the slot they share.
   const std::string key =

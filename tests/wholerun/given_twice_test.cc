@@ -122,6 +122,16 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "The later value, NORM, is used"},
       {"", m + "outlier type=ls type=ao cv=3 cv=4;", "",
        m + "outlier type=ao cv=4;", "The later value, 4, is used"},
+      // ADDONE stands for METHOD=ADDONE.
+      {"", m + "outlier method=addall addone;", "", m + "outlier addone;",
+       "METHOD= of the OUTLIER statement is given more than once: ADDALL "
+       "(line 4), then ADDONE (line 4). The later value, ADDONE, is used"},
+      // FUNCTION= and POWER= set one setting: POWER= wins, in either order.
+      {"", "transform power=0.5 function=log; "
+           "arima model=((0,1,1)(0,1,1)); x11;",
+       "", "transform power=0.5; arima model=((0,1,1)(0,1,1)); x11;",
+       "gives both FUNCTION=LOG and POWER=0.5, which set one setting: POWER= "
+       "is used"},
       {"", m + "outlier span=(jan1950,dec1955) span=(jan1955,dec1960);", "",
        m + "outlier span=(jan1955,dec1960);",
        "The later value, (JAN1955,DEC1960), is used"},
@@ -160,6 +170,11 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "The later value, (0), is used"},
       {"", m + "outlier cv=3; outlier cv=4;", "", m + "outlier cv=4;",
        "The later value, 4, is used"},
+      {"", "transform function=log; transform power=0.5; "
+           "arima model=((0,1,1)(0,1,1)); x11;",
+       "", "transform power=0.5; arima model=((0,1,1)(0,1,1)); x11;",
+       "A later TRANSFORM statement replaces an earlier one: FUNCTION=LOG of "
+       "the earlier statement is not used."},
       // Requests that join: PLOTS=NONE PLOTS=ALL is one list, and NONE
       // outweighs ALL, so the report draws what PLOTS=NONE draws.
       {" plots=none plots=all", "x11;", " plots=(none all)", "x11;",
