@@ -146,8 +146,8 @@ void x12x11(stepContext& state, statementNode& node) {
 
 void x12trans(stepContext& state, statementNode& node) {
   transformOptions& t = state.transform;
-  static constexpr const char* kNames[] = {"NONE",     "LOG",  "SQRT",
-                                           "INVERSE",  "LOGISTIC", "AUTO"};
+  static constexpr const char* kNames[] = {"NONE",    "LOG",      "SQRT",
+                                           "INVERSE", "LOGISTIC", "AUTO"};
   // The function this statement names (-1: none); the function bits
   // follow kNames.
   int function = -1;
@@ -162,8 +162,8 @@ void x12trans(stepContext& state, statementNode& node) {
     char earlier[48] = {};
     if (t.power.given && !power)
       std::snprintf(earlier, sizeof earlier, "POWER=%.15g", t.power.value);
-    const std::int32_t before[] = {t.functionNone,    t.functionLog,
-                                   t.functionSqrt,    t.functionInverse,
+    const std::int32_t before[] = {t.functionNone,     t.functionLog,
+                                   t.functionSqrt,     t.functionInverse,
                                    t.functionLogistic, t.functionAuto};
     if (t.functionGiven && function < 0)
       for (int i = 0; i < 6; ++i)
@@ -175,8 +175,8 @@ void x12trans(stepContext& state, statementNode& node) {
   state.transformGiven = 1;
   // POWER= and FUNCTION= set one setting; POWER= is read first and wins.
   if (power && function >= 0)
-    message637(9205, {kNames[function],
-                      numberOf(node, opt::transform::powerSlot)});
+    message637(9205,
+               {kNames[function], numberOf(node, opt::transform::powerSlot)});
   if (power) {
     t.power.given = 1;
     t.power.value = numberOf(node, opt::transform::powerSlot);

@@ -116,8 +116,7 @@ bool acfCompute(std::span<const double> x, int m, int lags, int np,
     sumSquares += (v - mu) * (v - mu);
     if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
   }
-  if (!(sumSquares > 0) ||
-      sumSquares / n <= 2 * machcon(1) * largest * largest)
+  if (!(sumSquares > 0) || sumSquares / n <= 2 * machcon(1) * largest * largest)
     return false;
   const int L = std::max(lags, 0);
   out.c0 = sumSquares / n;

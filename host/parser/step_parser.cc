@@ -628,10 +628,10 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
   // Requests that join (PLOTS=) are all used: said so, not "replaced".
   if (opt.joins) {
     if (it->second.text != text)
-      env_.message(kCatParser, 91,
-                   {name.c_str(), statementName_.c_str(),
-                    it->second.text.c_str(), it->second.line, text.c_str(),
-                    line});
+      env_.message(
+          kCatParser, 91,
+          {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
+           it->second.line, text.c_str(), line});
     it->second = {it->second.text + " " + text, line, name};
     return;
   }
@@ -1010,8 +1010,8 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
     return s != nullptr && s->type == slotNumberList ? s->count() : -1;
   };
   auto [start, first] = listStarts_.try_emplace(
-      &opt, std::array<int, 3>{count(slots[0]), count(slots[1]),
-                               count(slots[2])});
+      &opt,
+      std::array<int, 3>{count(slots[0]), count(slots[1]), count(slots[2])});
   if (!first)
     for (int i = 0; i < 3; ++i)
       if (optionSlot* s = slots[i] >= 0 ? slotOf(node, slots[i]) : nullptr) {

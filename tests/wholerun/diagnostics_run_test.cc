@@ -52,9 +52,9 @@ TEST(DiagnosticsRun, CorrelationNearMinusOneIsShownNotRefused) {
   for (int k = 0; k < 144; ++k) y.push_back(k % 2 == 0 ? 90 : 110);
   run.writeSeries("s", 12, y, 1949);
   std::string log;
-  ASSERT_EQ(run.run("proc x12 data=d.s date=date; var y;\n identify;\nrun;\n",
-                    log),
-            0)
+  ASSERT_EQ(
+      run.run("proc x12 data=d.s date=date; var y;\n identify;\nrun;\n", log),
+      0)
       << log;
   EXPECT_EQ(log.find("outside the range -1 to 1"), std::string::npos) << log;
   const std::string listing = run.listing();
@@ -82,16 +82,19 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
     std::vector<std::string> said, unsaid;
   } const cases[] = {
       // No X-11 adjustment: the peaks are the series' own.
-      {true, "transform function=log; " + model + " estimate;",
+      {true,
+       "transform function=log; " + model + " estimate;",
        {seasonalWarning},
        {seasonalNote}},
       // SEATS decomposes the series: a note.
-      {true, "transform function=log; " + model + " seatsdecomp;",
+      {true,
+       "transform function=log; " + model + " seatsdecomp;",
        {seasonalNote},
        {seasonalWarning}},
       // SEATS asked for but refused for want of a model: nothing adjusts
       // the series.
-      {true, "transform function=log; seatsdecomp;",
+      {true,
+       "transform function=log; seatsdecomp;",
        {seasonalWarning},
        {seasonalNote}},
       // Trading-day and seasonal peaks without an adjustment: each said on
@@ -104,13 +107,12 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
     SCOPED_TRACE(c.statements);
     scratchRun run("peaks");
     if (c.airline)
-      run.writeSeries("s", 12, zov::testing::sampleSeries("airline.csv"),
-                      1949);
+      run.writeSeries("s", 12, zov::testing::sampleSeries("airline.csv"), 1949);
     else
       run.writeSeries("s", 12, tradingDaySeries(), 1990);
     std::string log;
-    ASSERT_EQ(run.run("proc x12 data=d.s date=date; var y;\n " +
-                          c.statements + "\nrun;\n",
+    ASSERT_EQ(run.run("proc x12 data=d.s date=date; var y;\n " + c.statements +
+                          "\nrun;\n",
                       log),
               0)
         << log;

@@ -53,8 +53,9 @@ struct Outcome {
 // fresh folder.
 Outcome runStep(const std::string& tag, const std::string& proc,
                 const std::string& statements) {
-  const fs::path folder = fs::temp_directory_path() /
-                          ("zov-twice-" + tag + "-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("zov-twice-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "out");
   std::ofstream(folder / "airx.csv") << airlineWithRegressors();
@@ -64,11 +65,11 @@ Outcome runStep(const std::string& tag, const std::string& proc,
       << "proc x12 data=d.airx" << proc << ";\n var passengers;\n "
       << statements << "\n output out=o.out d10 d11;\nrun;\n";
   Outcome o;
-  o.status = runCommand(std::string(ZOV_COMMAND) + " " +
-                            (folder / "p.zov").string() + " --listing " +
-                            (folder / "p.lst").string() + " --html " +
-                            (folder / "p.html").string() + " 2>&1",
-                        o.log);
+  o.status =
+      runCommand(std::string(ZOV_COMMAND) + " " + (folder / "p.zov").string() +
+                     " --listing " + (folder / "p.lst").string() + " --html " +
+                     (folder / "p.html").string() + " 2>&1",
+                 o.log);
   o.listing = readFile(folder / "p.lst");
   for (const auto& e : fs::directory_iterator(folder / "out"))
     o.dataSets += e.path().filename().string() + ":\n" + readFile(e.path());
@@ -109,14 +110,15 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "The later value, 0, is used"},
       {"", m + "forecast lead=12 lead=24; x11;", "",
        m + "forecast lead=24; x11;", "The later value, 24, is used"},
-      {"", "transform function=log; arima model=((0,1,1)(0,1,1)) "
-           "model=((1,1,0)(0,1,1)); x11;",
+      {"",
+       "transform function=log; arima model=((0,1,1)(0,1,1)) "
+       "model=((1,1,0)(0,1,1)); x11;",
        "", "transform function=log; arima model=((1,1,0)(0,1,1)); x11;",
        "The later value, ((1,1,0)(0,1,1)), is used"},
       {"", m + "estimate exact=ma exact=none; x11;", "",
        m + "estimate exact=none; x11;", "The later value, NONE, is used"},
-      {"", "transform function=log; automdl maxorder=(1,1) maxorder=(2,1);",
-       "", "transform function=log; automdl maxorder=(2,1);",
+      {"", "transform function=log; automdl maxorder=(1,1) maxorder=(2,1);", "",
+       "transform function=log; automdl maxorder=(2,1);",
        "The later value, (2,1), is used"},
       {"", m + "check print=acf print=norm;", "", m + "check print=norm;",
        "The later value, NORM, is used"},
@@ -127,8 +129,9 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "METHOD= of the OUTLIER statement is given more than once: ADDALL "
        "(line 4), then ADDONE (line 4). The later value, ADDONE, is used"},
       // FUNCTION= and POWER= set one setting: POWER= wins, in either order.
-      {"", "transform power=0.5 function=log; "
-           "arima model=((0,1,1)(0,1,1)); x11;",
+      {"",
+       "transform power=0.5 function=log; "
+       "arima model=((0,1,1)(0,1,1)); x11;",
        "", "transform power=0.5; arima model=((0,1,1)(0,1,1)); x11;",
        "gives both FUNCTION=LOG and POWER=0.5, which set one setting: POWER= "
        "is used"},
@@ -138,8 +141,8 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
       {" span=(jan1950,dec1958) span=(jan1952,dec1960)", "x11;",
        " span=(jan1952,dec1960)", "x11;",
        "The later value, (JAN1952,DEC1960), is used"},
-      {"", m + "seatsdecomp out=o.s1 out=o.s2;", "", m + "seatsdecomp out=o.s2;",
-       "The later value, O.S2, is used"},
+      {"", m + "seatsdecomp out=o.s1 out=o.s2;", "",
+       m + "seatsdecomp out=o.s2;", "The later value, O.S2, is used"},
       // Lists: the later list, not both.
       {"", "transform function=log; identify diff=(1) diff=(0);", "",
        "transform function=log; identify diff=(0);",
@@ -151,13 +154,16 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
       {" date=passengers date=date", "x11;", "", "x11;",
        "DATE= of the X12 statement is given more than once: DATE (line 2), "
        "then PASSENGERS (line 2)"},
-      {"", m + "regression predefined=td / b=(0.1 F 0.1 0.1 0.1 0.1 0.1) "
-               "b=(0.02 F 0.2 0.2 0.2 0.2 0.2); estimate;",
-       "", m + "regression predefined=td / b=(0.02 F 0.2 0.2 0.2 0.2 0.2); "
-               "estimate;",
+      {"",
+       m + "regression predefined=td / b=(0.1 F 0.1 0.1 0.1 0.1 0.1) "
+           "b=(0.02 F 0.2 0.2 0.2 0.2 0.2); estimate;",
+       "",
+       m + "regression predefined=td / b=(0.02 F 0.2 0.2 0.2 0.2 0.2); "
+           "estimate;",
        "B= of the REGRESSION statement is given more than once"},
-      {"", m + "input x2 / b=(0.3 F); input x1 / b=(0.1 F) b=(0.2 F); "
-               "estimate;",
+      {"",
+       m + "input x2 / b=(0.3 F); input x1 / b=(0.1 F) b=(0.2 F); "
+           "estimate;",
        "", m + "input x2 / b=(0.3 F); input x1 / b=(0.2 F); estimate;",
        "B= of the INPUT statement is given more than once: (0.1 F) (line 4), "
        "then (0.2 F) (line 4)"},
@@ -170,8 +176,9 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "The later value, (0), is used"},
       {"", m + "outlier cv=3; outlier cv=4;", "", m + "outlier cv=4;",
        "The later value, 4, is used"},
-      {"", "transform function=log; transform power=0.5; "
-           "arima model=((0,1,1)(0,1,1)); x11;",
+      {"",
+       "transform function=log; transform power=0.5; "
+       "arima model=((0,1,1)(0,1,1)); x11;",
        "", "transform power=0.5; arima model=((0,1,1)(0,1,1)); x11;",
        "A later TRANSFORM statement replaces an earlier one: FUNCTION=LOG of "
        "the earlier statement is not used."},
@@ -185,8 +192,9 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "The requests of both are used"},
       // Statements that add: both are used, and nothing is said to be
       // given twice.
-      {"", m + "regression predefined=td; regression predefined=easter(8); "
-               "estimate;",
+      {"",
+       m + "regression predefined=td; regression predefined=easter(8); "
+           "estimate;",
        "", m + "regression predefined=(td easter(8)); estimate;", nullptr},
       {"", m + "input x1 / b=(0.1 F); input x2 / b=(0.2 F); estimate;", "",
        m + "input x1 x2 / b=(0.1 F 0.2 F); estimate;", nullptr},

@@ -27,8 +27,8 @@ std::string candidates(const std::string& column) {
     text += head + "TRANSFORM,LOG" + tail + ",,,,," + name + "\n";
     text += head + "NONSEASONAL,DIF" + tail + ",1,,,," + name + "\n";
     text += head + "SEASONAL,DIF" + tail + ",1,,,," + name + "\n";
-    text += head + "NONSEASONAL," + (ar ? "AR" : "MA") + tail +
-            "1,1,,0,0.4," + name + "\n";
+    text += head + "NONSEASONAL," + (ar ? "AR" : "MA") + tail + "1,1,,0,0.4," +
+            name + "\n";
     text += head + "SEASONAL,MA" + tail + (ar ? "1" : "2") + ",1,,0,0.55," +
             name + "\n";
   }
@@ -43,8 +43,7 @@ TEST(ModelColumn, MdlvarNamesTheColumnOfMdlinfoout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pickmdl);
     scratchRun run("model-column");
-    run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"),
-                    1949);
+    run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
     run.writeText("cand", candidates(c.column));
     std::string log;
     ASSERT_EQ(run.run("proc x12 data=d.air date=date mdlinfoin=d.cand"

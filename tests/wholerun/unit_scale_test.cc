@@ -445,8 +445,7 @@ TEST(UnitScale, StraightLineHasNoAutocorrelationsAtEveryScale) {
           << log;
       const std::string listing = run.listing();
       EXPECT_EQ(listing.find(none) != std::string::npos, constant) << listing;
-      EXPECT_EQ(listing.find(table) != std::string::npos, !constant)
-          << listing;
+      EXPECT_EQ(listing.find(table) != std::string::npos, !constant) << listing;
     }
   }
 }
