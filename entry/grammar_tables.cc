@@ -457,7 +457,8 @@ constexpr option kProcOptions[] = {
      .many = true,
      .valueOptional = true,
      .choices = kPlots,
-     .prefix = kPlotsOnly}};
+     .prefix = kPlotsOnly,
+     .joins = true}};
 
 // ---------------------------------------------------------------------------
 // INPUT, USERDEFINED: their lists land in the PROC node (VAR, BY and ID:
@@ -892,12 +893,14 @@ constexpr option kIdentifyOptions[] = {
      .kind = valueKind::numberList,
      .bit = opt::identify::diff,
      .slot = opt::identify::diffSlot,
-     .values = from(0, 2)},
+     .values = from(0, 2),
+     .filled = true},
     {.names = "SDIFF",
      .kind = valueKind::numberList,
      .bit = opt::identify::sdiff,
      .slot = opt::identify::sdiffSlot,
-     .values = from(0, 1)},
+     .values = from(0, 1),
+     .filled = true},
     {.names = "PRINTREG", .bit = opt::identify::printReg},
     {.names = "MAXLAG|NLAGS",
      .kind = valueKind::integer,
@@ -983,8 +986,12 @@ constexpr option kOutlierOptions[] = {
      .slot = opt::outlier::methodSlot,
      .choices = kOutlierMethod},
     // The keyword METHOD= may be left out.
-    {.names = "ADDONE", .does = {set(opt::outlier::methodSlot, 1)}},
-    {.names = "ADDALL", .does = {set(opt::outlier::methodSlot, 0)}},
+    {.names = "ADDONE",
+     .slot = opt::outlier::methodSlot,
+     .does = {set(opt::outlier::methodSlot, 1)}},
+    {.names = "ADDALL",
+     .slot = opt::outlier::methodSlot,
+     .does = {set(opt::outlier::methodSlot, 0)}},
     // Runs of up to five successive level shifts are tested.
     {.names = "LSRUN",
      .kind = valueKind::integer,

@@ -196,7 +196,10 @@ int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report) {
   const bool periodOk = *period == 12 || *period == 4;
   const bool intervalOk =
       interval->code == kIntMonth || interval->code == kIntQtr;
-  char name[16] = {};
+  // Room for the longest interval name (a datetime interval with its
+  // weekend days, multiplier and shift runs past 40 characters), so that
+  // the messages name the interval that was given.
+  char name[64] = {};
   auto intervalName = [&]() -> const char* {
     int length = static_cast<int>(sizeof name);
     if (zinttxt(name, &length, interval) != 0) return "";

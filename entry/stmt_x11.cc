@@ -2,6 +2,7 @@
 // the labelling of the output data sets of OUTPUT and SEATSDECOMP.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "entry/reader.h"
@@ -145,11 +146,38 @@ void x12x11(stepContext& state, statementNode& node) {
 
 void x12trans(stepContext& state, statementNode& node) {
   transformOptions& t = state.transform;
+  static constexpr const char* kNames[] = {"NONE",    "LOG",      "SQRT",
+                                           "INVERSE", "LOGISTIC", "AUTO"};
+  // The function this statement names (-1: none); the function bits
+  // follow kNames.
+  int function = -1;
+  for (int i = 0; i < 6 && function < 0; ++i)
+    if (node.bit(opt::transform::functionNone + i)) function = i;
+  const bool power = node.bit(opt::transform::power);
   // A later TRANSFORM statement replaces an earlier one, as a later value
-  // of an option does (the parser names a different FUNCTION= or POWER=).
+  // of an option does: the parser names a FUNCTION= or POWER= given again,
+  // and what the later statement leaves out of the earlier one is named
+  // here, so that no transformation is dropped without a word.
+  if (state.transformGiven) {
+    char earlier[48] = {};
+    if (t.power.given && !power)
+      std::snprintf(earlier, sizeof earlier, "POWER=%.15g", t.power.value);
+    const std::int32_t before[] = {t.functionNone,     t.functionLog,
+                                   t.functionSqrt,     t.functionInverse,
+                                   t.functionLogistic, t.functionAuto};
+    if (t.functionGiven && function < 0)
+      for (int i = 0; i < 6; ++i)
+        if (before[i] != 0)
+          std::snprintf(earlier, sizeof earlier, "FUNCTION=%s", kNames[i]);
+    if (earlier[0] != '\0') message637(9206, {earlier});
+  }
   t = transformOptions{};
   state.transformGiven = 1;
-  if (node.bit(opt::transform::power)) {
+  // POWER= and FUNCTION= set one setting; POWER= is read first and wins.
+  if (power && function >= 0)
+    message637(9205,
+               {kNames[function], numberOf(node, opt::transform::powerSlot)});
+  if (power) {
     t.power.given = 1;
     t.power.value = numberOf(node, opt::transform::powerSlot);
     return;
@@ -157,12 +185,9 @@ void x12trans(stepContext& state, statementNode& node) {
   std::int32_t* flags[] = {&t.functionNone,     &t.functionLog,
                            &t.functionSqrt,     &t.functionInverse,
                            &t.functionLogistic, &t.functionAuto};
-  for (int i = 0; i < 6; ++i) {  // the function bits follow `flags`
-    if (node.bit(opt::transform::functionNone + i)) {
-      t.functionGiven = 1;
-      *flags[i] = 1;
-      return;
-    }
+  if (function >= 0) {
+    t.functionGiven = 1;
+    *flags[function] = 1;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "common/rvk_calls.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
+#include "numeric/power.h"
 #include "output/objects.h"
 #include "zov/bind/datasets.h"
 #include "zov/codes.h"
@@ -106,9 +107,17 @@ bool acfCompute(std::span<const double> x, int m, int lags, int np,
     for (double v : x) mu += v;
     mu /= n;
   }
-  double sumSquares = 0;
-  for (double v : x) sumSquares += (v - mu) * (v - mu);
-  if (!(sumSquares > 0)) return false;
+  // c0 counts as zero in units of the series, as the estimation counts its
+  // variance (twice the machine precision times the square of the largest
+  // magnitude): a straight line differenced is constant whatever its unit,
+  // though at 10.1, 10.2, ... its differences carry rounding noise.
+  double sumSquares = 0, largest = 0;
+  for (double v : x) {
+    sumSquares += (v - mu) * (v - mu);
+    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+  }
+  if (!(sumSquares > 0) || sumSquares / n <= 2 * machcon(1) * largest * largest)
+    return false;
   const int L = std::max(lags, 0);
   out.c0 = sumSquares / n;
   out.r.assign(L + 1, 0);

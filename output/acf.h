@@ -55,8 +55,10 @@ int defaultAcfLags(int n, int s);
 //           meaning;
 //   df[k] = max(k - np, 0), p[k] the chi-square upper tail of Q[k] with
 //           df[k] degrees of freedom, 0 when df[k] is 0.
-// Returns false, leaving the outputs as they were, when the sum of squares
-// is not positive (a constant series, or n < 1).
+// Returns false, leaving the outputs as they were, when c0 is zero in units
+// of the series: at most twice the machine precision times the square of
+// the largest magnitude of x (a constant series, a straight line
+// differenced, or n < 1).
 struct acfStatistics {
   double c0 = 0;
   std::vector<double> r, se, q, p;

@@ -431,6 +431,7 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
   c.at += 1;
   currentEntry_ = &entry;
   givenOptions_.clear();
+  listStarts_.clear();
   statementValues_.clear();
   if (!parseOptions(entry, c, target)) return false;
   if (!text.ended) return syntaxError(nullptr, "; at the end of the statement");
@@ -573,14 +574,22 @@ bool stepParser::parseOption(const grammar::option& opt, cursor& c,
 
 void stepParser::noteValue(const grammar::option& opt, const cursor& c,
                            std::size_t from) {
-  // Only values that a later one replaces: a flag has none, the lists
-  // (numbers, items, names, variables) add to what was given, and the
-  // options of a sub-option list are noted one by one.
+  // Only values that a later one replaces: a flag has none, the items and
+  // variables add to what was given, and the options of a sub-option list
+  // are noted one by one.  A list of numbers (DIFF=, B=) or of names
+  // (DATE=) given again in one statement replaces the earlier one.
+  // A keyword that stands for a value of another option (OUTLIER ADDONE
+  // for METHOD=ADDONE) shares that option's slot: it is noted as that
+  // option's value, so that a repeat says which one is used.
+  const grammar::option* valued = &opt;
+  if (opt.kind == valueKind::flag && opt.slot >= 0 && currentEntry_ != nullptr)
+    for (const auto& o : currentEntry_->options)
+      if (o.slot == opt.slot && o.kind != valueKind::flag) valued = &o;
   switch (opt.kind) {
     case valueKind::flag:
-    case valueKind::numberList:
+      if (valued == &opt) return;
+      break;
     case valueKind::items:
-    case valueKind::nameList:
     case valueKind::variables:
     case valueKind::assignment:
     case valueKind::timings:
@@ -589,14 +598,14 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
     default:
       break;
   }
-  std::string text;
+  std::string text = valued != &opt ? canonical(opt.names) : std::string();
   for (std::size_t i = from; i < c.at && i < c.tokens.size(); ++i) {
     const token& t = c.tokens[i];
     if (t.is('=') && i == from) continue;
     if (!text.empty() && t.spaceBefore) text += ' ';
     text += upperCase(t.text);
   }
-  const std::string name = canonical(opt.names);
+  const std::string name = canonical(valued->names);
   // Options of two names that set one setting (DIFFID= and EXACTDIFF=) are
   // one value: the key is the slot they share.
   const std::string key =
@@ -614,6 +623,16 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
         {it->second.option.c_str(), it->second.text.c_str(), it->second.line,
          name.c_str(), text.c_str(), line, statementName_.c_str()});
     it->second = {text, line, name};
+    return;
+  }
+  // Requests that join (PLOTS=) are all used: said so, not "replaced".
+  if (opt.joins) {
+    if (it->second.text != text)
+      env_.message(
+          kCatParser, 91,
+          {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
+           it->second.line, text.c_str(), line});
+    it->second = {it->second.text + " " + text, line, name};
     return;
   }
   // A value given again unchanged is harmless, but not a data set: the
@@ -980,8 +999,33 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
     }
     return instance_.parseStatus == 0;
   };
+  // Given again in one statement, the list replaces the one given before
+  // in that statement (DIFF=(1) DIFF=(0) is DIFF=(0); INPUT X / B=(1) B=(2)
+  // is B=(2)), as a single value would: its slots go back to where they
+  // stood before the first.  Lists of earlier statements that add (the B=
+  // of each INPUT statement) stay.  The repeat is named where the value
+  // is noted.
+  const int slots[3] = {opt.slot, opt.slot2, opt.endSlot};
+  auto count = [&](int k) {
+    const optionSlot* s = k >= 0 ? slotOf(node, k) : nullptr;
+    return s != nullptr && s->type == slotNumberList ? s->count() : -1;
+  };
+  auto [start, first] = listStarts_.try_emplace(
+      &opt,
+      std::array<int, 3>{count(slots[0]), count(slots[1]), count(slots[2])});
+  if (!first)
+    for (int i = 0; i < 3; ++i)
+      if (optionSlot* s = slots[i] >= 0 ? slotOf(node, slots[i]) : nullptr) {
+        if (start->second[i] < 0)
+          *s = optionSlot{};
+        else if (s->type == slotNumberList)
+          s->value.count[0] = start->second[i];
+      }
   if (!c.nextIs('(')) return one();
   c.next();
+  if (opt.filled && c.nextIs(')'))
+    return syntaxError(c.peek(), "at least one value in the " +
+                                     canonical(opt.names) + "= list");
   optionSlot* s = slotOf(node, opt.slot);
   if (s == nullptr) return false;
   if (!s->given()) s->type = slotNumberList;  // ( ) is an empty list
@@ -993,7 +1037,8 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
   std::string name = opt.names.empty() ? statementName_ : canonical(opt.names);
   // An option given again in the statement replaces what it chose before:
   // the last one given wins (MODE=ADD MODE=MULT is MULT).
-  if (!positional && !givenOptions_.insert(&opt).second) {
+  // An option whose keywords join (PLOTS=) keeps what it chose before.
+  if (!positional && !opt.joins && !givenOptions_.insert(&opt).second) {
     auto clear = [&node](const grammar::effects& does) {
       for (const auto& e : does)
         if (e.kind == effectKind::setBit && e.target >= 0 &&
@@ -1078,6 +1123,11 @@ bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
                                statementNode& node, bool positional) {
   optionSlot* s = slotOf(node, opt.slot);
   if (s == nullptr) return false;
+  // DATE=A DATE=B: as a single value, the later names replace the earlier
+  // ones where the statement does not add (a reader takes the first name).
+  const bool adds = currentEntry_ != nullptr && currentEntry_->adds;
+  if (!positional && !adds && !givenOptions_.insert(&opt).second)
+    *s = optionSlot{};
   if (!s->given()) s->type = slotNameList;
   state_.slot = s;
   state_.slotNumber = opt.slot;

@@ -12,6 +12,7 @@
 // expected, and the parse status 2000 in the procedure instance.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -197,6 +198,10 @@ class stepParser {
   std::string subList_;  // the option whose (...) list is being read
   // The choice options given so far in the statement being parsed.
   std::set<const grammar::option*> givenOptions_;
+  // The counts of the slots of each number list given so far in the
+  // statement (value, flags, ends; -1 where the slot held no list) before
+  // its first value: a repeat of the option starts again from there.
+  std::map<const grammar::option*, std::array<int, 3>> listStarts_;
   // The value written for each option given so far, by statement and
   // option name, with the line it was given on: those of the statement
   // being parsed, and those of the step's statements that a later one

@@ -473,6 +473,13 @@ struct option {
   std::int16_t sizeSlot = -1;
   // number, integer, numberList (each value) and interval (its integer).
   range values = {};
+  // choice: given again, its keywords join those given before, as if both
+  // were one list (PLOTS=NONE PLOTS=ALL is PLOTS=(NONE ALL)), in place of
+  // the later replacing the earlier.
+  bool joins = false;
+  // numberList: an empty list "( )" is refused, since it would stand for
+  // a value the user did not give.
+  bool filled = false;
 };
 
 enum class target : std::uint8_t {

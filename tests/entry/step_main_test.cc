@@ -169,6 +169,9 @@ TEST_F(mainTest, EveryAllocationFailureEndsCleanly) {
   while (f.host().rt().allocationAllowed()) ++left;
   const int made = kFar - left;
   ASSERT_GT(made, 3);
+  // The allocation of the procedure instance is named in the log, and ends
+  // the step with 1016.
+  int instanceFailures = 0;
   for (int n = 1; n <= made; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
                  std::to_string(made));
@@ -177,13 +180,20 @@ TEST_F(mainTest, EveryAllocationFailureEndsCleanly) {
     int rc = runOne(program);
     f.host().failAllocation(0);
     int errors = 0;
-    for (const std::string& line : f.host().log())
+    for (const std::string& line : f.host().log()) {
       if (line.rfind("ERROR", 0) == 0) ++errors;
+      if (line.find("No memory obtained for the procedure instance.") !=
+          std::string::npos) {
+        ++instanceFailures;
+        EXPECT_EQ(rc, kRcNoMemory);
+      }
+    }
     EXPECT_TRUE(rc == kRcNoMemory || rc < 0 ||
                 (rc == kRcStatements && errors >= 2))
         << rc << "\n"
         << f.logText();
   }
+  EXPECT_EQ(instanceFailures, 1);
 }
 
 TEST_F(mainTest, DebugOptionSetsTraceFlags) {

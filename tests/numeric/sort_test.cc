@@ -106,16 +106,24 @@ TEST(Qsortix, OrdersAndCompanionsMatchAReference) {
 }
 
 TEST(Qsortix, MoreValuesThanAFixedStackOfTwentyOneHolds) {
-  // 5,000,000 values exceed the 4,194,303 that a 21-entry stack allows.
+  // 5,000,000 values exceed the 4,194,303 that a 21-entry stack allows, but
+  // random values split unevenly and never hold more than 16 segments
+  // pending.  Equal values split each segment in halves, so a run of them
+  // keeps 22 pending (counted with a copy of the routine that records its
+  // depth); every thousandth value differs, so the order is still tested.
   const int n = 5'000'000;
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(0, 1);
-  std::vector<double> v(n);
-  for (double& x : v) x = u(rng);
-  std::vector<double> expected = v;
-  std::sort(expected.begin(), expected.end());
-  qsortix(v.data(), nullptr, n, 1);
-  EXPECT_TRUE(v == expected);
+  for (const bool mostlyEqual : {false, true}) {
+    SCOPED_TRACE(mostlyEqual ? "mostly equal values" : "random values");
+    std::vector<double> v(n, 1.0);
+    for (int k = 0; k < n; ++k)
+      if (!mostlyEqual || k % 1000 == 0) v[k] = 2 * u(rng);
+    std::vector<double> expected = v;
+    std::sort(expected.begin(), expected.end());
+    qsortix(v.data(), nullptr, n, 1);
+    EXPECT_TRUE(v == expected);
+  }
 }
 
 // The ranked values by their definition on the sorted data: the value at

@@ -432,4 +432,36 @@ TEST(UnitScale, RegressionTValuesAtEveryScale) {
   }
 }
 
+// A straight line differenced once is constant whatever its unit: IDENTIFY
+// says its autocorrelations cannot be computed at 100, 101, ... and at
+// 0.1, 0.2, ... alike (whose differences carry rounding noise, which
+// would otherwise print as an ACF with a "significant" Ljung-Box p), and a
+// series with variation still gets its autocorrelations in the same unit.
+TEST(UnitScale, StraightLineHasNoAutocorrelationsAtEveryScale) {
+  const std::string none = "The autocorrelations cannot be computed";
+  const std::string table = "ACF  Sample Autocorrelations";
+  for (const double scale : {1.0, 0.1, 1e-7, 1e7}) {
+    SCOPED_TRACE(scale);
+    scratchRun run("straight-line");
+    std::vector<double> line, wavy;
+    for (int k = 0; k < 144; ++k) {
+      line.push_back((100 + k) * scale);
+      wavy.push_back((100 + k + (k % 3 == 0 ? 0.5 : 0)) * scale);
+    }
+    for (const auto& [values, constant] :
+         {std::pair{line, true}, std::pair{wavy, false}}) {
+      run.writeSeries("s", 12, values, 1949);
+      std::string log;
+      ASSERT_EQ(run.run("proc x12 data=d.s date=date; var y;\n"
+                        " identify diff=(1) maxlag=12;\nrun;\n",
+                        log),
+                0)
+          << log;
+      const std::string listing = run.listing();
+      EXPECT_EQ(listing.find(none) != std::string::npos, constant) << listing;
+      EXPECT_EQ(listing.find(table) != std::string::npos, !constant) << listing;
+    }
+  }
+}
+
 }  // namespace

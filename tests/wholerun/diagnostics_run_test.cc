@@ -1,0 +1,126 @@
+// The autocorrelation chart check and the spectral peak messages in whole
+// runs: a correlation near -1 is shown, not refused; peaks of a series that
+// no X-11 adjustment touched are said to be those of the series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/regarima/series_data.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::scratchRun;
+
+// The number of Saturdays and Sundays in a month (1-based month).
+int weekendDays(int year, int month) {
+  static constexpr int kLength[] = {31, 28, 31, 30, 31, 30,
+                                    31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int days = kLength[month - 1] + (month == 2 && leap ? 1 : 0);
+  // Day of the week of the first (0 Sunday), Sakamoto's method.
+  static constexpr int kShift[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  const int y = month < 3 ? year - 1 : year;
+  const int first = (y + y / 4 - y / 100 + y / 400 + kShift[month - 1] + 1) % 7;
+  int weekend = 0;
+  for (int d = 0; d < days; ++d) {
+    const int w = (first + d) % 7;
+    weekend += w == 0 || w == 6 ? 1 : 0;
+  }
+  return weekend;
+}
+
+// Twenty years from January 1990 with a seasonal wave and 60 for each
+// weekend day of the month (a strong trading-day effect), plus a trend and
+// a small deterministic wobble.
+std::vector<double> tradingDaySeries() {
+  std::vector<double> y;
+  for (int k = 0; k < 240; ++k)
+    y.push_back(1000 + 80 * std::sin(6.283185307179586 * k / 12) +
+                60 * (weekendDays(1990 + k / 12, k % 12 + 1) - 8.7) + 0.5 * k +
+                3 * std::sin(1.7 * k * k));
+  return y;
+}
+
+// An alternating series: its lag-1 autocorrelation is -143/144 = -0.99306,
+// whose chart column lies left of the chart's first full column.
+TEST(DiagnosticsRun, CorrelationNearMinusOneIsShownNotRefused) {
+  scratchRun run("alternating");
+  std::vector<double> y;
+  for (int k = 0; k < 144; ++k) y.push_back(k % 2 == 0 ? 90 : 110);
+  run.writeSeries("s", 12, y, 1949);
+  std::string log;
+  ASSERT_EQ(
+      run.run("proc x12 data=d.s date=date; var y;\n identify;\nrun;\n", log),
+      0)
+      << log;
+  EXPECT_EQ(log.find("outside the range -1 to 1"), std::string::npos) << log;
+  const std::string listing = run.listing();
+  EXPECT_NE(listing.find("-0.99306"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("PACF  Partial Autocorrelations"), std::string::npos);
+}
+
+TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
+  const std::string seasonalWarning =
+      "WARNING: The spectrum of the original series y has visually "
+      "significant seasonal peaks: the unadjusted series is seasonal, and no "
+      "X-11 seasonal adjustment was made.";
+  const std::string seasonalNote =
+      "NOTE: The spectrum of the original series y has visually significant "
+      "seasonal peaks: the unadjusted series is seasonal; X-11 made no "
+      "seasonal adjustment (SEATS decomposes the series).";
+  const std::string tradingDay =
+      "WARNING: Visually significant trading day peaks were found in the "
+      "spectra of y.";
+  const std::string both = "seasonal and trading-day peaks";
+  const std::string model = "arima model=((0,1,1)(0,1,1));";
+  struct Case {
+    bool airline;  // else the trading-day series
+    std::string statements;
+    std::vector<std::string> said, unsaid;
+  } const cases[] = {
+      // No X-11 adjustment: the peaks are the series' own.
+      {true,
+       "transform function=log; " + model + " estimate;",
+       {seasonalWarning},
+       {seasonalNote}},
+      // SEATS decomposes the series: a note.
+      {true,
+       "transform function=log; " + model + " seatsdecomp;",
+       {seasonalNote},
+       {seasonalWarning}},
+      // SEATS asked for but refused for want of a model: nothing adjusts
+      // the series.
+      {true,
+       "transform function=log; seatsdecomp;",
+       {seasonalWarning},
+       {seasonalNote}},
+      // Trading-day and seasonal peaks without an adjustment: each said on
+      // its own, never as peaks left by an adjustment of both kinds.
+      {false, model + " estimate;", {tradingDay, seasonalWarning}, {both}},
+      // With X-11 the seasonal peaks of the original series say nothing.
+      {false, model + " x11 mode=add;", {tradingDay}, {seasonalWarning, both}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    scratchRun run("peaks");
+    if (c.airline)
+      run.writeSeries("s", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+    else
+      run.writeSeries("s", 12, tradingDaySeries(), 1990);
+    std::string log;
+    ASSERT_EQ(run.run("proc x12 data=d.s date=date; var y;\n " + c.statements +
+                          "\nrun;\n",
+                      log),
+              0)
+        << log;
+    for (const std::string& s : c.said)
+      EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
+    for (const std::string& s : c.unsaid)
+      EXPECT_EQ(log.find(s), std::string::npos) << s << "\n" << log;
+  }
+}
+
+}  // namespace
