@@ -527,9 +527,18 @@ void x12main(void*, void*, void*, void*) {
   // 16. The interrupt callback.
   installInterruptHandler(session);
 
-  // 17. Stored models follow the BY groups of the input.
+  // 17. Stored models follow the BY groups of the input, and so do the
+  // rows of AUXDATA=: each group reads the block of rows with its own BY
+  // values (xbyrwnd at the start of each group).
   if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr)
     xbyadd(s.inputData, s.mdlInfoIn.handle);
+  // An AUXDATA= without one of the BY variables (the host names it) cannot
+  // tell the rows of one group from another's: no group is read.
+  if (s.auxData.handle != nullptr && s.inputData != nullptr &&
+      xbyadd(s.inputData, s.auxData.handle) != 0 && s.accepted) {
+    xrcset(kRcDataError, kRcKindPlain);
+    s.accepted = 0;
+  }
 
   // 18. Data sets and the BY-group loop.
   bool someGroupFailed = false;
