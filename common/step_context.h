@@ -132,7 +132,7 @@ struct statementOptions {
   dataSetDescription seatsData;      // SEATSDECOMP OUT=
   std::int32_t seatsSeriesSlot = 0;  // SEATS series selector: 19 once read
   std::int32_t seatsDecomposed = 0;  // series of the step SEATS decomposed
-  std::int32_t seatsRunRows = 0;     // series whose rows the SEATS run wrote
+  std::int32_t seatsRunRows = 0;     // series not failed whose rows SEATS wrote
   std::int32_t autoOrdersNoted = 0;  // message 637/2085 issued this step
   void* eventSet = nullptr;          // the step's event set (event library)
   void* eventSelection = nullptr;    // head of the EVENT selection list

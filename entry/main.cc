@@ -527,9 +527,18 @@ void x12main(void*, void*, void*, void*) {
   // 16. The interrupt callback.
   installInterruptHandler(session);
 
-  // 17. Stored models follow the BY groups of the input.
+  // 17. Stored models follow the BY groups of the input, and so do the
+  // rows of AUXDATA=: each group reads the block of rows with its own BY
+  // values (xbyrwnd at the start of each group).
   if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr)
     xbyadd(s.inputData, s.mdlInfoIn.handle);
+  // An AUXDATA= without one of the BY variables (the host names it) cannot
+  // tell the rows of one group from another's: no group is read.
+  if (s.auxData.handle != nullptr && s.inputData != nullptr &&
+      xbyadd(s.inputData, s.auxData.handle) != 0 && s.accepted) {
+    xrcset(kRcDataError, kRcKindPlain);
+    s.accepted = 0;
+  }
 
   // 18. Data sets and the BY-group loop.
   bool someGroupFailed = false;
@@ -539,15 +548,16 @@ void x12main(void*, void*, void*, void*) {
     if (s.accepted) someGroupFailed = byGroupLoop(s);
   }
 
-  // A SEATS component data set of a failed step that decomposed no series
-  // holds no result, nor does one of a step whose every SEATS run was
-  // refused before it wrote a row (no model to decompose: only missing
-  // rows): it is dropped, so that the data set of that name that was there
-  // stays, as for a step whose every group failed.  (A run refused after
-  // it wrote the series' rows, for a model without an admissible
-  // decomposition, keeps its rows with the components missing.)
+  // A SEATS component data set in which SEATS decomposed no series and
+  // wrote the rows of no series that stands (every run was refused before
+  // it wrote a row, for want of a model, or its series failed) holds no
+  // result: it is dropped, so that the data set of that name that was
+  // there stays, as for a step whose every group failed.  A run refused
+  // after it wrote the rows of a series that stands (a model without an
+  // admissible decomposition) keeps them with the components missing,
+  // whatever the other series and groups of the step did.
   if (s.seatsData.handle != nullptr && s.seatsDecomposed == 0 &&
-      (someGroupFailed || s.seatsRunRows == 0) && s.accepted) {
+      s.seatsRunRows == 0 && s.accepted) {
     xmsput(currentSession(), kCatX12, msgno::kSeatsNoResult,
            {msgArg::chars(s.seatsData.fullName.length, s.seatsData.fullName.text)});
     xdsclose(s.seatsData.handle, kCloseDropSilently);

@@ -272,6 +272,10 @@ bool readProcLists(outputLabels& labels, stepContext& step,
   for (int i = 0, n = nameCount(idList); i < n; ++i)
     if (int v = variableNumber(data, idList, i)) id.push_back(v);
   if (step.dateVariable != nullptr) dateNumber.push_back(*step.dateVariable);
+  // The BY count is known before the lists are checked: a step refused
+  // for its data below ends with the code of a step with BY variables.
+  step.byCount = nameCount(byList);
+  step.byList = const_cast<nameListBlock*>(byList);
   std::vector<int> var;
   if (!readVarList(labels, step, proc, data, var)) return false;
   variableNumberList analysis{static_cast<int>(var.size()), var.data()};
@@ -324,9 +328,7 @@ bool readProcLists(outputLabels& labels, stepContext& step,
   }
   step.observationCount = count < 0 ? 0 : count;
 
-  // 8. BY and ID lists.
-  step.byCount = nameCount(byList);
-  step.byList = const_cast<nameListBlock*>(byList);
+  // 8. The ID list (the BY list is kept with the analysis variables).
   step.idCount = nameCount(idList);
   step.idList = const_cast<nameListBlock*>(idList);
 

@@ -180,10 +180,18 @@ void modelAndSeats(x12MainStructure& s, int k) {
     ZTSMdlWrite(s);
   }
   if (s.seatsData.handle != nullptr) {
-    // The run wrote the series' rows and gave them components.
+    // The rows the run wrote count as the series' result unless the
+    // series failed, before SEATS or in its run (a span SEATS cannot
+    // hold fails the group): the group's mark is set aside for the run,
+    // so that what an earlier series of the group did does not count for
+    // this one.
     const std::int64_t before = s.seatsRowCount;
+    const std::int32_t groupFailedBefore = s.byGroupFailed;
+    s.byGroupFailed = 0;
     seatsrun(s);
-    if (s.seatsRowCount > before) ++s.seatsRunRows;
+    const bool failed = s.seriesFailed != 0 || s.byGroupFailed != 0;
+    s.byGroupFailed |= groupFailedBefore;
+    if (s.seatsRowCount > before && !failed) ++s.seatsRunRows;
     if (s.seatsRowCount > before && s.seatsResult == 0) ++s.seatsDecomposed;
     x12sdpad(s, s, k);
   }

@@ -581,12 +581,16 @@ void alignAuxData(const groupLayout& groupLayout, const stepContext& step,
   const std::int64_t nb = g.nb, ra = g.ra, W = g.W;
   std::int64_t a = 0, b = nb > 0 ? nb : 0,
                c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
-  if (ra > 0 && step.auxHasDate) {
+  // AUXDATA= without a row for the group has no dates to align either: its
+  // interval is not inferable (fewer than three values), which is said.
+  if (step.auxHasDate) {
     const int auxName = g.nameLength;
-    ztget(step.auxPair[1], 0, static_cast<int>(ra), groupLayout.auxTimeValues);
+    if (ra > 0)
+      ztget(step.auxPair[1], 0, static_cast<int>(ra),
+            groupLayout.auxTimeValues);
     intervalDescriptor d2;
-    const int st =
-        zintinf(groupLayout.auxTimeValues, static_cast<int>(ra), &d2, nullptr);
+    const int st = zintinf(ra > 0 ? groupLayout.auxTimeValues : nullptr,
+                           static_cast<int>(ra), &d2, nullptr);
     bool aligned = false;
     if (st != 0) {
       // The 421 message's consequence (the group is skipped) is not this

@@ -2214,6 +2214,22 @@ TEST_F(Hostile, LossesAndStatuses) {
         nullptr,
         "zttrans"},
        1},
+      // The group's rows (144 of them) reach the limit when the reader
+      // turns them into series: the group is not read on from a partly
+      // written file (no second ERROR about its dates), and nothing of it
+      // is written.
+      {{"a group's rows over the size limit of a work file",
+        "proc x12 data=ex.wide date=date outstat=res.old; var x; x11;"
+        " output out=res.old2 d11; run;",
+        "",
+        "ulimit -f 1;",
+        kExitCannotWrite,
+        "The work file of the step could not be written to the work folder ",
+        {"out/old.csv", "out/old2.csv"},
+        nullptr,
+        nullptr,
+        "The host reported status"},
+       1},
   };
   std::string why;
   const bool skipNobody = ::geteuid() == 0 && !nobodyReachesCaseFolder(&why);

@@ -52,6 +52,10 @@ const codeCase kCodes[] = {
      "proc x12 data=t.short start=jan2000; var y; run;", kRcByGroupFailed},
     {"no numeric variable: 637/40", "proc x12 data=t.text start=jan2000; run;",
      kRcByGroupFailed},
+    // Refused before the BY list is read, as after it: the code of a step
+    // with BY variables.
+    {"no numeric variable with BY variables: 637/40",
+     "proc x12 data=t.text start=jan2000; by name; run;", kRcByGroupFailedBy},
     {"interval check with BY variables: 637/19",
      "proc x12 data=t.sales interval=week start=jan2000; by region; run;",
      kRcByGroupFailedBy},

@@ -474,6 +474,46 @@ TEST(WholeRunIsolation, SeatsRowsOfEachSeriesAsFromItsOwnData) {
   }
 }
 
+// A model SEATS refuses after it wrote the series' rows (a negative
+// seasonal AR coefficient) leaves those rows with the components missing,
+// and the SEATS data set is written alone as beside series and BY groups
+// that fail before SEATS (every value missing): the rows of a series do not
+// depend on whether a neighbour failed.
+TEST(WholeRunIsolation, RowsOfARefusedDecompositionBesideFailingSeries) {
+  const datedSeries s = example("airline.csv");
+  scratchRun run("seats-refused");
+  std::string alone = "date,y\n", wide = "date,z,y,w\n", grouped = "g,date,y\n";
+  for (std::size_t k = 0; k < s.dates.size(); ++k) {
+    alone += s.dates[k] + "," + s.values[k] + "\n";
+    wide += s.dates[k] + ",," + s.values[k] + ",\n";
+  }
+  for (const char* g : {"0", "1", "2"})
+    for (std::size_t k = 0; k < s.dates.size(); ++k)
+      grouped += std::string(g) + "," + s.dates[k] + "," +
+                 (g[0] == '1' ? s.values[k] : "") + "\n";
+  run.writeText("alone", alone);
+  run.writeText("wide", wide);
+  run.writeText("grouped", grouped);
+  const std::string statements =
+      "transform function=log; arima model=((1,1,0)(1,1,0));";
+  std::string log;
+  const auto single =
+      runCells(run, step("alone", "y", "", "", statements), {"y"}, "", {}, log);
+  ASSERT_TRUE(run.exists("seats")) << log;
+  const auto together = runCells(run, step("wide", "z y w", "", "", statements),
+                                 {"z", "y", "w"}, "", {}, log);
+  EXPECT_TRUE(run.exists("seats")) << log;
+  EXPECT_EQ(firstDifference(single[0], together[1], "alone",
+                            "between failing series"),
+            "");
+  const auto byGroups = runCells(run, step("grouped", "y", "g", "", statements),
+                                 {"y"}, "g", {"0", "1", "2"}, log);
+  EXPECT_TRUE(run.exists("seats")) << log;
+  EXPECT_EQ(firstDifference(single[0], byGroups[1], "alone",
+                            "between failing BY groups"),
+            "");
+}
+
 // A series after another of other settings is set up, modelled and
 // decomposed as alone, for each kind of statement that sets something for
 // a series: stored models with one and with several candidates, PICKMDL,

@@ -117,6 +117,64 @@ TEST(StoredModelCycles, ThreeCyclesKeepEveryRegressor) {
 }
 
 
+// A model data set whose columns are of the other type read as their own:
+// written again with _SCORE_ and _LABEL_ blank in every row without quotes
+// (so the data set holds them as numbers) and the lags quoted (so _LAG_ is
+// text), the model read back is the one saved, and MDLINFOOUT= writes the
+// blank columns blank and the lags as numbers.
+TEST(StoredModelCycles, ColumnsOfTheOtherTypeReadAsTheirOwn) {
+  scratchRun run("stored-types");
+  std::filesystem::copy_file(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+      run.folder() / "air.csv");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date mdlinfoout=d.gen1;\n"
+                    "  var passengers; transform function=log;\n"
+                    "  regression predefined=td;\n"
+                    "  arima model=((0,1,1)(0,1,1)); estimate; run;\n",
+                    log),
+            0)
+      << log;
+  const csvTable first = run.read("gen1");
+  ASSERT_GT(first.size(), 1u);
+  const int lag = columnOf(first, "_LAG_");
+  ASSERT_GE(lag, 0);
+  std::string mixed;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    for (std::size_t c = 0; c < first[i].size(); ++c) {
+      if (c > 0) mixed += ",";
+      const std::string& v = first[i][c];
+      if (i > 0 && static_cast<int>(c) == lag && !v.empty())
+        mixed += "\"" + v + "\"";
+      else if (v.find(',') != std::string::npos)
+        mixed += "\"" + v + "\"";
+      else
+        mixed += v;
+    }
+    mixed += "\n";
+  }
+  run.writeText("mixed", mixed);
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date mdlinfoin=d.mixed"
+                    " mdlinfoout=d.gen2;\n  var passengers; estimate; run;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_FALSE(testing::internalFault(log)) << log;
+  const csvTable later = run.read("gen2");
+  ASSERT_EQ(later.size(), first.size()) << log;
+  for (std::size_t i = 1; i < first.size(); ++i) {
+    for (const char* key : {"_MODELPART_", "_PARMTYPE_", "_DSVAR_", "_LAG_",
+                            "_SCORE_", "_LABEL_"})
+      EXPECT_EQ(column(later, i, key), column(first, i, key))
+          << "row " << i << " " << key;
+    EXPECT_TRUE(agree(numberAt(later, i, "_EST_"), numberAt(first, i, "_EST_"),
+                      1e-3) ||
+                (std::isnan(numberAt(later, i, "_EST_")) &&
+                 std::isnan(numberAt(first, i, "_EST_"))))
+        << "row " << i;
+  }
+}
+
 // The regressors of stored events are those the EVENT statement builds, on
 // a monthly and on a quarterly series, for a dated event, an Easter event
 // and an event whose pulse is a custom interval of INTERVALDS=: with their
