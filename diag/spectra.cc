@@ -346,7 +346,7 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
   in.aggregationKind = aggregationKind;
   in.priorTdCode = priorTdCode;
   in.saFlag = saFlag;
-  in.logAddMode = seriesRec.decompositionModeSpec == 2 ? 1 : 0;
+  in.logAddMode = seriesRec.pseudoAdditive != 0 ? 1 : 0;
   in.transformCode = seriesRec.transformCode;
   in.transformPower = seriesRec.transformPower;
   // Position 1 of the layout lies posFirstObs - 1 periods before the series.

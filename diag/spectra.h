@@ -15,11 +15,15 @@ struct x11SpectrumInput {
   // decomposition included), 1 additive, 2 log-additive.  Factors are
   // removed by ratios in mode 0 and by differences otherwise; logarithms are
   // taken in every mode but 1.  The D pass leaves a log-additive
-  // decomposition in mode 0, with logAddMode set.
+  // decomposition in mode 0, its series and factors back in levels.
   int decompMode = 0;
   int aggregationKind = 0;
   int priorTdCode = 0;
   int saFlag = 0;  // the seasonal adjustment ran (and the type is SA)
+  // Set when the X11 statement's MODE= is PSEUDOADD: the passes replaced the
+  // extreme values as trend x (seasonal - 1 + irregular), so the series
+  // entering the B tables is rebuilt from those components, not by the
+  // extreme-value factors.
   int logAddMode = 0;
   int transformCode = 0;
   double transformPower = 1;
