@@ -16,7 +16,7 @@ struct x11SpectrumInput {
   // removed by ratios in mode 0 and by differences otherwise; logarithms are
   // taken in every mode but 1.  The D pass leaves a log-additive
   // decomposition in mode 0, its series and factors back in levels.
-  int decompMode = 0;
+  DecompositionMode decompMode = DecompositionMode::kMultiplicative;
   int aggregationKind = 0;
   int priorTdCode = 0;
   int saFlag = 0;  // the seasonal adjustment ran (and the type is SA)
@@ -65,8 +65,8 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
 // code given.  saFlag is 1 when the seasonal adjustment passes ran with a
 // full adjustment.  Returns 0.
 int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
-           stepContext& step, x11Work& x11, int decompMode, int aggregationKind,
-           int priorTdCode, int period, int saFlag);
+           stepContext& step, x11Work& x11, DecompositionMode decompMode,
+           int aggregationKind, int priorTdCode, int period, int saFlag);
 
 // The residual spectrum and its peaks: computed false for a period other
 // than 12 or 4, a span without variance, or a fatal-error flag set by the
