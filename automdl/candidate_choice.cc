@@ -202,7 +202,7 @@ bool showModelHeader(automdlWork& automdl, outputContext& out,
                        attrMsg(rvk::kLabel, msgno::kTextModelDescription),
                        attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
-    prtadmod(out, factoid, zero, zero, series.decompositionMode, zero);
+    prtadmod(out, factoid, zero, zero, series.priorAdjKind, zero);
     prttrans(out, factoid, series.transformCode, series.transformPower);
     prtmspan(out, factoid, series.modelSpanStart, series.modelSpanEnd,
              out.seasonalPeriod, zero);

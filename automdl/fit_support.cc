@@ -162,7 +162,7 @@ int rebuildModelSeries(groupLayout& groupLayout, outputLabels& labels,
   // Element k of priorFactors is dated priorFactorStart + k.
   const int offset = dtdiff(series.seriesStart, calendar.priorFactorStart,
                             labels.seasonalPeriod);
-  const bool additive = series.priorFactorMode == 2;
+  const bool additive = series.priorFactorMode == PriorFactorMode::kAdditive;
   for (int i = 0; i < count; ++i) {
     const double v = series.preparedSeries[first + i];
     const int k = offset + i;
@@ -191,7 +191,8 @@ void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,
   if (x11.priorAdjFactors == nullptr || calendar.priorFactors == nullptr ||
       p < 1)
     return;
-  const bool additive = seriesRec.decompositionMode == 1;
+  const bool additive =
+      seriesRec.decompositionMode == DecompositionMode::kAdditive;
   std::fill(x11.priorAdjFactors + 1, x11.priorAdjFactors + W + 1,
             additive ? 0.0 : 1.0);
   seriesRec.priorAdjApplied = seriesRec.priorAdjKind > 1 ? 1 : 0;

@@ -284,7 +284,7 @@ double dataAicc(outputContext& out, regarimaWork& regarima,
   std::vector<double> priors(static_cast<std::size_t>(n), 1.0);
   const int offset = dtdiff(seriesRec.seriesStart, regarima.priorFactorStart,
                             out.seasonalPeriod);
-  if (seriesRec.priorFactorMode != 2)
+  if (seriesRec.priorFactorMode != PriorFactorMode::kAdditive)
     for (int i = 0; i < n; ++i)
       if (offset + i >= 0 && offset + i < regarima.priorFactorRows)
         priors[static_cast<std::size_t>(i)] = regarima.priorFactors[offset + i];

@@ -85,7 +85,7 @@ void chooseNone(calendarWork& calendar, seriesContext& series, int n,
                 std::int32_t adjustKind) {
   series.transformCode = 4;
   series.transformPower = 1.0;
-  series.priorFactorMode = 2;
+  series.priorFactorMode = PriorFactorMode::kAdditive;
   series.priorAdjKind = adjustKind;
   if (calendar.priorFactors != nullptr)
     std::fill_n(calendar.priorFactors, std::max(calendar.priorFactorRows, n),
@@ -123,12 +123,12 @@ void applyDecision(groupLayout& groupLayout, outputLabels& labels,
   if (log) {
     seriesRec.transformCode = 1;
     seriesRec.transformPower = 0;
-    seriesRec.priorFactorMode = 1;
+    seriesRec.priorFactorMode = PriorFactorMode::kMultiplicative;
     // The decomposition follows the transformation: the settings check made
     // the mode additive while the transformation was still open, and the
     // B pass takes its mode from the one specified.
-    seriesRec.decompositionMode = 0;
-    seriesRec.decompositionModeSpec = 0;
+    seriesRec.decompositionMode = DecompositionMode::kMultiplicative;
+    seriesRec.decompositionModeSpec = DecompositionMode::kMultiplicative;
     if (regarima.priorFactors != nullptr)
       std::fill_n(regarima.priorFactors, std::max(regarima.priorFactorRows, n),
                   1.0);
@@ -262,7 +262,7 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
     if (!regarima.arimaFixed[k]) regarima.arimaCoefficients[k] = kMissing;
   seriesRec.transformCode = 1;
   seriesRec.transformPower = 0;
-  seriesRec.priorFactorMode = 1;
+  seriesRec.priorFactorMode = PriorFactorMode::kMultiplicative;
   std::int32_t adjustKind = seriesRec.priorAdjKind;
   if (leapHandling) {
     dellpy(regarima, step, adjustKind, n);

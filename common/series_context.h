@@ -67,7 +67,7 @@ struct seriesSpans {
   std::int32_t modelChoiceFlag = 0;  // the ARIMA model is still to be chosen
   std::int32_t pickFromList = 0;
   std::int32_t selectMethod = 0;
-  std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
+  PriorFactorMode adjustmentMode = PriorFactorMode::kOpen;  // prior factors
   std::int32_t checkMaxLag = 0;
   std::int32_t priorSeriesCount = 0;  // prior-adjustment series (set-up)
   std::int32_t priorSeriesFlags[8][2] = {};
@@ -128,7 +128,7 @@ struct seriesPrepResults {
   std::int32_t seriesConstant = 0;
   std::int32_t priorAdjApplied = 0;  // adjsrs applied prior factors
   std::int32_t priorAdjFlag = 0;
-  std::int32_t priorFactorMode = 0;  // 2 additive, else 1
+  PriorFactorMode priorFactorMode = PriorFactorMode::kOpen;
   std::int32_t priorCopyPos = 0;     // where priorFactors start in the layout
   std::int32_t x11StartYear = 0;     // year of position 1 of the layout
   std::int32_t x11LastYear = 0;

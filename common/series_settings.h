@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/missing_value.h"
+#include "common/modes.h"
 #include "common/series_date.h"
 #include "common/statements.h"
 
@@ -41,9 +42,9 @@ struct seriesSelections {
   // model checks (CHECK PRINT= RESIDUALSTATISTICS, RESIDUALOUTLIER).
   std::int32_t residualStatsPrint = 0;
   std::int32_t residualOutlierPrint = 0;
-  std::int32_t decompositionMode = kUnset;  // 0 mult, 1 add, 2 log-add
-                                            // (decompMode)
-  std::int32_t decompositionModeSpec = 0;   // the mode as specified
+  DecompositionMode decompositionMode = DecompositionMode::kUnset;
+  // the mode as specified
+  DecompositionMode decompositionModeSpec = DecompositionMode::kMultiplicative;
 };
 
 // The X-11 settings of the series: type, sigma limits, filters, the final

@@ -135,10 +135,11 @@ void originalSpectrum(groupPools& pools, outputContext& out,
                                : w[i - 1] * in.extremeFactor[i - 1];
     }
   }
-  if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
+  if (in.decompMode == DecompositionMode::kMultiplicative &&
+      anyNotPositive(w, first, last)) {
     nonPositiveNote(out, msgno::kSpectrumNotPositive);
   } else if (sa) {
-    const bool logs = in.decompMode != 1;
+    const bool logs = in.decompMode != DecompositionMode::kAdditive;
     if (logs) code += 2;
     differences(w, sp, logs);
     estimate(pools, automdlSettings, w, f, firstDiff, last, period, orig);
@@ -250,7 +251,7 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
   const int first = j + 1, firstDiff = j + 2;  // the spectra are differenced
   int code = 1;                                // differenced levels
   const bool big = last - firstDiff + 1 > 60;
-  const bool additive = in.decompMode != 0;
+  const bool additive = in.decompMode != DecompositionMode::kMultiplicative;
   const spectrumSpan sp{first, firstDiff, last, additive};
 
   spectrumResult orig, adj, irr;
@@ -266,11 +267,12 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
   // The seasonally adjusted series.
   if (sa && enough && in.modSa != nullptr) {
     for (int i = 1; i <= last; ++i) w[i - 1] = in.modSa[i - 1];
-    if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
+    if (in.decompMode == DecompositionMode::kMultiplicative &&
+        anyNotPositive(w, first, last)) {
       nonPositiveNote(out, 1748);
     } else {
       if (in.lsEffect == 1) removeFactor(w, in.lsFactors, sp);
-      differences(w, sp, in.decompMode != 1);
+      differences(w, sp, in.decompMode != DecompositionMode::kAdditive);
       estimate(pools, seriesRec, w, f, firstDiff, last, period, adj);
     }
   }
@@ -334,8 +336,8 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
 }
 
 int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
-           stepContext& step, x11Work& x11, int decompMode, int aggregationKind,
-           int priorTdCode, int period, int saFlag) {
+           stepContext& step, x11Work& x11, DecompositionMode decompMode,
+           int aggregationKind, int priorTdCode, int period, int saFlag) {
   // The X-11 arrays are indexed by position from 1 (element 0 unused); the
   // spectra read x(i) at x[i - 1].
   const auto at = [](double* a) -> const double* {
@@ -346,7 +348,7 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
   in.aggregationKind = aggregationKind;
   in.priorTdCode = priorTdCode;
   in.saFlag = saFlag;
-  in.logAddMode = seriesRec.decompositionModeSpec == 2 ? 1 : 0;
+  in.logAddMode = seriesRec.pseudoAdditive != 0 ? 1 : 0;
   in.transformCode = seriesRec.transformCode;
   in.transformPower = seriesRec.transformPower;
   // Position 1 of the layout lies posFirstObs - 1 periods before the series.

@@ -15,11 +15,15 @@ struct x11SpectrumInput {
   // decomposition included), 1 additive, 2 log-additive.  Factors are
   // removed by ratios in mode 0 and by differences otherwise; logarithms are
   // taken in every mode but 1.  The D pass leaves a log-additive
-  // decomposition in mode 0, with logAddMode set.
-  int decompMode = 0;
+  // decomposition in mode 0, its series and factors back in levels.
+  DecompositionMode decompMode = DecompositionMode::kMultiplicative;
   int aggregationKind = 0;
   int priorTdCode = 0;
   int saFlag = 0;  // the seasonal adjustment ran (and the type is SA)
+  // Set when the X11 statement's MODE= is PSEUDOADD: the passes replaced the
+  // extreme values as trend x (seasonal - 1 + irregular), so the series
+  // entering the B tables is rebuilt from those components, not by the
+  // extreme-value factors.
   int logAddMode = 0;
   int transformCode = 0;
   double transformPower = 1;
@@ -61,8 +65,8 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
 // code given.  saFlag is 1 when the seasonal adjustment passes ran with a
 // full adjustment.  Returns 0.
 int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
-           stepContext& step, x11Work& x11, int decompMode, int aggregationKind,
-           int priorTdCode, int period, int saFlag);
+           stepContext& step, x11Work& x11, DecompositionMode decompMode,
+           int aggregationKind, int priorTdCode, int period, int saFlag);
 
 // The residual spectrum and its peaks: computed false for a period other
 // than 12 or 4, a span without variance, or a fatal-error flag set by the

@@ -376,11 +376,11 @@ void setPriorAdjustment(storedModelWork& stored, seriesContext& series,
       series.priorAdjKind = 0;
     } else {
       if (v == 0 && w == 1)
-        series.adjustmentMode = 2;
+        series.adjustmentMode = PriorFactorMode::kAdditive;
       else if (v == 2 && (w == 0 || w == 1))
-        series.adjustmentMode = 2;
+        series.adjustmentMode = PriorFactorMode::kAdditive;
       else if (v == 4 && (w == 0 || w == 3))
-        series.adjustmentMode = 1;
+        series.adjustmentMode = PriorFactorMode::kMultiplicative;
       series.priorAdjKind = a.kind;
     }
   } else if (step.adjustGiven) {

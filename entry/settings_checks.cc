@@ -96,15 +96,16 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
 
   // 2. X-11 mode from the transformation.
   seriesRec.transformLeftUnset = seriesRec.transformCode == kUnset ? 1 : 0;
-  if (seriesRec.decompositionMode == kUnset) {
+  if (seriesRec.decompositionMode == DecompositionMode::kUnset) {
     const std::int32_t code = seriesRec.transformCode;
     if (code == 0 || code == 4) {
-      seriesRec.decompositionMode = 1;
+      seriesRec.decompositionMode = DecompositionMode::kAdditive;
     } else if (code == 5) {
-      seriesRec.decompositionMode =
-          dbleq(seriesRec.transformPower, 1.0) ? 1 : 0;
+      seriesRec.decompositionMode = dbleq(seriesRec.transformPower, 1.0)
+                                        ? DecompositionMode::kAdditive
+                                        : DecompositionMode::kMultiplicative;
     } else {
-      seriesRec.decompositionMode = 0;
+      seriesRec.decompositionMode = DecompositionMode::kMultiplicative;
       if (code == kUnset) seriesRec.transformCode = 4;
     }
   } else {
@@ -180,7 +181,8 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
   if (seriesRec.lsPairLow < 15) seriesRec.lsPairHigh = seriesRec.lsPairLow + 7;
 
   // 11. Prior-adjustment series.
-  if (seriesRec.decompositionMode != 1 || seriesRec.transformCode == 1) {
+  if (seriesRec.decompositionMode != DecompositionMode::kAdditive ||
+      seriesRec.transformCode == 1) {
     const int n = std::min(seriesRec.priorSeriesCount, 8);
     for (int i = 0; i < n && perFactor != nullptr; ++i)
       for (int f = 0; f < 2; ++f)

@@ -44,18 +44,18 @@ int x12x11op(seriesSettings& settings, stepContext& step, std::int32_t period,
 
   // 1. MODE=.
   if (x.mode.given) {
-    switch (x.mode.value) {
-      case 1:
-        settings.decompositionMode = 0;
+    switch (x11StatementMode(x.mode)) {
+      case X11StatementMode::kMult:
+        settings.decompositionMode = DecompositionMode::kMultiplicative;
         break;
-      case 2:
-        settings.decompositionMode = 1;
+      case X11StatementMode::kAdd:
+        settings.decompositionMode = DecompositionMode::kAdditive;
         break;
-      case 3:
-        settings.decompositionMode = 2;
+      case X11StatementMode::kLogAdd:
+        settings.decompositionMode = DecompositionMode::kLogAdditive;
         break;
-      case 4:
-        settings.decompositionMode = 0;
+      case X11StatementMode::kPseudoAdd:
+        settings.decompositionMode = DecompositionMode::kMultiplicative;
         settings.pseudoAdditive = 1;
         break;
       default:

@@ -23,6 +23,7 @@
 // a bit of its own is named after the option and the keyword (`modeAdd`).
 #pragma once
 
+#include "common/modes.h"
 #include "event/statement_options.h"
 
 namespace zov::opt {
@@ -104,6 +105,12 @@ inline constexpr int modeMult = 1;
 inline constexpr int modeAdd = 2;
 inline constexpr int modeLogAdd = 3;
 inline constexpr int modePseudoAdd = 4;
+static_assert(modeMult == static_cast<int>(X11StatementMode::kMult) &&
+                  modeAdd == static_cast<int>(X11StatementMode::kAdd) &&
+                  modeLogAdd == static_cast<int>(X11StatementMode::kLogAdd) &&
+                  modePseudoAdd ==
+                      static_cast<int>(X11StatementMode::kPseudoAdd),
+              "the statement reader stores the MODE= codes it reads");
 inline constexpr int mode = 5;
 inline constexpr int outFcst = 6;
 inline constexpr int seasonalMa = 7;

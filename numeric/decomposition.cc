@@ -12,9 +12,9 @@
 
 namespace zov {
 
-int divsub(int mode, double* r, const double* a, const double* b, int first,
-           int last) {
-  if (mode == 0) {
+int divsub(DecompositionMode mode, double* r, const double* a, const double* b,
+           int first, int last) {
+  if (mode == DecompositionMode::kMultiplicative) {
     for (int t = first; t <= last; ++t) r[t] = a[t] / b[t];
   } else {
     for (int t = first; t <= last; ++t) r[t] = a[t] - b[t];
@@ -27,13 +27,14 @@ int divsub(const seriesSelections& state, double* r, const double* a,
   return divsub(state.decompositionMode, r, a, b, first, last);
 }
 
-int divsubm(int mode, double* r, const double* a, const double* b, int first,
-            int last) {
+int divsubm(DecompositionMode mode, double* r, const double* a, const double* b,
+            int first, int last) {
   for (int t = first; t <= last; ++t) {
     if (isMissing(a[t]) || isMissing(b[t]))
       r[t] = kMissing;
     else
-      r[t] = mode == 0 ? a[t] / b[t] : a[t] - b[t];
+      r[t] = mode == DecompositionMode::kMultiplicative ? a[t] / b[t]
+                                                        : a[t] - b[t];
   }
   return 0;
 }

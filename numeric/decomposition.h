@@ -18,17 +18,18 @@
 
 namespace zov {
 
-// r[t] = a[t] / b[t] in mode 0, a[t] - b[t] otherwise; no guard for zero
-// divisors or missing operands (a missing value is a NaN and propagates).
-int divsub(int mode, double* r, const double* a, const double* b, int first,
-           int last);
+// r[t] = a[t] / b[t] in the multiplicative mode, a[t] - b[t] otherwise; no
+// guard for zero divisors or missing operands (a missing value is a NaN and
+// propagates).
+int divsub(DecompositionMode mode, double* r, const double* a, const double* b,
+           int first, int last);
 int divsub(const seriesSelections& state, double* r, const double* a,
            const double* b, int first, int last);
 
 // divsub that gives the ordinary missing value where a[t] or b[t] is
 // missing (top 16 bits all ones), whatever kind of missing value it is.
-int divsubm(int mode, double* r, const double* a, const double* b, int first,
-            int last);
+int divsubm(DecompositionMode mode, double* r, const double* a, const double* b,
+            int first, int last);
 int divsubm(const seriesSelections& state, double* r, const double* a,
             const double* b, int first, int last);
 

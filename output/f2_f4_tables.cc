@@ -83,8 +83,9 @@ void textField(char* field, int size, int number, msgArgs args = {}) {
   padText(field, size, text.data(), n);
 }
 
-void f2a(outputContext& s, const x11Work& x, int decompositionMode,
-         const double* f2, int variant, bool first) {
+void f2a(outputContext& s, const x11Work& x,
+         DecompositionMode decompositionMode, const double* f2, int variant,
+         bool first) {
   // The original-series column is labelled by whether this series has prior
   // adjustments; a series of the group that differs from the one the object
   // was made for gets an object of its own.
@@ -97,7 +98,8 @@ void f2a(outputContext& s, const x11Work& x, int decompositionMode,
   // The title says what the table holds, as the data object's label does
   // (deff2a): percent changes in the multiplicative mode, differences in
   // the others.
-  const textValue title = msg(decompositionMode == 0 ? 1399 : 1400);
+  const textValue title = msg(
+      decompositionMode == DecompositionMode::kMultiplicative ? 1399 : 1400);
   r.table = openF2(s, s.f2a, "oqa.x12.f2a", "F2A", msg(1397), title, first);
   static const int kBlocks[] = {15, 25, 6, 11, 2, -1, 0, 20, 23, 24, 10};
   for (int j = 1; j <= periodsOf(s); ++j) {
@@ -227,8 +229,9 @@ void prtf2i(outputContext& s, bool first, double e3, double e7, double e1,
 
 }  // namespace
 
-int prtf2sum(outputContext& s, const x11Work& x, int decompositionMode,
-             int seasonalFilter, const double* f2, int variant) {
+int prtf2sum(outputContext& s, const x11Work& x,
+             DecompositionMode decompositionMode, int seasonalFilter,
+             const double* f2, int variant) {
   bool first = true;
   const int n = periodsOf(s);
   const bool monthly = n == 12;
@@ -393,20 +396,20 @@ int prtf4t(outputContext& s, const double* weights, int titleMessage,
 }
 
 int prtf4(outputContext& s, const double* weights, const double* weightsAlt,
-          int tdWithLeapYear, int priorAdjKind, int mode, int decomposition,
-          int period) {
+          int tdWithLeapYear, int priorAdjKind, int mode,
+          DecompositionMode decomposition, int period) {
   const int k = period == 12 ? 2 : 1;
   char periodText[11] = {};
   messageText(kCatX12, msgno::kTextDayOfWeekDifferences + k, periodText,
               sizeof periodText);
-  const int title = decomposition == 1 ? 1455 : 1454;
+  const int title = decomposition == DecompositionMode::kAdditive ? 1455 : 1454;
   if (mode == 1 || mode == 3) {
     if (mode == 3) prtf4t(s, weights, title, 1468, period);
     prtf4t(s, weightsAlt, title, 1467, period);
   } else {
     prtf4t(s, weights, title, 1468, period);
   }
-  if (decomposition == 1) return 0;
+  if (decomposition == DecompositionMode::kAdditive) return 0;
   // No option gates the factoid here; it is left out only for a model whose
   // trading-day regressors carry no leap-year effect, without a leap-year
   // prior adjustment.

@@ -19,8 +19,9 @@ namespace zov {
 // record gives the statistics of F2A/F2B and F2E to F2I; decompositionMode
 // titles F2A and seasonalFilter (SEASONALMA=) decides the global MSR row of
 // F2H.  Returns 0.
-int prtf2sum(outputContext& state, const x11Work& x11, int decompositionMode,
-             int seasonalFilter, const double* f2Record, int variant);
+int prtf2sum(outputContext& state, const x11Work& x11,
+             DecompositionMode decompositionMode, int seasonalFilter,
+             const double* f2Record, int variant);
 
 // Table F3 of the quality statistics M1..M11 (M1..M7 when only seven were
 // computed) with the verdicts on Q and Q2 and the count of statistics above
@@ -30,7 +31,8 @@ int prtf3(outputContext& state, const x11QualityStats& stats,
 
 // The series settings the F2 and F3 outputs read.
 struct f2f3Settings {
-  int decompositionMode = 0;  // 0 multiplicative (titles F2A)
+  // multiplicative: titles F2A
+  DecompositionMode decompositionMode = DecompositionMode::kMultiplicative;
   int seasonalFilter = 0;     // SEASONALMA= code (the F2H global MSR row)
   int x11Type = 0;            // 0 SA, 1 SUMMARY, 2 TREND (no F3)
   std::int32_t period = 12;   // the seasonal period, 12 or 4
@@ -50,8 +52,8 @@ int prtf2f3(outputContext& state, const x11Work& x11,
 // factoid is left out for mode 2 when tdWithLeapYear is 0 and priorAdjKind
 // is not a leap-year adjustment (4).  Returns 0.
 int prtf4(outputContext& state, const double* weights, const double* weightsAlt,
-          int tdWithLeapYear, int priorAdjKind, int mode, int decomposition,
-          int period);
+          int tdWithLeapYear, int priorAdjKind, int mode,
+          DecompositionMode decomposition, int period);
 
 // One F4 table from 28 weights (four groups of seven days, Monday first,
 // weights[1] .. weights[28]).  textMessage names the weight set in the

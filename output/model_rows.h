@@ -64,8 +64,9 @@ int prtmspan(outputContext& state, void* factoid, seriesDate start,
              seriesDate end, const std::int32_t& periods,
              const std::int32_t& changed);
 
-// The rows of the adjustment mode (2 to 4: 637/701..703) and of the second
-// mode (2: 705, 3: 706), each labelled 637/707.  A null factoid gets none.
+// The rows of the prior adjustment (mode: the prior adjustment kind, 2 LOM,
+// 3 LOQ, 4 LPYEAR: 637/701..703) and of the second mode (2: 705, 3: 706),
+// each labelled 637/707.  A null factoid gets none.
 int prtadmod(outputContext& state, void* factoid, const std::int32_t& flag1,
              const std::int32_t& flag2, const std::int32_t& mode,
              const std::int32_t& secondMode);

@@ -37,9 +37,12 @@ void commit(void* o) { rvkSend(o, rvk::kCommit, {}); }
 
 }  // namespace
 
-void deff2a(outputContext& s, int decompositionMode,
+void deff2a(outputContext& s, DecompositionMode decompositionMode,
             const std::int32_t& indicator) {
-  void* o = create(s, s.f2a, "F2A", msg(decompositionMode == 0 ? 1399 : 1400));
+  void* o = create(
+      s, s.f2a, "F2A",
+      msg(decompositionMode == DecompositionMode::kMultiplicative ? 1399
+                                                                  : 1400));
   s.f2aIndicator = indicator;
   f2aRow& r = s.f2aRec;
   const bool m = monthly(s);
@@ -190,11 +193,13 @@ int tableTitle(const stepServices* hooks, int n) {
 
 }  // namespace
 
-void prte4(outputContext& s, const stepServices* hooks, int decompositionMode,
-           const double* first, const double* second, int firstYear,
-           int firstIndex, int lastIndex) {
+void prte4(outputContext& s, const stepServices* hooks,
+           DecompositionMode decompositionMode, const double* first,
+           const double* second, int firstYear, int firstIndex, int lastIndex) {
   const int titleMessage =
-      decompositionMode != 0 ? 1290 : tableTitle(hooks, kTableE4);
+      decompositionMode != DecompositionMode::kMultiplicative
+          ? 1290
+          : tableTitle(hooks, kTableE4);
   const textValue title = titleMessage != 0 ? msg(titleMessage) : 0;
   e4Row& r = s.e4Rec;
   if (s.e4 == nullptr) {

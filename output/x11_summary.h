@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.h"
 #include "common/output_context.h"
 #include "common/step_context.h"
 
@@ -16,7 +17,7 @@ namespace zov {
 // Each creates its object, stores it in its slot and commits its columns
 // bound to the object's row record.  Monthly means a seasonal period of 12;
 // every other period is quarterly.
-void deff2a(outputContext& state, int decompositionMode,
+void deff2a(outputContext& state, DecompositionMode decompositionMode,
             const std::int32_t& indicator);
 void deff2b(outputContext& state);
 void deff2c(outputContext& state);
@@ -37,8 +38,8 @@ void defd8a(outputContext& state);
 // per year from firstYear.  The title is that of the table dictionary
 // (hooks) for the multiplicative decomposition (0), message 1290 otherwise.
 void prte4(outputContext& state, const stepServices* hooks,
-           int decompositionMode, const double* first, const double* second,
-           int firstYear, int firstIndex, int lastIndex);
+           DecompositionMode decompositionMode, const double* first,
+           const double* second, int firstYear, int firstIndex, int lastIndex);
 
 // Table D9A of the moving seasonality ratios: the three rows of msrValues
 // (n = 12 values each for period 12, else 4).  Nothing while the X-11

@@ -315,7 +315,7 @@ int applyPriorFactors(const outputLabels& labels, const calendarWork& calendar,
     xmsput(currentSession(), kCatX12, 911, {});
     return transformed ? 909 : 910;
   }
-  const bool add = prep.priorFactorMode >= 2;
+  const bool add = prep.priorFactorMode == PriorFactorMode::kAdditive;
   for (int j = first; j < N; ++j) {
     const int k = priorIndex(labels, calendar, dateAt(j));
     if (k < 0) continue;
@@ -796,7 +796,7 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
     }
   }
   if (F2) {
-    const bool add = seriesRec.priorFactorMode >= 2;
+    const bool add = seriesRec.priorFactorMode == PriorFactorMode::kAdditive;
     for (int i = 0; i < B; ++i) {
       const int k =
           priorIndex(out, regarima, dtadd(seriesRec.backcastStart, s, i));
@@ -839,7 +839,7 @@ int X12exten(seriesContext& st, const double* y, seriesDate& designStart,
   auto onDataScale = [](const double* model, const double* data, int i) {
     return data != nullptr && !isMissing(data[i]) ? data[i] : model[i];
   };
-  if (!logScale && st.decompositionMode != 1) {
+  if (!logScale && st.decompositionMode != DecompositionMode::kAdditive) {
     for (int i = 0; i < nf && extendOk; ++i) {
       const double f = onDataScale(F, dataF, i);
       const bool negative = f < 0, zero = f == 0;

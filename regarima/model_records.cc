@@ -326,7 +326,7 @@ int mdoadj(const outputLabels& labels, const seriesContext& series,
   name.length =
       static_cast<std::int16_t>(std::min(labelText(name.text, 33, label), 32));
   const storedName n{name.length, name.text};
-  const bool additive = series.adjustmentMode == 2;
+  const bool additive = series.adjustmentMode == PriorFactorMode::kAdditive;
   int status = 0;
   ZTSMdlSetReg(&adjustPart, n, n, kMissing, kOriginPredefined,
                additive ? kOperSub : kOperDiv, kUsePrior, &status);

@@ -591,7 +591,9 @@ int otlcols(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
 int cmbsrs(seriesSelections& state, double* result, const double* a,
            const double* b, int first, int last) {
   for (int i = first; i <= last; ++i)
-    result[i] = state.decompositionMode != 0 ? a[i] + b[i] : a[i] * b[i];
+    result[i] = state.decompositionMode != DecompositionMode::kMultiplicative
+                    ? a[i] + b[i]
+                    : a[i] * b[i];
   return 0;
 }
 

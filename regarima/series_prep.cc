@@ -451,11 +451,12 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
           if (!signChecked && x <= 0.0) {
             if (seriesRec.transformCode == 0) {
               msg(946);
-              seriesRec.decompositionMode = 1;
+              seriesRec.decompositionMode = DecompositionMode::kAdditive;
               seriesRec.transformCode = 4;
               seriesRec.transformPower = 1.0;
               signChecked = true;
-            } else if (x11Requested && seriesRec.decompositionMode != 1) {
+            } else if (x11Requested && seriesRec.decompositionMode !=
+                                           DecompositionMode::kAdditive) {
               if (!seriesRec.pseudoAdditive) {
                 nonPositiveValue(labels, seriesRec, x, i, k);
                 ok = 0;
@@ -506,7 +507,7 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
   if (!x11Requested &&
       (seriesRec.transformCode == 0 || seriesRec.transformCode == 4 ||
        dbleqm(seriesRec.transformPower, 1.0)))
-    seriesRec.decompositionMode = 1;
+    seriesRec.decompositionMode = DecompositionMode::kAdditive;
 
   // 5. Series-level verdicts.
   if (total == n) {
@@ -531,8 +532,9 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
     if (empty) {
       msg(byPeriod(976, s), {nameOf(out)});
       ok = 0;
-      t.additiveForced = seriesRec.decompositionMode != 1;
-      seriesRec.decompositionMode = 1;
+      t.additiveForced =
+          seriesRec.decompositionMode != DecompositionMode::kAdditive;
+      seriesRec.decompositionMode = DecompositionMode::kAdditive;
     } else if (thin) {
       msg(byPeriod(972, s), {nameOf(out)});
     }
@@ -625,7 +627,10 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
   // 11-12. Prior adjustments that the transformation or the additive
   // decomposition rule out.  When a period without any valid value forced
   // the additive decomposition, the message says so: nobody asked for it.
-  seriesRec.priorFactorMode = seriesRec.decompositionMode == 1 ? 2 : 1;
+  seriesRec.priorFactorMode =
+      seriesRec.decompositionMode == DecompositionMode::kAdditive
+          ? PriorFactorMode::kAdditive
+          : PriorFactorMode::kMultiplicative;
   auto additiveRefuses = [&](int number) {
     ok = 0;
     if (!additiveForced) return msg(number);
@@ -641,11 +646,13 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
       else
         msg(2500);
       ok = 0;
-    } else if (seriesRec.decompositionMode == 1 && x11Requested) {
+    } else if (seriesRec.decompositionMode == DecompositionMode::kAdditive &&
+               x11Requested) {
       additiveRefuses(2501);
     }
   } else if ((seriesRec.priorAdjKind == 2 || seriesRec.priorAdjKind == 3) &&
-             seriesRec.decompositionMode == 1 && x11Requested) {
+             seriesRec.decompositionMode == DecompositionMode::kAdditive &&
+             x11Requested) {
     additiveRefuses(seriesRec.priorAdjKind == 2 ? 2502 : 2503);
   }
 }
@@ -714,8 +721,10 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
   const int s = labels.seasonalPeriod;
   series.x11SfStepFlag = 0;
   std::fill_n(series.tdPriorWeights, 7,
-              series.decompositionMode == 0 ? 1.0 : 0.0);
-  if (ok && series.decompositionMode != 1) {
+              series.decompositionMode == DecompositionMode::kMultiplicative
+                  ? 1.0
+                  : 0.0);
+  if (ok && series.decompositionMode != DecompositionMode::kAdditive) {
     const int rows = series.priorAdjApplied != 0 ? calendar.priorFactorRows : 0;
     for (int i = 0; i < rows; ++i) {
       if (dbleq(calendar.priorFactors[i], 0.0)) calendar.priorFactors[i] = 1.0;
@@ -748,7 +757,8 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
       ok = 0;
     }
     if (series.forceMode == kUnset)
-      series.forceMode = series.decompositionMode == 1;
+      series.forceMode =
+          series.decompositionMode == DecompositionMode::kAdditive;
   }
   // Seasonal filter.
   series.x11StableUsed = series.x11FilterGroup = 0;

@@ -233,7 +233,10 @@ int adjsrs(groupContext& group, calendarWork& calendar, seriesContext& series,
   // additive decomposition adds them (to the forecasts and backcasts too),
   // so its neutral factor is 0 even when no ADJUST statement set the mode.
   const double neutral =
-      series.adjustmentMode == 2 || series.priorFactorMode == 2 ? 0.0 : 1.0;
+      series.adjustmentMode == PriorFactorMode::kAdditive ||
+              series.priorFactorMode == PriorFactorMode::kAdditive
+          ? 0.0
+          : 1.0;
   calendar.priorFactorStart = dtadd(start, period, -nb);
   calendar.priorFactorRows = rows;
   if (series.priorAdjKind <= 1) {
@@ -471,19 +474,21 @@ int regfact(groupContext& group, outputLabels& labels,
 }
 
 int tdfill(regarimaWork& state, const std::int32_t* codes,
-           const double* factors, seriesDate, int first, int last, int mode,
-           std::int32_t& found) {
+           const double* factors, seriesDate, int first, int last,
+           DecompositionMode mode, std::int32_t& found) {
   if (findGroup(state, kGroupTradingDay) == 0 &&
       findGroup(state, kGroupStockTradingDay) == 0) {
     found = 0;
     return 0;
   }
-  const double c = mode == 1 ? 1.0 : 100.0;
+  const double c = mode == DecompositionMode::kAdditive ? 1.0 : 100.0;
   for (int row = first; row <= last; ++row) {
     const int type = codes[row];
     if (type < 1 || type > 28 || !isMissing(state.f4WeightsAlt[type])) continue;
     const double r =
-        mode == 1 ? 1.0 : state.adjustedLengths[row] / state.periodLengths[row];
+        mode == DecompositionMode::kAdditive
+            ? 1.0
+            : state.adjustedLengths[row] / state.periodLengths[row];
     state.f4WeightsAlt[type] = factors[row] * c * r;
   }
   return 0;

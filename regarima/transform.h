@@ -76,6 +76,6 @@ int regfact(groupContext& group, outputLabels& labels,
 // first..last; found := 0 without a trading-day group.
 int tdfill(regarimaWork& state, const std::int32_t* codes,
            const double* factors, seriesDate start, int first, int last,
-           int mode, std::int32_t& found);
+           DecompositionMode mode, std::int32_t& found);
 
 }  // namespace zov

@@ -477,7 +477,7 @@ bool identifyOrders(stageRun& r) {
                        attrMsg(rvk::kLabel, msgno::kTextModelDescription),
                        attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
-    prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
+    prtadmod(st, factoid, zero, zero, st.priorAdjKind, zero);
     prttrans(st, factoid, st.transformCode, st.transformPower);
   }
   if ((st.groupCount > 0 || st.heldCount > 0) && !st.printOff)
@@ -624,7 +624,7 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
                        attrMsg(rvk::kLabel, 734),
                        attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
-    prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
+    prtadmod(st, factoid, zero, zero, st.priorAdjKind, zero);
     prttrans(st, factoid, st.transformCode, st.transformPower);
     prtmdsc(st, st, st, st, factoid);
     prtmrow(st, factoid);
@@ -954,8 +954,10 @@ bool regressionEffectsByKind(stageRun& r) {
     const bool none = !isMissing(lambda) && dbleq(lambda, 1.0);
     const bool log = !isMissing(lambda) && dbleq(lambda, 0.0);
     int message = 0;
-    if (st.decompositionMode == 1 && !none) message = 727;
-    if (st.decompositionMode != 1 && !log) message = 728;
+    if (st.decompositionMode == DecompositionMode::kAdditive && !none)
+      message = 727;
+    if (st.decompositionMode != DecompositionMode::kAdditive && !log)
+      message = 728;
     if (message != 0) {
       logAndNote(st, message);
       st.fatal = 1;
@@ -978,7 +980,8 @@ bool regressionFactors(stageRun& r) {
   st.extSpanOffset = 0;
   // The prior factors over the extended positions, neutral where the
   // prior adjustment has none.
-  const double neutral = st.priorFactorMode >= 2 ? 0.0 : 1.0;
+  const double neutral =
+      st.priorFactorMode == PriorFactorMode::kAdditive ? 0.0 : 1.0;
   for (int t = 1; t <= W; ++t) {
     const int k = t - st.priorCopyPos;
     extPrior[t] = st.priorFactors != nullptr && k >= 0 && k < st.priorFactorRows
@@ -1042,8 +1045,9 @@ bool replaceMissing(stageRun& r) {
       a[t] = v;
     double modelled = v;
     if (prior && st.priorAdjFactors != nullptr)
-      modelled = st.decompositionMode == 1 ? v - st.priorAdjFactors[t]
-                                           : v / st.priorAdjFactors[t];
+      modelled = st.decompositionMode == DecompositionMode::kAdditive
+                     ? v - st.priorAdjFactors[t]
+                     : v / st.priorAdjFactors[t];
     st.x11ModSeries[t] = modelled;
   }
   if (printed(st, kTableMV1))

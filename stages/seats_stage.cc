@@ -100,7 +100,8 @@ void giveBackEffects(void* context, const seatsRunInput& in, int noLog) {
     const double p =
         s.seatsPriorFactors != nullptr ? s.seatsPriorFactors[t - 1] : kMissing;
     if (!isMissing(p)) {
-      const double with = s.priorFactorMode == 2 ? x + p : x * p;
+      const double with =
+          s.priorFactorMode == PriorFactorMode::kAdditive ? x + p : x * p;
       if (!isMissing(seasonal))
         seasonal = logs ? seasonal * (with / x) : seasonal + (with - x);
       x = with;

@@ -66,13 +66,13 @@ void statistics(x12MainStructure& s) {
   if (s.transformCode != 0) {
     const char* mode = nullptr;
     switch (s.decompositionMode) {
-      case 0:
+      case DecompositionMode::kMultiplicative:
         mode = s.pseudoAdditive ? "PSEUDOADD" : "MULT";
         break;
-      case 1:
+      case DecompositionMode::kAdditive:
         mode = "ADD";
         break;
-      case 2:
+      case DecompositionMode::kLogAdditive:
         mode = "LOGADD";
         break;
       default:

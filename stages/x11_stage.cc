@@ -26,7 +26,8 @@ namespace zov {
 
 int x11ini(x12MainStructure& st) {
   const int n = st.workArrayLength;
-  const double v = st.decompositionMode == 1 ? 0.0 : 1.0;
+  const double v =
+      st.decompositionMode == DecompositionMode::kAdditive ? 0.0 : 1.0;
   // regFactorTC is reset with the other factor arrays, so that no factor of
   // the previous series is left; so are the prior factors, which the D pass
   // combines with the regression effects it hands on as prior factors.
@@ -90,7 +91,7 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   // 2. The transformation still to be chosen.
   if (st.transformCode == 0) {
     st.seriesObsCount = st.seriesObsPlusBeyond - st.forecastCount;
-    const int modeBefore = st.decompositionMode;
+    const DecompositionMode modeBefore = st.decompositionMode;
     trnaic(st, st, st, st, st, st, st, x11Requested, modelRequested,
            st.tablePrintFlags[kTableTransformTest],
            st.tablePrintFlags[kTableLikelihoodNotes], 0);
@@ -99,7 +100,9 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
     // while the transformation was open; a chosen log makes the mode
     // multiplicative, so they start again from 1 (a calendar factor
     // combined into 0 would stay 0 and make the adjusted series infinite).
-    if ((modeBefore == 1) != (st.decompositionMode == 1)) x11ini(st);
+    if ((modeBefore == DecompositionMode::kAdditive) !=
+        (st.decompositionMode == DecompositionMode::kAdditive))
+      x11ini(st);
   }
   // 3. Clear the saved X-11 regression flags.
   if (x11Requested) st.x11SavedRegression[0] = st.x11SavedRegression[1] = 0;

@@ -256,10 +256,12 @@ void tableLabel(const groupLayout& groupLayout, const seriesSettings& settings,
       int mode;
       if (settings.pseudoAdditive)
         mode = 1294;
-      else if (!options.x11.mode.given || options.x11.mode.value == 0)
+      else if (x11StatementMode(options.x11.mode) == X11StatementMode::kNone)
         mode = 1293;
       else
-        mode = settings.decompositionMode == 1 ? 1294 : 1293;
+        mode = settings.decompositionMode == DecompositionMode::kAdditive
+                   ? 1294
+                   : 1293;
       const int na = messageText(a, kLabelWidth, period);
       const int nb = messageText(b, kLabelWidth, mode);
       if (table == 195) {

@@ -81,9 +81,10 @@ bool priorFactorsMove(const seriesContext& series) {
 }
 
 int lopmove(seriesContext& seriesRec, x11PassState& pass, double* series,
-            double* prior, double* regTd, int first, int last, int /*mode*/,
-            int tdOn) {
-  const double u = seriesRec.priorFactorMode == 2 ? 0.0 : 1.0;
+            double* prior, double* regTd, int first, int last,
+            DecompositionMode /*mode*/, int tdOn) {
+  const double u =
+      seriesRec.priorFactorMode == PriorFactorMode::kAdditive ? 0.0 : 1.0;
   const int p = seriesRec.priorCopyPos, n = pass.priorAdjCount;
   if (tdOn == 1) {
     cmbsrs(seriesRec, regTd, regTd, prior, first, last);
@@ -160,7 +161,9 @@ bool regressionTables(groupContext& group, outputContext& out,
     for (const kind& o : kinds) {
       if (!o.on) continue;
       if (k++ == 0) {
-        const double u = seriesRec.decompositionMode == 1 ? 0.0 : 1.0;
+        const double u =
+            seriesRec.decompositionMode == DecompositionMode::kAdditive ? 0.0
+                                                                        : 1.0;
         std::fill(outliers + 1, outliers + lf + 1, u);
       }
       cmbsrs(seriesRec, outliers, outliers, o.factors, fo, lf);
@@ -311,7 +314,7 @@ bool hendersonStep(groupContext& group, outputContext& out,
   trdsel(series, step, x11, p);
   if (step.fatal) return false;
   int ok = 1;
-  if (series.decompositionMode == 0)
+  if (series.decompositionMode == DecompositionMode::kMultiplicative)
     trendpos(series, x11.x11Trend, p, 7, marks, 0, ok);
   if (!passOut(group, out, series, step, x11, x11.x11Trend, fo, lo, 7, 2,
                nullptr, kPassHendersonTrend + p))
@@ -363,7 +366,9 @@ bool irregularStep(groupContext& group, outputContext& out,
   for (int i = fb; i <= lf; ++i) {
     const double I = x11.x11Irregular[i], wt = x11.x11IrregWeights[i];
     x11.x11ExtremeFactors[i] =
-        series.decompositionMode == 0 ? I / ((I - 1) * wt + 1) : (1 - wt) * I;
+        series.decompositionMode == DecompositionMode::kMultiplicative
+            ? I / ((I - 1) * wt + 1)
+            : (1 - wt) * I;
   }
   // s. The next input.
   std::copy(calendar.extendedSeries + fb, calendar.extendedSeries + lf + 1,
@@ -439,7 +444,8 @@ int x11pt2(groupContext& group, outputContext& out, calendarWork& calendar,
   seatsCopies(seats, series, x11, lf);
   if (!x11Requested) return finish();
   series.decompositionMode = series.decompositionModeSpec;
-  if (series.decompositionMode == 2) veclog(x11.x11ModSeries, fb, lf);
+  if (series.decompositionMode == DecompositionMode::kLogAdditive)
+    veclog(x11.x11ModSeries, fb, lf);
   std::copy(x11.x11ModSeries + fb, x11.x11ModSeries + lf + 1,
             calendar.extendedSeries + fb);
   if (series.x11TdMode != 0 && series.forecastCount != 0 && series.effTd != 1)

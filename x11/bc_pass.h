@@ -31,8 +31,8 @@ bool priorFactorsMove(const seriesContext& series);
 // series; the prior factors become neutral and priorAdjKind says where they
 // went (negated, or 0).  mode is not read: the state's mode combines.
 int lopmove(seriesContext& seriesRec, x11PassState& pass, double* series,
-            double* prior, double* regTd, int first, int last, int mode,
-            int tdOn);
+            double* prior, double* regTd, int first, int last,
+            DecompositionMode mode, int tdOn);
 
 // Replaces non-positive values of a multiplicative trend x over the layout
 // by the mean of the nearest positive observed-span neighbours; ok is

@@ -38,11 +38,11 @@ namespace zov {
 namespace {
 
 // combine (product or sum) and remove (ratio or difference) by mode.
-double combine(int mode, double a, double b) {
-  return mode == 0 ? a * b : a + b;
+double combine(DecompositionMode mode, double a, double b) {
+  return mode == DecompositionMode::kMultiplicative ? a * b : a + b;
 }
-double removeBy(int mode, double a, double b) {
-  return mode == 0 ? a / b : a - b;
+double removeBy(DecompositionMode mode, double a, double b) {
+  return mode == DecompositionMode::kMultiplicative ? a / b : a - b;
 }
 
 // The row (1-based) of a user variable's column where an outlier effect
@@ -177,7 +177,8 @@ bool passOut(groupContext& group, outputContext& out, seriesContext& series,
 }
 
 // Effects removed from a series, position by position.
-void removeEffects(double* x, const double* factors, int B, int N, int mode) {
+void removeEffects(double* x, const double* factors, int B, int N,
+                   DecompositionMode mode) {
   for (int t = B; t <= N; ++t) x[t] = removeBy(mode, x[t], factors[t]);
 }
 
@@ -239,7 +240,7 @@ bool d8Tables(groupContext& groupRec, outputContext& outRec,
                   x11.x11ExtremeFactors[t]);
   };
   unmodified();
-  if (series.decompositionMode == 2) {
+  if (series.decompositionMode == DecompositionMode::kLogAdditive) {
     // A log-additive decomposition shows its ratios in multiplicative terms:
     // the printer takes them out of the logarithms itself, OUT= is given
     // them so.
@@ -299,7 +300,7 @@ bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
   // decomposition the change carries the unit of the series: it is judged
   // against the largest magnitude of the SI values there.
   double unit = 1.0;
-  if (series.decompositionMode == 1) {
+  if (series.decompositionMode == DecompositionMode::kAdditive) {
     double largest = 0;
     for (int t = B; t <= N; ++t)
       if (std::isfinite(x11.x11SIRatios[t]))
@@ -376,13 +377,13 @@ bool d10Tables(groupContext& group, outputContext& outRec,
     }
   } else {
     divsub(series, SA, x11.x11ModSeries, S, B, N);
-    if (series.decompositionMode == 2) {
-      series.decompositionMode = 0;
+    if (series.decompositionMode == DecompositionMode::kLogAdditive) {
+      series.decompositionMode = DecompositionMode::kMultiplicative;
       vecexp(S, B, N + s);
       vecexp(x11.x11SIRatios, B, N);
       vecexp(x11.x11SIUnmodified, B, N);
-      divsub(0, x11.x11ExtremeFactors, x11.x11SIUnmodified, x11.x11SIRatios, B,
-             N);
+      divsub(DecompositionMode::kMultiplicative, x11.x11ExtremeFactors,
+             x11.x11SIUnmodified, x11.x11SIRatios, B, N);
       vecexp(x11.x11ModSeries, B, N);
     }
   }
@@ -420,9 +421,10 @@ bool d10Tables(groupContext& group, outputContext& outRec,
 // 11. D12: the trend selection, and the regression effects that the E
 // tables and the F statistics treat like prior factors.  Returns the
 // decomposition mode of the steps after it.
-int d12Trend(groupContext& group, seriesContext& series, stepDataRows& dataRows,
-             x11Work& x11, const dPassLayout& a, const dPassScratch& w,
-             double& neutral, int& trendPositive) {
+DecompositionMode d12Trend(groupContext& group, seriesContext& series,
+                           stepDataRows& dataRows, x11Work& x11,
+                           const dPassLayout& a, const dPassScratch& w,
+                           double& neutral, int& trendPositive) {
   const int s = a.s, B = a.B, N = a.N;
   double* S = x11.x11SeasonalFactors;
   double* T = x11.x11Trend;
@@ -430,15 +432,15 @@ int d12Trend(groupContext& group, seriesContext& series, stepDataRows& dataRows,
     std::copy(x11.x11ModSeries + B,
               x11.x11ModSeries + B + series.extTotalLength, x11.x11SeasAdj + B);
   trdsel(series, dataRows, x11, x11.x11Pass);
-  if (series.decompositionMode == 2) {
+  if (series.decompositionMode == DecompositionMode::kLogAdditive) {
     vecexp(T, B, N);
     lgbias(group, T, S, x11.x11Irregular, B, N, w.bias, s);
     neutral = 1;
-    series.decompositionMode = 0;
+    series.decompositionMode = DecompositionMode::kMultiplicative;
   }
-  if (series.decompositionMode == 0)
+  if (series.decompositionMode == DecompositionMode::kMultiplicative)
     trendpos(series, T, x11.x11Pass, 12, w.marks, 0, trendPositive);
-  const int mode = series.decompositionMode;
+  const DecompositionMode mode = series.decompositionMode;
   // The regression effects that the E tables and the F statistics treat
   // like prior factors: level shifts, outliers and user effects.
   const std::pair<std::int32_t, const double*> asPrior[] = {
@@ -456,8 +458,9 @@ int d12Trend(groupContext& group, seriesContext& series, stepDataRows& dataRows,
 // 12. D11, D16, D13: the adjusted series, the combined factors and the
 // irregular.  Returns whether the calendar factors are on.
 bool d11Series(const seriesContext& seriesRec, const statementOptions& options,
-               const x11WorkArrays& x11Arrays, const dPassLayout& a, int mode,
-               double* combined, int extEnd, double neutral) {
+               const x11WorkArrays& x11Arrays, const dPassLayout& a,
+               DecompositionMode mode, double* combined, int extEnd,
+               double neutral) {
   const int B = a.B, N = a.N;
   const double* S = x11Arrays.x11SeasonalFactors;
   const double* T = x11Arrays.x11Trend;
@@ -538,8 +541,8 @@ bool d11Series(const seriesContext& seriesRec, const statementOptions& options,
 // 13.-15. Print D11 and test it for residual seasonality; D11A and D11R.
 bool d11Tables(groupContext& group, outputContext& outRec,
                seriesContext& series, stepContext& step, x11Work& x11,
-               const dPassOut& out, const dPassLayout& a, int mode,
-               const dPassScratch& w) {
+               const dPassOut& out, const dPassLayout& a,
+               DecompositionMode mode, const dPassScratch& w) {
   const int s = a.s, F = a.F, L = a.L, N = a.N;
   double* SA = x11.x11SeasAdj;
   const double* O = series.originalSeries;
@@ -611,8 +614,9 @@ bool d11Tables(groupContext& group, outputContext& outRec,
 // 16.-17. D12 and its statistics, D13.  TT is the trend shown.
 bool d12d13Tables(groupContext& group, outputContext& outRec,
                   seriesContext& seriesRec, stepContext& step, x11Work& x11,
-                  const dPassOut& out, const dPassLayout& a, int mode,
-                  double* withOutliers, int trendPositive, const double*& TT) {
+                  const dPassOut& out, const dPassLayout& a,
+                  DecompositionMode mode, double* withOutliers,
+                  int trendPositive, const double*& TT) {
   const int W = a.W, B = a.B, F = a.F, L = a.L, N = a.N;
   const double* T = x11.x11Trend;
   auto P = [&](int n) { return seriesRec.tablePrintFlags[n] != 0; };
@@ -661,9 +665,10 @@ bool d12d13Tables(groupContext& group, outputContext& outRec,
 // 18. D16 and the inputs of the E tables.
 bool d16Tables(groupContext& group, outputContext& outRec,
                seriesContext& seriesRec, stepContext& step, x11Work& x11,
-               const dPassOut& out, const dPassLayout& a, int mode,
-               const dPassScratch& w, const double* TT, double neutral,
-               bool calendarOn, int factorFirst, int factorLast) {
+               const dPassOut& out, const dPassLayout& a,
+               DecompositionMode mode, const dPassScratch& w, const double* TT,
+               double neutral, bool calendarOn, int factorFirst,
+               int factorLast) {
   const int W = a.W, B = a.B, F = a.F, L = a.L, N = a.N;
   double* SA = x11.x11SeasAdj;
   const double* O = seriesRec.originalSeries;
@@ -746,7 +751,8 @@ int x11pt3(groupContext& group, outputContext& outRec,
                 w.bias))
     return 0;
   // 7.-9. D9, D9A and one year of factors ahead.
-  double neutral = seriesRec.decompositionMode == 0 ? 1 : 0;
+  double neutral =
+      seriesRec.decompositionMode == DecompositionMode::kMultiplicative ? 1 : 0;
   if (!d9Tables(group, outRec, seriesRec, step, x11, out, layout, neutral))
     return 0;
   // 10. D10.
@@ -756,7 +762,7 @@ int x11pt3(groupContext& group, outputContext& outRec,
   // 11. D12.
   const int extEnd =
       seriesRec.forecastCount >= 1 ? L + seriesRec.forecastCount : L + s;
-  const int mode =
+  const DecompositionMode mode =
       d12Trend(group, seriesRec, step, x11, layout, w, neutral, trendPositive);
   // 12. D11, D16, D13.
   const bool calendarOn = d11Series(seriesRec, step, x11, layout, mode,

@@ -95,11 +95,12 @@ void logMessage(int number) { xmsput(currentSession(), kCatX12, number, {}); }
 }  // namespace
 
 void irregularAutocorrelations(const double* irregular, int first, int last,
-                               int mode, int lags, double* acf) {
-  const double c = 1 - mode;
+                               DecompositionMode mode, int lags, double* acf) {
+  const bool additive = mode == DecompositionMode::kAdditive;
+  const double c = additive ? 0 : 1;
   const int n = last - first + 1;
   const double sigma2 =
-      n > 0 ? ssqdev(irregular, first, last, 2 - mode) / n : 0;
+      n > 0 ? ssqdev(irregular, first, last, additive ? 1 : 2) / n : 0;
   for (int k = 1; k <= lags; ++k) {
     // An irregular without variation (a constant series) has no
     // autocorrelations: they are missing, not 0/0.
@@ -117,7 +118,7 @@ void irregularAutocorrelations(const double* irregular, int first, int last,
 int pctchg(const seriesContext& s, const double* x, double* out, int first,
            int last) {
   for (int i = first; i <= last; ++i) {
-    if (s.decompositionMode == 1)
+    if (s.decompositionMode == DecompositionMode::kAdditive)
       out[i] = x[i] - x[i - 1];
     else
       out[i] = s.obsUsable == nullptr || s.obsUsable[i - 1] != 0
@@ -173,7 +174,7 @@ bool e4Table(groupContext& group, outputContext& out, seriesContext& series,
         se1 += x11.x11ModOriginal[t];
         se2 += x11.x11ModSeasAdj[t];
       }
-      const bool add = series.decompositionMode == 1;
+      const bool add = series.decompositionMode == DecompositionMode::kAdditive;
       unmod[j + 1] = add ? so - ssa : 100 * so / ssa;
       mod[j + 1] = add ? se1 - se2 : 100 * se1 / se2;
     }
@@ -378,7 +379,7 @@ void f2Shares(seriesContext& seriesRec, x11Work& x11, double* f2,
             L = seriesRec.posLastObs, N = seriesRec.posLastForecast;
   const int s = seriesRec.x11Period;
   // The trend line of the (log) trend-cycle.
-  const bool logs = seriesRec.decompositionMode != 1;
+  const bool logs = seriesRec.decompositionMode != DecompositionMode::kAdditive;
   if (logs) veclog(x11.x11Trend, F, L);
   const int n = L - F + 1;
   double slope = 0;
@@ -531,12 +532,14 @@ int x11pt4(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   if (type == 0 && P(kTableE4) &&
       !e4Table(group, outRec, seriesRec, stepRec, x11, F, L, s))
     return 0;
-  if (seriesRec.decompositionMode != 1 && seriesRec.pseudoAdditive)
+  if (seriesRec.decompositionMode != DecompositionMode::kAdditive &&
+      seriesRec.pseudoAdditive)
     posflg(seriesRec, O, x11.x11SeasAdj, x11.forcedSeasAdj, x11.roundedSeasAdj,
            x11.x11SeriesCopy3, B, N, type);
   // E5-E8.
   if (!e5e8Tables(group, outRec, seriesRec, stepRec, x11, F, L)) return 0;
-  if (seriesRec.decompositionMode != 1 && seriesRec.obsUsable != nullptr)
+  if (seriesRec.decompositionMode != DecompositionMode::kAdditive &&
+      seriesRec.obsUsable != nullptr)
     std::fill(seriesRec.obsUsable, seriesRec.obsUsable + W + 1, 1);
   // E11 and E18.
   if (!e11e18Tables(group, outRec, seriesRec, stepRec, x11, values, F, L, N, s))
@@ -555,7 +558,9 @@ int x11pt4(groupContext& group, outputContext& outRec, regarimaWork& regarima,
     if (O[i] != stepRec.missingReplacement)
       unit = std::fmax(unit, std::fabs(O[i]));
   if (!(unit > 0) || !std::isfinite(unit)) unit = 1;
-  const f2Units units{unit, seriesRec.decompositionMode == 1 ? unit : 1.0};
+  const f2Units units{
+      unit,
+      seriesRec.decompositionMode == DecompositionMode::kAdditive ? unit : 1.0};
   constantComponents constantComponent;
   f2Components(seriesRec, x11, f2, values, scratch, units, constantComponent);
   f2Shares(seriesRec, x11, f2, values, line, scratch.modA2, units,

@@ -29,6 +29,6 @@ int posflg(const seriesContext& state, const double* original,
 // its neutral value (1 multiplicative, 0 additive), each lag's sum divided
 // by its own count of products; missing when the irregular has no variation.
 void irregularAutocorrelations(const double* irregular, int first, int last,
-                               int mode, int lags, double* acf);
+                               DecompositionMode mode, int lags, double* acf);
 
 }  // namespace zov

@@ -49,7 +49,9 @@ int xtrwgt(seriesContext& seriesRec, stepDataRows& dataRows,
   const int h = s * (L / s) - 5 * s + 1;
   const int D = h < g1 ? l : s * ((L - 1) / s + 1) - 5 * s + 1;
   for (int t = 1; t <= last; ++t) weights[t] = 1.0;
-  const double centre = seriesRec.decompositionMode == 0 ? 1.0 : 0.0;
+  const double centre =
+      seriesRec.decompositionMode == DecompositionMode::kMultiplicative ? 1.0
+                                                                        : 0.0;
   const double unit =
       x11Unit(seriesRec, dataRows);  // sigma is zero in units of the series
   for (int iteration = 1; iteration <= 2; ++iteration) {

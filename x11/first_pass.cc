@@ -104,7 +104,8 @@ int x11pt1(groupContext& group, outputContext& outRec, calendarWork& calendar,
     return 0;
   }
   // 2. Log-additive runs as multiplicative from here on.
-  if (seriesRec.decompositionMode == 2) seriesRec.decompositionMode = 0;
+  if (seriesRec.decompositionMode == DecompositionMode::kLogAdditive)
+    seriesRec.decompositionMode = DecompositionMode::kMultiplicative;
   x11.x11Pass = 1;
   std::fill_n(marks, W + 2, 0);
   const int first = seriesRec.posFirstObs, last = seriesRec.posLastObs;

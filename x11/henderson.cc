@@ -132,7 +132,7 @@ int trdsel(seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
   divsub(seriesRec, I, x11.x11SeasAdj, T, first + L / 2, last - L / 2);
   double tc = 0.0, ti = 0.0;
   for (int t = first + L / 2; t <= seriesRec.posLastObs - L / 2 - 1; ++t) {
-    if (seriesRec.decompositionMode == 0) {
+    if (seriesRec.decompositionMode == DecompositionMode::kMultiplicative) {
       tc += std::fabs(T[t + 1] - T[t]) / T[t];
       ti += std::fabs(I[t + 1] - I[t]) / I[t];
     } else {

@@ -14,8 +14,8 @@
 
 namespace zov {
 
-std::int32_t lsspan(double c, int mode, int trendLength) {
-  if (mode == 1) return 1;
+std::int32_t lsspan(double c, DecompositionMode mode, int trendLength) {
+  if (mode == DecompositionMode::kAdditive) return 1;
   static const std::int32_t spans[5][12] = {
       {0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5},
       {0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3},
@@ -74,8 +74,9 @@ int otlmrk(groupLayout& groupLayout, outputContext& out, seriesContext& series,
     const int count = last - first + 1;
     std::vector<double> values(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-      values[i] = series.decompositionMode == 2 ? std::exp(si[first + i])
-                                                : si[first + i];
+      values[i] = series.decompositionMode == DecompositionMode::kLogAdditive
+                      ? std::exp(si[first + i])
+                      : si[first + i];
     ybyNotesTable t;
     t.title = tableDictionary[kTableD8B - 1].title;
     t.nameMessage = 1561;
@@ -88,7 +89,8 @@ int otlmrk(groupLayout& groupLayout, outputContext& out, seriesContext& series,
     t.count = count;
     t.values = values.data();
     for (int k = 0; k < 3; ++k) t.marks[k] = marks[k].data() + first;
-    t.percent = series.decompositionMode != 1 ? 1 : 0;
+    t.percent =
+        series.decompositionMode != DecompositionMode::kAdditive ? 1 : 0;
     prtsrsn(out, t);
   }
   if (saveSwitch) {

@@ -18,7 +18,7 @@ struct outlierAt {
 
 // Positions marked on each side of a level shift of coefficient c (log
 // scale) for a trend filter of trendLength terms; 1 in additive mode.
-std::int32_t lsspan(double c, int mode, int trendLength);
+std::int32_t lsspan(double c, DecompositionMode mode, int trendLength);
 
 // Counts the marks over first..last and adds one for each outlier (and for
 // each neighbour of a level shift) inside first..last; positions outside

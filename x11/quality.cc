@@ -21,7 +21,7 @@ void percentChanges(const double* x, int k, int first, int last, double* d) {
 
 void avgchg(const seriesContext& s, const double* x, double* a, double* m,
             double* a2, double* sd, int how, int first, int last) {
-  const bool mult = s.decompositionMode == 0;
+  const bool mult = s.decompositionMode == DecompositionMode::kMultiplicative;
   const bool withMean = how <= 1;
   auto usable = [&](int j) {
     return s.obsUsable == nullptr || s.obsUsable[j] != 0;
@@ -159,12 +159,14 @@ double ssqlog(const seriesPrepResults& s, const double* x, int first, int last,
 
 double ssqmod(const seriesContext& s, const double* x, int first, int last,
               int code) {
-  return s.decompositionMode == 1 ? ssqdev(x, first, last, code)
-                                  : ssqlog(s, x, first, last, code);
+  return s.decompositionMode == DecompositionMode::kAdditive
+             ? ssqdev(x, first, last, code)
+             : ssqlog(s, x, first, last, code);
 }
 
 double x11Unit(const seriesContext& series, const stepDataRows& dataRows) {
-  if (series.decompositionMode != 1 || series.originalSeries == nullptr)
+  if (series.decompositionMode != DecompositionMode::kAdditive ||
+      series.originalSeries == nullptr)
     return 1.0;
   double unit = 0;
   for (int i = series.posFirstObs; i <= series.posLastObs; ++i) {
@@ -190,8 +192,12 @@ void seasonalMovement(seriesContext& series, x11Work& x11) {
   const int sp = series.x11Period, b = series.posFirstBackcast,
             l = series.posLastObs;
   const double* sf = x11.x11SeasonalFactors;
-  const double sigma = rmsdev(sf, b, l, 1, 2 - series.decompositionMode);
-  const double centre = 1 - series.decompositionMode;
+  // The factors are ratios about 1, or differences about 0 in the additive
+  // mode (a log-additive decomposition is back in ratios here).
+  const bool additive =
+      series.decompositionMode == DecompositionMode::kAdditive;
+  const double sigma = rmsdev(sf, b, l, 1, additive ? 1 : 2);
+  const double centre = additive ? 0 : 1;
   auto norm = [&](int t) { return (sf[t] - centre) / sigma; };
   if (x11.x11WorkSeries != nullptr)
     for (int t = b; t <= l; ++t) x11.x11WorkSeries[t] = norm(t);

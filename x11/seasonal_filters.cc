@@ -261,7 +261,7 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
   double* ibar = x11.msrValues;
   double* sbar = x11.msrValues + s;
   double* ratio = x11.msrValues + 2 * s;
-  const int mode = settings.decompositionMode;
+  const DecompositionMode mode = settings.decompositionMode;
   x11.globalMsr = kMissing;
   double totalI = 0.0, totalS = 0.0;
   bool anyRatio = false;
@@ -270,7 +270,7 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
   // largest magnitude there (against 1 for ratios about 1 and for
   // logarithms), so that the filter chosen does not follow the unit.
   double unit = 1.0;
-  if (mode == 1) {
+  if (mode == DecompositionMode::kAdditive) {
     double largest = 0;
     for (int t = first; t <= last; ++t)
       if (std::isfinite(x11.x11SIRatios[t]))
@@ -296,7 +296,7 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
     msrfac(m, rI, rS);
     double sumI = 0.0, sumS = 0.0;
     for (int j = 5; j <= n + 3; ++j) {
-      if (mode == 0) {
+      if (mode == DecompositionMode::kMultiplicative) {
         sumI += std::fabs(I[j - 1] - I[j]) / I[j - 1];
         sumS += std::fabs(S[j - 1] - S[j]) / S[j - 1];
       } else {
@@ -304,8 +304,10 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
         sumS += rS * std::fabs(S[j - 1] - S[j]);
       }
     }
-    ibar[k] = mode == 0 ? 100 * rI * sumI : sumI;
-    sbar[k] = mode == 0 ? 100 * rS * sumS : sumS;
+    ibar[k] =
+        mode == DecompositionMode::kMultiplicative ? 100 * rI * sumI : sumI;
+    sbar[k] =
+        mode == DecompositionMode::kMultiplicative ? 100 * rS * sumS : sumS;
     totalI += ibar[k];
     totalS += sbar[k];
     if (!dbleq(sbar[k] / unit, 0.0) && ibar[k] <= 999 * sbar[k]) {
@@ -317,7 +319,7 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
   }
   if (anyRatio)
     x11.globalMsr = dbleq(totalS / unit, 0.0) ? kMissingI : totalI / totalS;
-  if (mode == 2)
+  if (mode == DecompositionMode::kLogAdditive)
     for (int k = 0; k < s; ++k) ibar[k] *= 100, sbar[k] *= 100;
   return 0;
 }

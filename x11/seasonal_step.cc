@@ -143,8 +143,11 @@ int sfstep(groupContext& group, outputContext& out, seriesContext& seriesRec,
 }
 
 int rmprior(double* series, const double* prior, int first, int last,
-            int mode) {
-  return divsub(mode == 1 ? 1 : 0, series, series, prior, first, last);
+            DecompositionMode mode) {
+  return divsub(mode == DecompositionMode::kAdditive
+                    ? DecompositionMode::kAdditive
+                    : DecompositionMode::kMultiplicative,
+                series, series, prior, first, last);
 }
 
 }  // namespace zov

@@ -28,7 +28,8 @@ int sfstepWith(seriesContext& series, stepDataRows& dataRows, x11Work& x11,
                int step, int first, int last, int s, int adjustType,
                int sigmaFirst, int sigmaLast, double* work);
 
-// series(t) minus (mode 1) or divided by (other modes) prior(t).
-int rmprior(double* series, const double* prior, int first, int last, int mode);
+// series(t) minus (additive mode) or divided by (other modes) prior(t).
+int rmprior(double* series, const double* prior, int first, int last,
+            DecompositionMode mode);
 
 }  // namespace zov

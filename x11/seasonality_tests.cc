@@ -99,7 +99,7 @@ const char* markText(int marks) { return marks == 2 ? "**" : "*"; }
 // none, so that the values' own magnitude is taken.
 double seasonalIrregularLevel(const seriesContext& series,
                               const stepContext& step) {
-  if (series.decompositionMode != 1) return 1.0;
+  if (series.decompositionMode != DecompositionMode::kAdditive) return 1.0;
   double level = 0;
   if (series.originalSeries != nullptr)
     for (int i = series.posFirstObs; i <= series.posLastObs; ++i) {
@@ -195,7 +195,10 @@ void resetSeriesStatistics(x11Work& s) {
 int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
            x11QualityStats& quality, const double* x, int first, int last,
            int period, int kind, int print, int second, int table) {
-  const double g = seriesRec.decompositionMode == 0 ? 10000.0 : 1.0;
+  const double g =
+      seriesRec.decompositionMode == DecompositionMode::kMultiplicative
+          ? 10000.0
+          : 1.0;
   const tableName name = shortName(table);
   if (kind == 1 && seriesRec.seriesConstant) {
     logAndNote(out, name, kMsgConstantAdjusted);
@@ -234,7 +237,8 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
                : r.marks == 1 ? 631
                               : 630,
                251, r.totalSS, r.df1 + r.df2, kMissing, kMissing, 0);
-      if (seriesRec.decompositionMode == 0 && residualMS <= 0.01)
+      if (seriesRec.decompositionMode == DecompositionMode::kMultiplicative &&
+          residualMS <= 0.01)
         logAndNote(out, name, kMsgSmallResidual);
     }
     return 0;
@@ -285,8 +289,13 @@ int mseasft(outputContext& out, seriesContext& selections, stepContext& step,
   const int c = period * (last / period);
   const int years = (c - b) / period + 1;
   if (years < 2) return 0;
-  const double g = selections.decompositionMode == 0 ? 10000.0 : 1.0;
-  const double centre = selections.decompositionMode == 0 ? 1.0 : 0.0;
+  const double g =
+      selections.decompositionMode == DecompositionMode::kMultiplicative
+          ? 10000.0
+          : 1.0;
+  const double centre =
+      selections.decompositionMode == DecompositionMode::kMultiplicative ? 1.0
+                                                                         : 0.0;
   auto w = [&](int j) { return std::fabs(x[j] - centre); };
   if (quality.x11WorkSeries != nullptr)
     for (int j = b; j <= c; ++j) quality.x11WorkSeries[j] = w(j);

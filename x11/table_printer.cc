@@ -78,8 +78,9 @@ namespace {
 
 // The percent form of a table (pc) and its kind of values (f: 0, 1 or 2,
 // with pc added), by the kind k, the pass and the variant.
-void percentAndKind(int k, int pass, int variant, int mode, int& f, int& pc) {
-  if (mode == 1) {
+void percentAndKind(int k, int pass, int variant, DecompositionMode mode,
+                    int& f, int& pc) {
+  if (mode == DecompositionMode::kAdditive) {
     pc = (k == 17 || (pass == 5 && k == 18)) ? 1 : 0;
     f += pc;
   } else {
@@ -95,7 +96,7 @@ void percentAndKind(int k, int pass, int variant, int mode, int& f, int& pc) {
     f += pc;
   }
   if (pass == 5 && in(k, {5, 7, 8})) f = 1;
-  if (mode != 1) {
+  if (mode != DecompositionMode::kAdditive) {
     if ((pass == 1 && in(k, {2, 6, 7})) ||
         (pass == 4 && k == 12 && variant == 3) ||
         (pass == 4 && k == 11 && variant == 6) || (pass == 0 && k == 1))
@@ -131,13 +132,13 @@ int decimalsOfKind(int f) {
 void tableValues(outputLabels& labels, seriesContext& seriesRec,
                  stepContext& step, const double* series, int first, int last,
                  int n, int k, int slot, double* Y) {
-  const int mode = seriesRec.decompositionMode;
+  const DecompositionMode mode = seriesRec.decompositionMode;
   for (int i = first; i <= last + n; ++i) {
     double x = series[i];
     if (!isMissing(x)) {
       if (x == step.missingReplacement)
         x = kMissing;
-      else if (mode == 2 && k != 17)
+      else if (mode == DecompositionMode::kLogAdditive && k != 17)
         x = expovf(x);
     }
     Y[i - first + 1] = x;
@@ -156,8 +157,8 @@ void tableValues(outputLabels& labels, seriesContext& seriesRec,
 
 // The extra labels of a table (-1: none).
 void extraLabels(const outputLabels& labelsRec, const seriesContext& series,
-                 const x11PassState& pass, int tableNumber, int mode,
-                 int (&labels)[3]) {
+                 const x11PassState& pass, int tableNumber,
+                 DecompositionMode mode, int (&labels)[3]) {
   const int s = series.x11Period;
   switch (tableNumber) {
     case kTableE5:
@@ -167,9 +168,10 @@ void extraLabels(const outputLabels& labelsRec, const seriesContext& series,
     case kTableE6A:
     case kTableE6R:
       labels[0] = labelsRec.seasonalPeriod == 12 ? 1291 : 1292;
-      labels[1] = series.pseudoAdditive       ? 1294
-                  : series.transformCode == 0 ? 1293
-                                              : 1293 + (mode == 1 ? 1 : 0);
+      labels[1] = series.pseudoAdditive ? 1294
+                  : series.transformCode == 0
+                      ? 1293
+                      : 1293 + (mode == DecompositionMode::kAdditive ? 1 : 0);
       labels[2] = tableNumber == 195 ? 0 : -1;
       break;
     case kTableD11R:
@@ -247,7 +249,7 @@ int table(groupContext& group, outputContext& out, seriesContext& seriesRec,
   const int d = seriesRec.posLastForecast - seriesRec.posLastObs;
   const int s = seriesRec.x11Period;
   const int pass = x11.x11Pass;
-  const int mode = seriesRec.decompositionMode;
+  const DecompositionMode mode = seriesRec.decompositionMode;
   const int slot = tableSlot(tableNumber);
   // 4. Layout: percent form, decimals, heading and the range of the values.
   int pc = 0, v = 0, n = 0;

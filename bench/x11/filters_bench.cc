@@ -46,7 +46,9 @@ struct bIteration {
 
   bIteration() {
     x12MainStructure& s = *area;
-    s.decompositionMode = 1;  // the logarithms are decomposed additively
+    s.decompositionMode =
+        DecompositionMode::kAdditive;  // the logarithms are decomposed
+                                       // additively
     s.x11SeasFilter = 0;
     s.posFirstBackcast = s.posFirstObs = 1;
     s.posLastObs = s.posLastForecast = kLength;

@@ -34,7 +34,8 @@ void BM_PassesBtoF(benchmark::State& state) {
     for (double* a : {s.originalSeries, s.x11ModSeries, s.extendedSeries,
                       s.x11SeriesCopy2, s.x11SeriesCopy3})
       std::copy(x.begin(), x.end(), a);
-    s.decompositionMode = s.decompositionModeSpec = 0;
+    s.decompositionMode = s.decompositionModeSpec =
+        DecompositionMode::kMultiplicative;
     s.x11Pass = 1;
     s.fatal = 0;
     x11pt2(s, s, s, s, s, s, s, 0, 1);

@@ -263,7 +263,7 @@ struct leapFixture : testing::modelFixture {
     const int W = s.workArrayLength, n = static_cast<int>(data.size());
     s.transformCode = 1;
     s.transformPower = 0;
-    s.priorFactorMode = 1;
+    s.priorFactorMode = PriorFactorMode::kMultiplicative;
     s.autoModelOn = 1;
     s.priorFactorStart = start;
     s.priorCopyPos = 1;

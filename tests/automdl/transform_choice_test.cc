@@ -45,8 +45,8 @@ TEST(TransformChoice, AiccOfBothFitsMatchR) {
     // Log chosen: the multiplicative outcome.
     EXPECT_EQ(f.s.transformCode, 1);
     EXPECT_EQ(f.s.transformPower, 0.0);
-    EXPECT_EQ(f.s.priorFactorMode, 1);
-    EXPECT_EQ(f.s.decompositionMode, 0);
+    EXPECT_EQ(f.s.priorFactorMode, PriorFactorMode::kMultiplicative);
+    EXPECT_EQ(f.s.decompositionMode, DecompositionMode::kMultiplicative);
     // The settings of the trial fits are back.
     EXPECT_EQ(f.s.autoModelOn, 1);
     EXPECT_EQ(f.s.diffIdentify, 1);
@@ -90,7 +90,7 @@ TEST(TransformChoice, NonPositiveValuesChooseNone) {
   EXPECT_TRUE(isMissing(f.s.transformAiccLog));
   EXPECT_EQ(f.s.transformCode, 4);
   EXPECT_EQ(f.s.transformPower, 1.0);
-  EXPECT_EQ(f.s.priorFactorMode, 2);
+  EXPECT_EQ(f.s.priorFactorMode, PriorFactorMode::kAdditive);
   EXPECT_EQ(f.s.priorFactors[0], 0.0);
 }
 
@@ -106,7 +106,7 @@ TEST(TransformChoice, EarlyEndFinishesAsNone) {
   f.s.x11Printing = 0;
   trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0);
   EXPECT_EQ(f.s.transformCode, 4);
-  EXPECT_EQ(f.s.priorFactorMode, 2);
+  EXPECT_EQ(f.s.priorFactorMode, PriorFactorMode::kAdditive);
   EXPECT_EQ(f.s.pickFromList, 1);
   EXPECT_EQ(f.s.x11Printing, 0);
 }

@@ -170,7 +170,7 @@ TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
   s.tablePrintFlags[90] = 1;
   // No seasonal adjustment: the series in logarithms, differenced over the
   // last 96 months (from January 1992, position 37).
-  x11spc(s, s, s, s, s, 0, 0, 0, 12, 0);
+  x11spc(s, s, s, s, s, DecompositionMode::kMultiplicative, 0, 0, 12, 0);
   EXPECT_NEAR(w[n], std::log(o[n]) - std::log(o[n - 1]), 1e-15);
   EXPECT_NEAR(w[38], std::log(o[38]) - std::log(o[37]), 1e-15);
   EXPECT_DOUBLE_EQ(w[37], std::log(o[37]));
@@ -184,7 +184,7 @@ TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
   // and no spectrum of the series.
   o[100] = 0;
   const std::size_t tables = items(host::report::item::table).size();
-  x11spc(s, s, s, s, s, 0, 0, 0, 12, 0);
+  x11spc(s, s, s, s, s, DecompositionMode::kMultiplicative, 0, 0, 12, 0);
   EXPECT_NE(named(host::report::item::note, "G"), nullptr);
   EXPECT_EQ(items(host::report::item::table).size(), tables);
 }

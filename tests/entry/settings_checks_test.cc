@@ -73,7 +73,9 @@ TEST_F(SeriesSettingsChecks, X11ModeAndFlags) {
     state().pseudoAdditive = 0;
     state().x11.mode = {1, c.mode};
     x12x11op(state(), state(), 12, accepted);
-    EXPECT_EQ(state().decompositionMode, c.decomposition) << c.mode;
+    EXPECT_EQ(state().decompositionMode,
+              static_cast<DecompositionMode>(c.decomposition))
+        << c.mode;
     EXPECT_EQ(state().pseudoAdditive, c.pseudo) << c.mode;
   }
   state().x11.keepHoliday = 1;
@@ -259,15 +261,17 @@ TEST_F(SeriesSettingsChecks, ModeFromTheTransformation) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    state().decompositionMode = kUnset;
+    state().decompositionMode = static_cast<DecompositionMode>(kUnset);
     state().transformCode = c.code;
     state().transformPower = c.power;
     modelFacts model;
     accepted = 1;
     x12chk(state(), state(), state(), {}, accepted, model, nullptr);
     EXPECT_EQ(accepted, 1);
-    EXPECT_EQ(state().decompositionMode, c.mode);
-    EXPECT_EQ(state().decompositionModeSpec, c.mode);
+    EXPECT_EQ(state().decompositionMode,
+              static_cast<DecompositionMode>(c.mode));
+    EXPECT_EQ(state().decompositionModeSpec,
+              static_cast<DecompositionMode>(c.mode));
     EXPECT_EQ(state().transformCode, c.codeAfter);
   }
 }
@@ -288,7 +292,7 @@ TEST_F(SeriesSettingsChecks, Rejections) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     testing::recorded().clear();
-    state().decompositionMode = c.mode;
+    state().decompositionMode = static_cast<DecompositionMode>(c.mode);
     state().transformCode = c.code;
     state().transformPower = c.power;
     state().seasonalPeriod = c.period;

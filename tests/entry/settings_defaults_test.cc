@@ -74,7 +74,6 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
       {"forecastCount", &x12MainStructure::forecastCount},
       {"backcastCount", &x12MainStructure::backcastCount},
       {"residualLags", &x12MainStructure::residualLags},
-      {"decompositionMode", &x12MainStructure::decompositionMode},
       {"x11SeasFilter", &x12MainStructure::x11SeasFilter},
       {"trendLength", &x12MainStructure::trendLength},
       {"holidayRemoval", &x12MainStructure::holidayRemoval},
@@ -94,7 +93,6 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
       {"modelChoiceFlag", &x12MainStructure::modelChoiceFlag},
       {"selectMethod", &x12MainStructure::selectMethod},
       {"regarimaNeeded", &x12MainStructure::regarimaNeeded},
-      {"adjustmentMode", &x12MainStructure::adjustmentMode},
       {"checkMaxLag", &x12MainStructure::checkMaxLag},
       {"allMissing", &x12MainStructure::allMissing},
       {"seatsForecasts", &x12MainStructure::seatsForecasts},
@@ -117,12 +115,16 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
       {"urLimit", &x12MainStructure::urLimit},
   };
   for (const auto& [name, field] : kInts) state().*field = 12345;
+  state().decompositionMode = DecompositionMode::kLogAdditive;
+  state().adjustmentMode = PriorFactorMode::kAdditive;
   for (const auto& [name, field] : kReals) state().*field = 0.123;
   state().autoModelText[0] = 'X';
   args = seriesArguments{};
   x12dflt(state(), state(), state(), state(), args);
   for (const auto& [name, field] : kInts)
     EXPECT_EQ(state().*field, first.*field) << name;
+  EXPECT_EQ(state().decompositionMode, first.decompositionMode);
+  EXPECT_EQ(state().adjustmentMode, first.adjustmentMode);
   for (const auto& [name, field] : kReals)
     EXPECT_EQ(doubleBits(state().*field), doubleBits(first.*field)) << name;
   EXPECT_EQ(state().autoModelText[0], first.autoModelText[0]);

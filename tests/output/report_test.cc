@@ -113,7 +113,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   t.marks[2] = none;
   prtsrsn(s, t);
   const double ratios[] = {1.01, 0.99};
-  s.decompositionMode = 1;
+  s.decompositionMode = DecompositionMode::kAdditive;
   prte4(s, s.stepHooks, s.decompositionMode, ratios, ratios, 1949, 1, 2);
   prtanova(s, s.stepHooks, 629, 0, 513, 10.5, 11, 0.95, 3.2, 2);
   prtanova(s, s.stepHooks, 0, 270, 252, 5.25, 120, 0.04, kMissing, 0);

@@ -278,7 +278,7 @@ TEST_F(OutputF2, F2ATitleFollowsTheMode) {
     releaseGroupObjects(*state);
     releaseStepObjects(*state);
     begin("X12", 12);
-    state->decompositionMode = c.mode;
+    state->decompositionMode = static_cast<DecompositionMode>(c.mode);
     prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
              f2.data(), 1);
     EXPECT_EQ(table("F2A")->varText("tab_title"), c.title) << c.mode;
@@ -442,8 +442,8 @@ TEST_F(OutputF4, TablesByModeAndTheLeapYearFactoid) {
     begin("X12", c.period);
     const auto calls = record([&] {
       prtf4(*state, state->f4Weights, state->f4WeightsAlt,
-            state->tdWithLeapYear, state->priorAdjKind, c.mode, c.decomposition,
-            c.period);
+            state->tdWithLeapYear, state->priorAdjKind, c.mode,
+            static_cast<DecompositionMode>(c.decomposition), c.period);
     });
     const auto open = grep(calls, "rvkOpenTemplate");
     ASSERT_EQ(open.size(), c.tables);

@@ -93,7 +93,7 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
   const double modified[] = {1.25, 2.25, 3.25};
   for (int mode : {0, 1}) {
     releaseStepObjects(*state);
-    state->decompositionMode = mode;
+    state->decompositionMode = static_cast<DecompositionMode>(mode);
     const auto calls = record([&] {
       prte4(*state, state->stepHooks, state->decompositionMode, unmodified,
             modified, 1990, 2, 3);
@@ -243,7 +243,7 @@ TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {
   EXPECT_NE(grep(calls, "D9A_C13")[0].find("[525]"), std::string::npos);
   // F2A: the label by the decomposition mode, F2A_C2's by the indicator.
   for (int mode : {0, 1}) {
-    state->decompositionMode = mode;
+    state->decompositionMode = static_cast<DecompositionMode>(mode);
     const std::int32_t indicator = 1;
     calls =
         record([&] { deff2a(*state, state->decompositionMode, indicator); });

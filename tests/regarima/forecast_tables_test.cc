@@ -111,7 +111,7 @@ TEST(Forecasts, PriorFactorsOfTheLeads) {
     pm.outFlags[87 - 1] = 1;
     Vec factors(static_cast<std::size_t>(c.factorRows), 2.0);
     s.priorAdjKind = 2;
-    s.priorFactorMode = 0;
+    s.priorFactorMode = PriorFactorMode::kOpen;
     s.priorFactors = factors.data();
     s.priorFactorRows = c.factorRows;
     s.priorFactorStart = s.seriesStart;
@@ -213,7 +213,7 @@ TEST(Extension, ChecksAndPlacement) {
     SCOPED_TRACE(c.name);
     s.forecastCount = c.forecasts;
     s.backcastCount = c.backcasts;
-    s.decompositionMode = c.mode;
+    s.decompositionMode = static_cast<DecompositionMode>(c.mode);
     s.pseudoAdditive = c.pseudo;
     double E[8] = {};
     seriesDate start{2000, 1};

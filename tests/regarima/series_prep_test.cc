@@ -46,7 +46,7 @@ struct Prep : ::testing::Test {
     st.modelSpanEnd = {2000 + (n - 1) / s, (n - 1) % s + 1};
     st.transformCode = 4;
     st.transformPower = 1.0;
-    st.decompositionMode = 0;
+    st.decompositionMode = DecompositionMode::kMultiplicative;
     st.x11SeasFilter = kUnset;
     st.forceType = 0;
     st.forecastCount = st.backcastCount = 0;
@@ -127,7 +127,7 @@ TEST_F(Prep, VerdictsOnTheValues) {
     host.clearLog();
     state = std::make_unique<x12MainStructure>();
     x12MainStructure& st = series(c.values);
-    st.decompositionMode = c.mode;
+    st.decompositionMode = static_cast<DecompositionMode>(c.mode);
     st.pseudoAdditive = c.pseudo;
     EXPECT_EQ(run(), c.ok) << host.logText();
     EXPECT_EQ(st.fatal, 0);
@@ -225,7 +225,7 @@ TEST_F(Prep, AutomaticTransformationWithANonPositiveValue) {
   st.transformCode = 0;
   EXPECT_EQ(run(), 1) << host.logText();
   EXPECT_EQ(testing::countOf(host.logText(), "at or below zero"), 1);
-  EXPECT_EQ(st.decompositionMode, 1);
+  EXPECT_EQ(st.decompositionMode, DecompositionMode::kAdditive);
   EXPECT_EQ(st.transformCode, 4);
   EXPECT_EQ(st.transformPower, 1.0);
 }
@@ -360,7 +360,7 @@ TEST_F(Prep, EveryJanuaryMissingFailsAndTurnsAdditive) {
                              "Some month of the series y has no valid value."),
             1)
       << host.logText();
-  EXPECT_EQ(st.decompositionMode, 1);
+  EXPECT_EQ(st.decompositionMode, DecompositionMode::kAdditive);
   EXPECT_EQ(st.regressorCount, 4);
   // Three of four Januaries missing: more missing than valid, a warning.
   host.clearLog();
@@ -371,7 +371,7 @@ TEST_F(Prep, EveryJanuaryMissingFailsAndTurnsAdditive) {
   EXPECT_EQ(run(1, 1), 1) << host.logText();
   EXPECT_EQ(testing::countOf(host.logText(), "more missing than valid values"),
             1);
-  EXPECT_EQ(state->decompositionMode, 0);
+  EXPECT_EQ(state->decompositionMode, DecompositionMode::kMultiplicative);
 }
 
 TEST_F(Prep, HolidayGroupOfFiveWindows) {

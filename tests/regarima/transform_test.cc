@@ -155,7 +155,7 @@ TEST(PriorFactors, NeutralLengthAndLeapYear) {
     f.s.workArrayLength = 60;
     f.s.priorFactors = factors.data();
     f.s.priorAdjKind = c.kind;
-    f.s.adjustmentMode = c.mode;
+    f.s.adjustmentMode = static_cast<PriorFactorMode>(c.mode);
     adjsrs(f.s, f.s, f.s, f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
     EXPECT_EQ(f.s.priorFactorRows, 36);  // a year of factors after the span
     EXPECT_NEAR(factors[c.month - 1], c.want, 1e-15) << c.kind;

@@ -35,7 +35,7 @@ struct RegressionTables : testing::PrintingArea<kLength> {
     s.posLastForecast = kObs + kFcst;
     s.forecastCount = s.extForecastCount = kFcst;
     s.transformPower = 0.0;
-    s.priorFactorMode = 1;
+    s.priorFactorMode = PriorFactorMode::kMultiplicative;
     // The factors of each effect differ, so that a product shows which
     // were combined.
     for (int t = 1; t <= kLength; ++t) {
@@ -156,7 +156,7 @@ TEST_F(RegressionTables, TradingDayAndHolidayCombineForTheDPass) {
   }
   // Additive: sums of effects about 0.
   x12MainStructure& s = *a;
-  s.decompositionMode = 1;
+  s.decompositionMode = DecompositionMode::kAdditive;
   s.effTd = s.effHol = 1;
   for (int t = 1; t <= kLength; ++t) {
     s.regFactorCombined[t] = 0.0;
@@ -175,7 +175,7 @@ void priorLayout(x12MainStructure& s, int copyPos, int count,
   s.posFirstBackcast = s.posFirstObs = 1;
   s.posLastObs = kObs;
   s.posLastForecast = kObs + kFcst;
-  s.priorFactorMode = 1;
+  s.priorFactorMode = PriorFactorMode::kMultiplicative;
   s.priorCopyPos = copyPos;
   s.priorAdjCount = count;
   s.priorAdjKind = kind;
@@ -198,8 +198,8 @@ TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
     }
     const std::vector<double> prior(s.priorAdjFactors,
                                     s.priorAdjFactors + kLength + 2);
-    lopmove(s, s, series.data(), s.priorAdjFactors, td.data(), 1, kObs + 12, 0,
-            tdOn);
+    lopmove(s, s, series.data(), s.priorAdjFactors, td.data(), 1, kObs + 12,
+            DecompositionMode::kMultiplicative, tdOn);
     for (int t = 1; t <= kObs + 12; ++t) {
       EXPECT_DOUBLE_EQ(tdOn ? td[t] : series[t],
                        (tdOn ? 1 + 0.01 * (t % 7) : 100.0 + t) * prior[t]);

@@ -35,7 +35,7 @@ TEST(X11Driver, ResetFillsTheNeutralFactor) {
   // prior adjustment here) are reset too.
   for (int mode : {0, 1}) {
     testing::workArea a(100);
-    a->decompositionMode = mode;
+    a->decompositionMode = static_cast<DecompositionMode>(mode);
     for (auto& v : a.arrays) std::fill(v.begin(), v.end(), -5.0);
     x11ini(*a);
     const double neutral = mode == 1 ? 0.0 : 1.0;
@@ -76,7 +76,7 @@ TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
   for (int mode : {2, 1}) {
     testing::workArea a(60);
     x12MainStructure& s = *a;
-    s.decompositionMode = mode;
+    s.decompositionMode = static_cast<DecompositionMode>(mode);
     s.posFirstBackcast = s.posFirstObs = 1;
     s.posLastObs = s.posLastForecast = 36;
     s.seriesObsPlusBeyond = 36;
@@ -89,7 +89,9 @@ TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
     }
     s.originalSeries[5] = s.preparedSeries[5] = 1e9;
     x11pt1(s, s, s, s, s, s, 1);
-    EXPECT_EQ(s.decompositionMode, mode == 2 ? 0 : 1);
+    EXPECT_EQ(s.decompositionMode, mode == 2
+                                       ? DecompositionMode::kMultiplicative
+                                       : DecompositionMode::kAdditive);
     EXPECT_EQ(s.x11Pass, 1);
     EXPECT_EQ(s.extendedSeries[3], mode == 1 ? 11.0 : 6.5);
     EXPECT_EQ(s.extendedSeries[5], 1e9);

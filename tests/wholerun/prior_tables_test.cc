@@ -177,6 +177,51 @@ TEST(PriorTables, CombinedFactorsHoldEachDatesOwnPriorFactor) {
                   1.0, 1e-12);
     }
     EXPECT_EQ(observations, 144);
+
+// The summary of the model names the prior adjustment of the series, on
+// each path that describes a model: a model given, a model chosen from the
+// candidate list, and identification.  A series without one has no row.
+TEST(PriorTables, ModelSummaryNamesThePriorAdjustment) {
+  scratchRun run("prior-summary");
+  run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  run.writeSeries("gas", 4, zov::testing::sampleSeries("ukgas.csv"), 1960);
+  const char* const kRow = "\nPrior Adjustment ";
+  const struct {
+    const char* data;
+    const char* statements;
+    const char* expected;  // the row's value; null: no row
+  } cases[] = {
+      {"air", " adjust predefined=lom;\n arima model=((0,1,1)(0,1,1));\n",
+       "the length-of-month adjustment"},
+      {"air", " adjust predefined=lpyear;\n arima model=((0,1,1)(0,1,1));\n",
+       "the leap-year adjustment"},
+      {"gas", " adjust predefined=loq;\n arima model=((0,1,1)(0,1,1));\n",
+       "the length-of-quarter adjustment"},
+      {"air", " adjust predefined=lom;\n pickmdl;\n",
+       "the length-of-month adjustment"},
+      {"air", " adjust predefined=lom;\n identify diff=(1) sdiff=(1);\n",
+       "the length-of-month adjustment"},
+      {"air", " arima model=((0,1,1)(0,1,1));\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.") + c.data +
+                          " date=date;\n var y;\n transform function=log;\n" +
+                          c.statements + "run;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    if (c.expected == nullptr) {
+      EXPECT_EQ(count(listing, kRow), 0);
+      continue;
+    }
+    const auto at = listing.find(kRow);
+    ASSERT_NE(at, std::string::npos);
+    const std::string line =
+        listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(c.expected), std::string::npos) << line;
   }
 }
 

@@ -35,7 +35,8 @@ void runPasses(testing::workArea& area, double copyScale,
                     s.x11SeriesCopy2, s.x11SeriesCopy3})
     std::copy(x.begin(), x.end(), a);
   for (int t = 1; t <= kLength; ++t) s.x11SeriesCopy2[t] *= copyScale;
-  s.decompositionMode = s.decompositionModeSpec = 0;
+  s.decompositionMode = s.decompositionModeSpec =
+      DecompositionMode::kMultiplicative;
   s.x11Pass = 1;
   s.forceType = forceType;
   s.forceStart = 1;

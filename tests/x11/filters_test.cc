@@ -331,7 +331,7 @@ TEST(FiltersTest, FilterKindsByCodeAndSpan) {
     workArea a(n);
     a->x11SeasFilter = c.code;
     a->x11PassStep = c.step;
-    a->decompositionMode = 1;
+    a->decompositionMode = DecompositionMode::kAdditive;
     for (int t = 1; t <= n; ++t) a->x11SIRatios[t] = (t * 7919) % 13;
     std::vector<double> work(seasonalScratchSize(n, 12) + 1);
     sesfilWith(*a, *a, 1, n, 12, work.data());
@@ -360,7 +360,7 @@ TEST(FiltersTest, MsrFilterChoice) {
   // period, a missing global ratio and the 3x9 filter.
   workArea a(72);
   a->x11SeasFilter = 6;
-  a->decompositionMode = 1;
+  a->decompositionMode = DecompositionMode::kAdditive;
   for (int t = 1; t <= 72; ++t) a->x11SIRatios[t] = 5.0;
   msrsel(*a, *a, *a, *a, 1, 72, 72, 12, 0, 0);
   EXPECT_EQ(a->x11SeasFilter, 3);
@@ -372,7 +372,7 @@ TEST(FiltersTest, MsrFilterChoice) {
   workArea b(48);
   b->x11SeasFilter = 6;
   b->x11SeasFilterByPeriod[3] = 6;
-  b->decompositionMode = 1;
+  b->decompositionMode = DecompositionMode::kAdditive;
   for (int t = 1; t <= 48; ++t) b->x11SIRatios[t] = (t * 7919) % 13;
   msrsel(*b, *b, *b, *b, 1, 48, 48, 12, 0, 0);
   EXPECT_EQ(b->x11SeasFilter, 2);
@@ -387,8 +387,8 @@ TEST(FiltersTest, MsrBiasFactorsAndLogAdditiveScale) {
   // The stored average changes of the log-additive mode are 100 times those
   // of the additive mode; the ratios are the same.
   workArea add(96), logAdd(96);
-  logAdd->decompositionMode = 2;
-  add->decompositionMode = 1;
+  logAdd->decompositionMode = DecompositionMode::kLogAdditive;
+  add->decompositionMode = DecompositionMode::kAdditive;
   for (int t = 1; t <= 96; ++t)
     add->x11SIRatios[t] = logAdd->x11SIRatios[t] =
         0.01 * ((t * 7919) % 13) + 0.1 * std::sin(t * 0.5236);
@@ -407,7 +407,8 @@ TEST(FiltersTest, MsrOfTheAdditiveDecompositionInEveryUnit) {
   for (const double scale : {1e-25, 1e-10, 1e10}) {
     SCOPED_TRACE(scale);
     workArea unit(96), scaled(96);
-    unit->decompositionMode = scaled->decompositionMode = 1;
+    unit->decompositionMode = scaled->decompositionMode =
+        DecompositionMode::kAdditive;
     for (int t = 1; t <= 96; ++t) {
       unit->x11SIRatios[t] =
           0.3 * ((t * 7919) % 13) + 5 * std::sin(t * 0.5236);
@@ -516,7 +517,7 @@ TEST(FiltersTest, SeasonalStepWithoutExtremesRepeatsItsEstimate) {
   workArea a(n);
   a->x11SeasFilter = 0;
   a->x11PassStep = 1;
-  a->decompositionMode = 0;
+  a->decompositionMode = DecompositionMode::kMultiplicative;
   for (int t = 1; t <= n; ++t)
     a->x11SIRatios[t] = 1.0 + 0.05 * std::sin(t * 0.5236) + 1e-4 * (t % 3);
   std::vector<double> work(seasonalScratchSize(n, 12) + 1);
@@ -683,20 +684,26 @@ TEST(FiltersTest, RoundingKeepsBlockTotals) {
 TEST(FiltersTest, KernelsByMode) {
   // Combining back (product in mode 0, sum otherwise) gives the series.
   std::vector<double> a{0, 2.0, 3.0, 5.0}, b{0, 4.0, 0.5, 2.5}, r(4, -1.0);
-  for (int mode : {0, 1, 2}) {
+  for (DecompositionMode mode :
+       {DecompositionMode::kMultiplicative, DecompositionMode::kAdditive,
+        DecompositionMode::kLogAdditive}) {
     divsub(mode, r.data(), a.data(), b.data(), 1, 3);
     for (int t = 1; t <= 3; ++t)
-      EXPECT_DOUBLE_EQ(mode == 0 ? r[t] * b[t] : r[t] + b[t], a[t]);
+      EXPECT_DOUBLE_EQ(mode == DecompositionMode::kMultiplicative ? r[t] * b[t]
+                                                                  : r[t] + b[t],
+                       a[t]);
   }
   // An empty span leaves the result alone; missing operands of any kind
   // give the ordinary missing value in divsubm.
   r.assign(4, -1.0);
-  divsub(0, r.data(), a.data(), b.data(), 3, 2);
+  divsub(DecompositionMode::kMultiplicative, r.data(), a.data(), b.data(), 3,
+         2);
   EXPECT_EQ(r[3], -1.0);
   std::vector<double> m{0, specialMissing('A'), 1.0, 2.0};
-  divsubm(0, r.data(), m.data(), b.data(), 1, 3);
+  divsubm(DecompositionMode::kMultiplicative, r.data(), m.data(), b.data(), 1,
+          3);
   EXPECT_EQ(doubleBits(r[1]), kMissingBits);
-  divsubm(1, r.data(), b.data(), m.data(), 1, 1);
+  divsubm(DecompositionMode::kAdditive, r.data(), b.data(), m.data(), 1, 1);
   EXPECT_EQ(doubleBits(r[1]), kMissingBits);
   // vecexp is expovf: 0 below -708.3964185, and 710 overflows as it does.
   std::vector<double> e{0, -710.0, 710.0, 1.0};

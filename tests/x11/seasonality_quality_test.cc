@@ -49,7 +49,7 @@ TEST(SeasonalityTests, StableAndMovingFMatchR) {
   //    -> F = 86.325376, num df = 11, denom df = 131
   for (int mode : {1, 0}) {  // the x10,000 scaling cancels in F
     workArea w(150);
-    w->decompositionMode = mode;
+    w->decompositionMode = static_cast<DecompositionMode>(mode);
     seasft(*w, *w, *w, *w, x.data(), 2, 144, 12, 0, 0, 0, 0);
     EXPECT_NEAR(w->stableF, 86.325376, 1e-6) << mode;
     EXPECT_LT(w->stableP, 1e-10);
@@ -71,7 +71,7 @@ TEST(SeasonalityTests, StableAndMovingFMatchR) {
   //    anova(lm(w ~ factor(rep(1950:1960, each = 12)) + factor(cycle(w))))
   //    -> years: Df 10, F 0.99810 (p 0.4497); residuals Df 110
   workArea w(150);
-  w->decompositionMode = 1;
+  w->decompositionMode = DecompositionMode::kAdditive;
   mseasft(*w, *w, *w, *w, x.data(), 2, 144, 12, 0);
   EXPECT_NEAR(w->movingF, 0.998097, 1e-6);
   EXPECT_NEAR(w->movingP, 44.97, 0.01);
@@ -111,7 +111,7 @@ TEST(SeasonalityTests, ZeroTestsInUnitsOfTheSeriesAndShortSpans) {
   std::vector<double> small(x);
   for (double& v : small) v *= 1e-12;
   workArea a(150), b(150);
-  a->decompositionMode = b->decompositionMode = 1;
+  a->decompositionMode = b->decompositionMode = DecompositionMode::kAdditive;
   seasft(*a, *a, *a, *a, x.data(), 2, 144, 12, 0, 0, 0, 0);
   seasft(*b, *b, *b, *b, small.data(), 2, 144, 12, 0, 0, 0, 0);
   ASSERT_FALSE(isMissing(b->stableF));
@@ -122,7 +122,7 @@ TEST(SeasonalityTests, ZeroTestsInUnitsOfTheSeriesAndShortSpans) {
   EXPECT_NEAR(b->movingF, a->movingF, 1e-9 * a->movingF);
   // Positions 2..24 hold one whole year (13..24): no degrees of freedom.
   workArea shortSpan(150);
-  shortSpan->decompositionMode = 1;
+  shortSpan->decompositionMode = DecompositionMode::kAdditive;
   resetSeriesStatistics(*shortSpan);
   mseasft(*shortSpan, *shortSpan, *shortSpan, *shortSpan, x.data(), 2, 24, 12,
           0);
@@ -161,7 +161,7 @@ TEST(SeasonalityTests, RoundingNoiseIsNoResidual) {
   };
   for (const noiseCase& c : cases) {
     workArea w(100);
-    w->decompositionMode = c.mode;
+    w->decompositionMode = static_cast<DecompositionMode>(c.mode);
     resetSeriesStatistics(*w);
     std::vector<double> x(100, 0.0), original(100, 0.0);
     for (int t = 1; t <= 96; ++t) {
@@ -274,7 +274,7 @@ TEST(QualityStatistics, RunsAndChanges) {
                      r.expected);
   }
   workArea w(10, 4);
-  w->decompositionMode = 1;
+  w->decompositionMode = DecompositionMode::kAdditive;
   const double x[] = {0, 1, 2, 4, 7, 11};
   double a[4], m[4], a2[4], sd[4];
   avgchg(*w, x, a, m, a2, sd, 0, 1, 5);
@@ -282,7 +282,7 @@ TEST(QualityStatistics, RunsAndChanges) {
   EXPECT_DOUBLE_EQ(sd[0], std::sqrt(5.0 / 4));  // about the mean 2.5
   EXPECT_DOUBLE_EQ(a[1], 5.0);                  // 3, 5, 7
   EXPECT_DOUBLE_EQ(a2[2], 56.25);               // ((6 + 9) / 2)^2
-  w->decompositionMode = 0;
+  w->decompositionMode = DecompositionMode::kMultiplicative;
   const double y[] = {0, 100, 110, 99, 99, 99};
   avgchg(*w, y, a, m, a2, sd, 1, 1, 5);
   EXPECT_DOUBLE_EQ(a[0], 5.0);  // +10 %, -10 %, 0, 0
@@ -401,7 +401,9 @@ TEST(OutlierMarks, LevelShiftSpansAndBounds) {
       {0.0195, 0, 5, 1}, {0.0185, 0, 5, 0}, {0.2, 0, 23, 5},   {0.2, 0, 7, 1},
   };
   for (const auto& c : spans)
-    EXPECT_EQ(lsspan(c.c, c.mode, c.length), c.span) << c.c << " " << c.length;
+    EXPECT_EQ(lsspan(c.c, static_cast<DecompositionMode>(c.mode), c.length),
+              c.span)
+        << c.c << " " << c.length;
   // Outliers at the first and last observed positions mark nothing outside
   // first..last; two at one date count twice.
   workArea w(30);
@@ -432,12 +434,14 @@ TEST(QualityStatistics, IrregularAutocorrelationsMatchR) {
                              -0.1295546558704448, 0.2406015037593982,
                              -0.1676919571656415, -0.0401002506265658};
   double acf[6];
-  irregularAutocorrelations(x, 1, 16, 0, 6, acf);
+  irregularAutocorrelations(x, 1, 16, DecompositionMode::kMultiplicative, 6,
+                            acf);
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(acf[k], expected[k], 1e-12) << k;
   // Additive: about 0, the same numbers for the shifted series.
   double shifted[17];
   for (int t = 0; t < 17; ++t) shifted[t] = x[t] - 1;
-  irregularAutocorrelations(shifted, 1, 16, 1, 6, acf);
+  irregularAutocorrelations(shifted, 1, 16, DecompositionMode::kAdditive, 6,
+                            acf);
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(acf[k], expected[k], 1e-12) << k;
 }
 

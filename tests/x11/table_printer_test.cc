@@ -47,7 +47,7 @@ struct Printer : testing::PrintingArea<60> {
 
 TEST_F(Printer, LogAdditiveValuesPrintExponentiatedAndReplacementsMissing) {
   x12MainStructure& s = *a;
-  s.decompositionMode = 2;
+  s.decompositionMode = DecompositionMode::kLogAdditive;
   std::vector<double> x(26);
   for (int t = 1; t <= 24; ++t) x[t] = 0.01 * t;
   x[5] = 1e9;  // a replaced observation
@@ -64,7 +64,7 @@ TEST_F(Printer, NonFiniteTableFailsTheSeriesAndIsPrintedMissing) {
   // A value that is not finite is never printed: the table shows missing
   // values and the series fails, with the table and the first such date.
   x12MainStructure& s = *a;
-  s.decompositionMode = 0;
+  s.decompositionMode = DecompositionMode::kMultiplicative;
   std::vector<double> x(26, 100.0);
   x[14] = HUGE_VAL;  // February 2001
   x[20] = std::nan("");
@@ -181,7 +181,7 @@ TEST_F(WeightsPrinter, C17RowsShowTheSigmaOfTheirOwnWeights) {
     SCOPED_TRACE(c.what);
     x12MainStructure& s = *a;
     s.x11Pass = 3;
-    s.decompositionMode = 0;
+    s.decompositionMode = DecompositionMode::kMultiplicative;
     s.posFirstBackcast = c.firstBackcast;
     s.posFirstObs = c.firstObs;
     s.posLastObs = c.lastObs;

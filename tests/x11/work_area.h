@@ -72,7 +72,8 @@ struct workArea {
     st.workArrayLength = n;
     st.x11Period = st.seasonalPeriod = s;
     st.scratchPool = &pool;
-    st.decompositionMode = 0;  // multiplicative
+    st.decompositionMode =
+        DecompositionMode::kMultiplicative;  // multiplicative
     st.sigmaLower = 1.5;
     st.sigmaUpper = 2.5;
     st.missingReplacement = 1e9;
