@@ -177,6 +177,8 @@ TEST(PriorTables, CombinedFactorsHoldEachDatesOwnPriorFactor) {
                   1.0, 1e-12);
     }
     EXPECT_EQ(observations, 144);
+  }
+}
 
 // The summary of the model names the prior adjustment of the series, on
 // each path that describes a model: a model given, a model chosen from the
