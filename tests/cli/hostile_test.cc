@@ -980,6 +980,11 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "comes into effect",
         {}},
        49},
+      {{"OUTLIER alone without a model",
+        "proc x12 data=ex.air date=date; var x; transform function=log;"
+        " outlier; x11; output out=res.f a1 b1 d11; run;",
+        "", "", kExitOk, "so nothing comes of OUTLIER: no regressor", {}},
+       49},
       {{"EVENT without a model",
         "proc x12 data=ex.air date=date; var x; event easter; x11;"
         " output out=res.f a1 b1 d11; run;",
