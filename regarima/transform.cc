@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "numeric/missing.h"
@@ -336,7 +337,7 @@ int regfact(groupContext& group, outputLabels& labels,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
-            int n, std::int32_t& extent, int leadsSaid) {
+            int n, std::int32_t& extent, int leadsSaid, bool extensionUsed) {
   const int W = group.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(W + 1) * sizeof(double);
   auto* w1 = static_cast<double*>(opsalloc(group.scratchPool, bytes));
@@ -390,10 +391,37 @@ int regfact(groupContext& group, outputLabels& labels,
       invtrns(y + from, to - from, code, lambda, y + from, &at, s, part == 1);
     }
   }
+  const std::vector<double> modelScale(w1 + K, w1 + K + n);
   const int status =
       invtrns(w1 + K, n, code, lambda, w1 + K, dated, s, quiet[0]);
-  if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
-    xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
+  // A value of the series without its effects that has no value on the
+  // data scale fails the series where it is needed: at an observation
+  // always, at a backcast or forecast when X-11 extends the series with
+  // it.  Elsewhere it stays missing, as the warning of the values taken
+  // back said.
+  const int obsFirst = K + std::max(settings.backcastCount, 0);
+  const int obsLast = calendarRec.extSeriesEnd;
+  int lost = -1;
+  for (int t = K; t < K + n && lost < 0; ++t)
+    if (isMissing(w1[t]) &&
+        (extensionUsed || (t >= obsFirst && t <= obsLast)))
+      lost = t;
+  if (lost >= 0) {
+    const bool observed = lost >= obsFirst && lost <= obsLast;
+    char date[kDateLabelRoom] = {};
+    datlbl(dtadd(*dated, s, lost - K), s, date);
+    std::string when(date);
+    while (!when.empty() && when.back() == ' ') when.pop_back();
+    const double value = modelScale[static_cast<std::size_t>(lost - K)];
+    if (status != -1 || isMissing(value))
+      xmsput(currentSession(), kCatX12, 2025);
+    else if (observed)
+      xmsput(currentSession(), kCatX12, 9357,
+             {labels.seriesName, when.c_str(), value});
+    else
+      xmsput(currentSession(), kCatX12, 9358,
+             {lost < obsFirst ? "backcast" : "forecast", labels.seriesName,
+              when.c_str(), value});
     xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
            {labels.seriesName});
     control.seriesFailed = 1;
