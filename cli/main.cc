@@ -357,6 +357,9 @@ static int run(int argc, char** argv) {
     if (!flushed || rt.logWriteError() != 0) {
       std::fprintf(stderr, "zov: cannot write the log file %s: %s\n",
                    args.log.c_str(), std::strerror(why));
+      // The log lost what it said of the listing and the report.
+      for (const std::string& lost : zov::host::report::failedDeliveries())
+        std::fprintf(stderr, "zov: cannot write %s\n", lost.c_str());
       written = false;
     }
   }
