@@ -263,6 +263,7 @@ struct candidateSearch {
   modelCopy chosenRegressors{};  // a stored candidate's, before its outliers
   std::vector<modelOrders> orders{};
   std::vector<candidateSummary> shown{};  // the table of candidates
+  bool zeroSaid = false;  // the differenced series said to be zero
 
   bool printed(const seriesSelections& s, int item) const {
     return printing && s.tablePrintFlags[item] != 0;
@@ -389,11 +390,13 @@ struct candidateSearch {
   // Estimates the candidate set in the tables: with the regressor tests and
   // the outlier search when it identifies (tests: the tests run), else
   // plainly.  failed: the estimate ended with a code that rules the
-  // candidate out.
+  // candidate out.  trial: the candidate's name and model when this is its
+  // turn in the selection, null for the model chosen.
   candidateResult estimate(automdlWork& automdl, groupContext& group,
                            outputContext& out, regarimaWork& regarima,
                            seriesContext& seriesRec, stepContext& step,
-                           x11Work& x11, bool identifies, bool tests) {
+                           x11Work& x11, bool identifies, bool tests,
+                           const char* trial = nullptr) {
     candidateResult r;
     designFor(group, out, regarima, seriesRec, step, series, n,
               seriesRec.forecastCount);
@@ -420,7 +423,12 @@ struct candidateSearch {
     }
     if (static_cast<unsigned>(regarima.estimationError) > 1u) {
       effectiveObs = n - regarima.lostObservations;
-      prterr(out, regarima, seriesRec, step, effectiveObs, 1);
+      // A candidate's failure is a note of the selection, which goes on
+      // without it; the model chosen, estimated again, reports as any fit.
+      if (trial == nullptr ||
+          !prttrial(out, regarima, seriesRec, step, trial, zeroSaid))
+        prterr(out, regarima, seriesRec, step, effectiveObs, 1);
+      if (step.fatal) return r;
       if (estimationFailed(regarima.estimationError) ||
           regarima.estimationError == 18 || regarima.estimationError == 19) {
         r.failed = true;
@@ -558,8 +566,9 @@ struct candidateSearch {
       shown.push_back(row);
       return candidateStep::next;
     }
-    const candidateResult r =
-        estimate(s, s, s, s, s, s, s, identifies, identifies && anyTest);
+    const std::string trial = name(i) + ' ' + row.model;
+    const candidateResult r = estimate(s, s, s, s, s, s, s, identifies,
+                                       identifies && anyTest, trial.c_str());
     if (s.fatal) return candidateStep::fatal;
     if (r.usable) anyUsable = true;
     if (!r.usable || r.failed) {

@@ -222,6 +222,15 @@ bool refusedOutputs(const arguments& args) {
 
 }  // namespace
 
+// The log file could not be written: standard error says so, and names
+// the listing and report files whose failure the log lost.
+static void sayLogLost(const std::string& log, int why) {
+  std::fprintf(stderr, "zov: cannot write the log file %s: %s\n", log.c_str(),
+               std::strerror(why));
+  for (const std::string& lost : zov::host::report::failedDeliveries())
+    std::fprintf(stderr, "zov: cannot write %s\n", lost.c_str());
+}
+
 static int run(int argc, char** argv) {
   arguments args;
   std::string error;
@@ -355,8 +364,7 @@ static int run(int argc, char** argv) {
                     : errno != 0            ? errno
                                             : EIO;
     if (!flushed || rt.logWriteError() != 0) {
-      std::fprintf(stderr, "zov: cannot write the log file %s: %s\n",
-                   args.log.c_str(), std::strerror(why));
+      sayLogLost(args.log, why);
       written = false;
     }
   }

@@ -600,8 +600,11 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
   }
 
   // A series whose settings are already refused is not adjusted at all, so
-  // nothing is said of the statements that would come to nothing.
-  if (modelSet && ok != 0 && !regArimaFitted(regarimaRec, seriesRec, 1))
+  // nothing is said of the statements that would come to nothing.  OUTLIER
+  // alone does not turn the regARIMA stage on, but it comes to nothing all
+  // the same.
+  if ((modelSet || step.outlierGiven) && ok != 0 &&
+      !regArimaFitted(regarimaRec, seriesRec, 1))
     modelWithoutArima(out, regarimaRec, seriesRec, step);
 
   // 17. Backcast slots left unused, and whether the regARIMA stage runs

@@ -124,4 +124,55 @@ int prterr(outputContext& outRec, regarimaWork& regarima,
   return 0;
 }
 
+bool prttrial(outputContext& outRec, regarimaWork& regarima,
+              seriesContext& seriesRec, stepControl& control,
+              const char* trial, bool& zeroSaid) {
+  const int code = regarima.estimationError;
+  char label[61] = {};
+  int reason = 0;
+  if (code < 0) {
+    reason = 9356;
+  } else if (code == 2 || code == 3) {
+    const int k = regarima.olsSingular;
+    if (k < regarima.designRowLength) {
+      rgrname(outRec, regarima, seriesRec, control, k, label, 60);
+      if (control.fatal) return true;
+    } else {
+      std::strcpy(label, "data");
+    }
+    reason = 9353;
+  } else if (code == 5) {
+    reason = 991;
+  } else if (code == 9 || code == 10) {
+    int length = 60;
+    x12gtstr(control, 1, regarima.factorCodes, 9,
+             regarima.factorCodePointers[regarima.estErrorFactor - 1], label,
+             length);
+    if (control.fatal) return true;
+    label[std::clamp(length, 0, 60)] = '\0';
+    reason = 9354;
+  } else if (code == 18) {
+    reason = 9355;
+  } else if (code == 17) {
+    xmsput(currentSession(), kCatX12, 9351, {trial, outRec.seriesName});
+    return true;
+  } else if (code == 19) {
+    // The differences are those of the series, whatever the ARMA part:
+    // said once for the series, not once for each candidate.
+    if (!zeroSaid)
+      xmsput(currentSession(), kCatX12, 9352, {outRec.seriesName, trial});
+    zeroSaid = true;
+    return true;
+  } else {
+    return false;
+  }
+  char why[200];
+  int n = xmsfmt(currentSession(), why, sizeof why - 1, kCatX12, reason,
+                 {label});
+  n = std::clamp(n, 0, static_cast<int>(sizeof why) - 1);
+  xmsput(currentSession(), kCatX12, 9350,
+         {trial, outRec.seriesName, msgArg::chars(n, why)});
+  return true;
+}
+
 }  // namespace zov

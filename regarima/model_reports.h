@@ -42,6 +42,15 @@ void reportFactorRoots(outputContext& outRec, arimaModelTables& arima,
 int prterr(outputContext& outRec, regarimaWork& regarima,
            seriesContext& seriesRec, stepControl& control, int n, int quiet);
 
+// A trial fit of a model choice (a PICKMDL candidate named by `trial`)
+// that failed, said as a NOTE of the choice: the choice goes on without
+// the model, so its failure is no error of the step.  A differenced series
+// that is zero throughout is said once for the series (zeroSaid).  False
+// when the outcome is not such a failure; prterr then says it.
+bool prttrial(outputContext& outRec, regarimaWork& regarima,
+              seriesContext& seriesRec, stepControl& control,
+              const char* trial, bool& zeroSaid);
+
 // e / s without overflow: "." when either is missing, .I or .M for a
 // quotient too large to hold, 0 for a zero estimate.
 double safeRatio(double e, double s);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "numeric/missing.h"
@@ -333,13 +334,50 @@ int lomfact(groupLayout& groupLayout, calendarWork& calendar, int period,
   return 0;
 }
 
+namespace {
+
+// The series without its regression effects (w1, positions K..K+n-1,
+// taken back to the data scale; modelScale: its values before) fails where
+// a value has no value on the data scale and is needed: at an observation
+// always, at a backcast or forecast when X-11 extends the series with it
+// (extensionUsed).  Elsewhere it stays missing, as the warning of the
+// values taken back said.  The first such value is said with its date and
+// model-scale value; true when the series fails.
+bool lostValue(const double* w1, const double* modelScale, int K, int n,
+               int backcasts, int lastObs, bool extensionUsed, int status,
+               seriesDate first, int s, const char* seriesName) {
+  const int obsFirst = K + std::max(backcasts, 0);
+  int lost = -1;
+  for (int t = K; t < K + n && lost < 0; ++t)
+    if (isMissing(w1[t]) &&
+        (extensionUsed || (t >= obsFirst && t <= lastObs)))
+      lost = t;
+  if (lost < 0) return false;
+  char date[kDateLabelRoom] = {};
+  datlbl(dtadd(first, s, lost - K), s, date);
+  std::string when(date);
+  while (!when.empty() && when.back() == ' ') when.pop_back();
+  const double value = modelScale[lost - K];
+  if (status != -1 || isMissing(value))
+    xmsput(currentSession(), kCatX12, 2025);
+  else if (lost >= obsFirst && lost <= lastObs)
+    xmsput(currentSession(), kCatX12, 9357, {seriesName, when.c_str(), value});
+  else
+    xmsput(currentSession(), kCatX12, 9358,
+           {lost < obsFirst ? "backcast" : "forecast", seriesName,
+            when.c_str(), value});
+  return true;
+}
+
+}  // namespace
+
 int regfact(groupContext& group, outputLabels& labels,
             calendarWork& calendarRec, seriesSettings& settings,
             stepControl& control, double* y, double* noMissing,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
-            int n, std::int32_t& extent, int leadsSaid) {
+            int n, std::int32_t& extent, int leadsSaid, bool extensionUsed) {
   const int W = group.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(W + 1) * sizeof(double);
   auto* w1 = static_cast<double*>(opsalloc(group.scratchPool, bytes));
@@ -393,10 +431,12 @@ int regfact(groupContext& group, outputLabels& labels,
       invtrns(y + from, to - from, code, lambda, y + from, &at, s, part == 1);
     }
   }
+  const std::vector<double> modelScale(w1 + K, w1 + K + n);
   const int status =
       invtrns(w1 + K, n, code, lambda, w1 + K, dated, s, quiet[0]);
-  if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
-    xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
+  if (lostValue(w1, modelScale.data(), K, n, settings.backcastCount,
+                calendarRec.extSeriesEnd, extensionUsed, status, *dated, s,
+                labels.seriesName)) {
     xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
            {labels.seriesName});
     control.seriesFailed = 1;

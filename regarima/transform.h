@@ -63,14 +63,16 @@ int lomfact(groupLayout& groupLayout, calendarWork& calendar, int period,
 // the results and effects back to the data scale and stores the series of
 // the X-11 stage.  `leadsSaid`: the first forecasts after the observations
 // whose values without an inverse the forecast table has said already; they
-// are not said again.
+// are not said again.  `extensionUsed`: X-11 extends the series with its
+// backcasts and forecasts, so one without an inverse fails the series.
 int regfact(groupContext& group, outputLabels& labels,
             calendarWork& calendarRec, seriesSettings& settings,
             stepControl& control, double* y, double* noMissing,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
-            int n, std::int32_t& extent, int leadsSaid = 0);
+            int n, std::int32_t& extent, int leadsSaid = 0,
+            bool extensionUsed = true);
 
 // Fills the missing entries of f4WeightsAlt for the types of month of rows
 // first..last; found := 0 without a trading-day group.

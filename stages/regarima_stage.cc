@@ -999,7 +999,7 @@ bool regressionFactors(stageRun& r) {
   regfact(st, st, st, st, st, r.E, r.adjusted, r.noOutliers, effects[0],
           effects[2], effects[3], effects[4], effects[6], effects[5],
           effects[7], effects[1], st.transformCode, st.transformPower, r.extent,
-          factorExtent, st.forecastLeadsSaid);
+          factorExtent, st.forecastLeadsSaid, r.x11Requested != 0);
   if (st.fatal) return false;
   // The passes start from the extended series: its forecasts and backcasts
   // join the observations.  The extended series holds them on the data

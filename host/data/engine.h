@@ -160,6 +160,8 @@ class engine {
   // The step's outputs are closed: the next step's first failure is
   // reported with its reason again.
   void endStepOutputs() { stepFailedOutput_.clear(); }
+  // The first output of the step that could not be written (empty: none).
+  const std::string& stepFailedOutput() const { return stepFailedOutput_; }
 
   // The BY statement of an input data set: signed variable numbers
   // (negative: DESCENDING), NOTSORTED.  0, or a negative status.

@@ -477,7 +477,9 @@ class programRunner {
   static void closeOutputs(data::engine& e,
                            const std::vector<dataSetHandle*>& outputs,
                            bool keep) {
-    std::string failed;
+    // The output that failed first while the step ran is the one named,
+    // not a later one that failed with it.
+    std::string failed = e.stepFailedOutput();
     for (dataSetHandle* h : outputs)
       if ((keep ? !e.finishWriting(h) : e.writeFailed(h)) && failed.empty())
         failed = e.nameOf(h);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/report/host_routines.h"
 
@@ -10,6 +11,7 @@ namespace zov::host {
 
 namespace {
 std::unique_ptr<report::reportWriter> gOwned;
+std::vector<std::string> gFailedDeliveries;
 }
 
 void installOutputServices(runtime& rt) {
@@ -26,10 +28,14 @@ void installOutputServices(runtime& rt) {
   // written, and the run ends with exit status 73.
   gOwned->setDeliveryReport([](const char* what, const std::string& file,
                                int error) {
-    runtime* live = runtime::current();
-    if (live == nullptr) return;
     const std::string where =
         file.empty() ? std::string("standard output") : file;
+    // Standard output that fails is said by the command itself.
+    if (!file.empty())
+      gFailedDeliveries.push_back(std::string("the ") + what + " file " +
+                                  file + ": " + std::strerror(error));
+    runtime* live = runtime::current();
+    if (live == nullptr) return;
     live->runMessage(kCatHost, 16,
                      {what, where.c_str(), std::strerror(error)});
   });
@@ -54,6 +60,10 @@ reportWriter& configure(runtime& rt, const settings& s) {
   if (gOwned == nullptr) installOutputServices(rt);
   gOwned->configure(s);
   return *gOwned;
+}
+
+const std::vector<std::string>& failedDeliveries() {
+  return gFailedDeliveries;
 }
 
 bool finish() {

@@ -12,6 +12,9 @@
 // and takes catalogue texts from the runtime's message catalogues.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/core/runtime.h"
 #include "host/report/writer.h"
 
@@ -34,5 +37,10 @@ reportWriter& configure(runtime& rt, const settings& s);
 // closing its manager) are finished, and the listing and the report are
 // written.  Returns false when a file could not be written.
 bool finish();
+
+// The listing and report files that could not be written, each as "the
+// report file FILE: REASON", in the order they failed: the command repeats
+// them on standard error when the log that said them could not be written.
+const std::vector<std::string>& failedDeliveries();
 
 }  // namespace zov::host::report

@@ -579,6 +579,14 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        kExitCannotWrite,
        "",
        {}},
+      // The log on a full device: standard error names each file lost.
+      {"the log and the report on a full device",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "--log /dev/full --html /dev/full",
+       "",
+       kExitCannotWrite,
+       "cannot write the report file /dev/full: No space left on device",
+       {}},
       {"standard output full",
        "proc x12 data=ex.air date=date; var x; run;",
        "> /dev/full",
@@ -696,6 +704,21 @@ TEST_F(Hostile, WritesThatFail) {
        nullptr,
        nullptr,
        "was not completed"},
+      // Two data sets over the limit: the others are dropped with the one
+      // that failed first named, not the later one.
+      {"two data sets over the size limit",
+       "proc x12 data=ex.wide date=date outstat=res.st mdlinfoout=res.mdl;"
+       " var x; id note; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); x11; seatsdecomp out=res.seats;"
+       " output out=res.wide a1; run;",
+       "",
+       "ulimit -f 12;",
+       kExitCannotWrite,
+       "RES.ST was not written, because the data set RES.WIDE",
+       {},
+       nullptr,
+       nullptr,
+       "because the data set RES.SEATS"},
       {"the reason of a data set over the size limit",
        "proc x12 data=ex.wide date=date; var x; id note;"
        " output out=res.wide a1; run;",
@@ -979,6 +1002,11 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "so of REGRESSION and OUTLIER only the leap year of the trading day "
         "comes into effect",
         {}},
+       49},
+      {{"OUTLIER alone without a model",
+        "proc x12 data=ex.air date=date; var x; transform function=log;"
+        " outlier; x11; output out=res.f a1 b1 d11; run;",
+        "", "", kExitOk, "so nothing comes of OUTLIER: no regressor", {}},
        49},
       {{"EVENT without a model",
         "proc x12 data=ex.air date=date; var x; event easter; x11;"

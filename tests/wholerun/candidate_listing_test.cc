@@ -218,8 +218,9 @@ TEST(PickmdlListing, ALastCandidateThatFailedLeavesTheSeriesNotAdjusted) {
       EXPECT_EQ(run.read(member).size(), 145u);
     } else {
       EXPECT_NE(status, 0) << log;
-      EXPECT_NE(log.find("could not be estimated: the nonlinear estimation "
-                         "did not converge"),
+      EXPECT_NE(log.find("NOTE: PICKMDL passes over the candidate model "
+                         "DEFAULT5 (2 1 2)(0 1 1) of series passengers: the "
+                         "nonlinear estimation did not converge"),
                 std::string::npos)
           << log;
       EXPECT_NE(log.find("ERROR: The series passengers is not adjusted."),
