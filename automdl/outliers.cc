@@ -273,6 +273,9 @@ void outlierSearch::name(outputLabels& labels, seriesSpans& spans, int k, int t,
   datlbl(dtadd(spans.modelSpanStart, labels.seasonalPeriod, t - 1),
          labels.seasonalPeriod, date);
   labelText(buffer, size, kLabel[k], {date});
+  // The date label is blank-padded to its field; the name is not.
+  for (std::size_t n = std::strlen(buffer); n > 0 && buffer[n - 1] == ' '; --n)
+    buffer[n - 1] = '\0';
 }
 
 void outlierSearch::notProduced(int table, const char* what) {

@@ -34,6 +34,7 @@ constexpr int kMostForecasts = 81;
 enum : int {
   kMsgOrders = 37,
   kMsgInadmissible = 2123,
+  kMsgNoSeasonalPart = 9985,
   kMsgFailedEarlier = 2703,
   kMsgNoArOrDifference = 2704,
   kMsgExtractionFailed = 2705,
@@ -95,6 +96,12 @@ struct seatsRun {
   void message(int number) const {
     xmsput(currentSession(), kCatX12, number,
            {labels.seriesName, in.modelText});
+  }
+  // A model without seasonal differencing or a seasonal AR or MA factor has
+  // no seasonal component to extract: its refusal says so.
+  void inadmissible() const {
+    const bool seasonal = model.bd > 0 || model.bp > 0 || model.bq > 0;
+    message(seasonal ? kMsgInadmissible : kMsgNoSeasonalPart);
   }
 };
 
@@ -379,7 +386,7 @@ void passes(seatsRun& r) {
            {r.labels.seriesName});
     r.issued2711 = true;
   } else if (status == kSigexInadmissible) {
-    r.message(kMsgInadmissible);
+    r.inadmissible();
     r.placement.seatsResult = kSeatsFailed;
     return;
   } else if (status == kSigexEstimatesMiss) {
@@ -426,9 +433,10 @@ void passes(seatsRun& r) {
     r.placement.seatsResult = kSeatsFailed;
     if (status == kSigexEstimatesMiss)
       refuseEstimates(r);
+    else if (status == kSigexInadmissible)
+      r.inadmissible();
     else
-      r.message(status == kSigexInadmissible ? kMsgInadmissible
-                                             : kMsgExtractionFailed);
+      r.message(kMsgExtractionFailed);
     if (!wroteSeries(status)) {
       fallbackBackcasts(r);
       return;

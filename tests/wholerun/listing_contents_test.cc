@@ -367,7 +367,8 @@ TEST(ListingContents, NamesAndTitlesOfWhatHappened) {
 
 // A stored model whose outliers and constant are all held fixed: the model
 // description names each regressor held out of the fit as the regression
-// table does (the stored events by their names), never a message text.
+// table does (the stored events by their names), never a message text; the
+// label says that their coefficients are fixed.
 TEST(ListingContents, HeldOutRegressorsNamed) {
   scratchRun run("heldout");
   const std::string examples =
@@ -383,7 +384,7 @@ TEST(ListingContents, HeldOutRegressorsNamed) {
   std::vector<std::string> held;
   std::istringstream lines(run.listing());
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("Held out of the fit", 0) == 0)
+    if (line.rfind("Held out of the fit (fixed)", 0) == 0)
       held.push_back(wordsOf(line).back());
   EXPECT_EQ(held, (std::vector<std::string>{"AO01OCT1970D", "AO01JUL1970D",
                                             "Constant"}));
