@@ -11,6 +11,7 @@
 #include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
+#include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "output/objects.h"
@@ -292,7 +293,7 @@ bool d8Tables(groupContext& groupRec, outputContext& outRec,
 // 7.-9. D9, D9A and one year of factors ahead.
 bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
               stepContext& step, x11Work& x11, const dPassOut& out,
-              const dPassLayout& a, double neutral) {
+              const dPassLayout& a, double neutral, double* scratch) {
   const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
   const int type = series.x11Type;
   auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
@@ -314,9 +315,25 @@ bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
             : kMissing;
     x11.x11TrendLS[t] = neutral;
   }
-  if (!passOut(group, outRec, series, step, x11, out, x11.x11OutlierAdjusted, F,
-               L, 9, 1, 5, kTableD9, P(kTableD9)))
+  if (series.decompositionMode == DecompositionMode::kLogAdditive) {
+    // The replacement values of a log-additive decomposition are still
+    // logarithms here: as for D8, the printer takes them out of the
+    // logarithms and OUT= is given them so, the missing ones left missing.
+    if (P(kTableD9))
+      table(group, outRec, series, step, x11, x11.x11OutlierAdjusted, F, L, 9,
+            1, 5, nullptr, kTableD9);
+    for (int t = B; t <= N; ++t)
+      scratch[t] = isMissing(x11.x11OutlierAdjusted[t])
+                       ? kMissing
+                       : expovf(x11.x11OutlierAdjusted[t]);
+    if (!passOut(group, outRec, series, step, x11, out, scratch, F, L, 9, 1, 5,
+                 kTableD9, false))
+      return false;
+  } else if (!passOut(group, outRec, series, step, x11, out,
+                      x11.x11OutlierAdjusted, F, L, 9, 1, 5, kTableD9,
+                      P(kTableD9))) {
     return false;
+  }
   // D9A, the moving seasonality ratios.
   if (type < 2 && P(kTableD9A)) {
     prtd9a(outRec, step.stepHooks, x11.x11PrintOff, x11.msrValues, s);
@@ -753,7 +770,8 @@ int x11pt3(groupContext& group, outputContext& outRec,
   // 7.-9. D9, D9A and one year of factors ahead.
   double neutral =
       seriesRec.decompositionMode == DecompositionMode::kMultiplicative ? 1 : 0;
-  if (!d9Tables(group, outRec, seriesRec, step, x11, out, layout, neutral))
+  if (!d9Tables(group, outRec, seriesRec, step, x11, out, layout, neutral,
+                w.bias))
     return 0;
   // 10. D10.
   if (!d10Tables(group, outRec, seriesRec, step, x11, out, layout, w, neutral,

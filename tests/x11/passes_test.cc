@@ -306,16 +306,17 @@ TEST_F(X11Passes, OutColumnsWhateverIsSelectedOrPrinted) {
   }
 }
 
-// The unmodified SI ratios D8 of a log-additive decomposition are shown in
-// multiplicative terms, in the listing (in percent) as in OUT=: the printed
-// table is the saved one.
-TEST_F(X11Passes, LogAdditiveD8IsPrintedAsItIsSaved) {
+// The unmodified SI ratios D8 and the replacement values D9 of a
+// log-additive decomposition are shown in multiplicative terms, in the
+// listing (in percent) as in OUT=: the printed table is the saved one, a
+// value missing in one is missing in the other.
+TEST_F(X11Passes, LogAdditiveD8AndD9ArePrintedAsTheyAreSaved) {
   const fs::path listing = folder_ / "p.lst";
   std::ofstream(folder_ / "p.zov")
       << "libname ex \"" << (folder_ / "data").string() << "\"; libname res \""
       << (folder_ / "out").string()
       << "\"; proc x12 data=ex.ukgas date=date; var gas; x11 mode=logadd;"
-         " output out=res.o a1 d8; run;";
+         " output out=res.o a1 d8 d9; run;";
   ASSERT_EQ(zov::testing::runCommand(std::string(ZOV_COMMAND) + " " +
                                          (folder_ / "p.zov").string() +
                                          " --listing " + listing.string() +
@@ -323,24 +324,41 @@ TEST_F(X11Passes, LogAdditiveD8IsPrintedAsItIsSaved) {
                                      log_),
             0)
       << log_;
-  const std::vector<double> d8 = columns("gas")["D8"];
-  ASSERT_GE(d8.size(), 4u);
-  // The first year's row of the printed D8.
-  std::ifstream in(listing);
-  std::string line;
-  bool inside = false;
-  std::vector<double> printed;
-  while (std::getline(in, line) && printed.empty()) {
-    if (line.rfind("D8  ", 0) == 0) inside = true;
-    if (!inside || line.rfind("1960 ", 0) != 0) continue;
-    std::istringstream row(line.substr(5));
-    for (double x = 0; row >> x;) printed.push_back(x);
-  }
-  ASSERT_GE(printed.size(), 4u) << line;
-  for (std::size_t q = 0; q < 4; ++q) {
-    EXPECT_GT(d8[q], 0.5) << q;
-    EXPECT_LT(d8[q], 2.0) << q;
-    EXPECT_NEAR(printed[q], 100 * d8[q], 0.001) << q;
+  auto col = columns("gas");
+  for (const std::string name : {"D8", "D9"}) {
+    SCOPED_TRACE(name);
+    const std::vector<double>& saved = col[name];
+    ASSERT_GE(saved.size(), 8u);
+    // The quarterly rows of the printed table, from 1960 on: "." is a
+    // missing value; a column past the fourth is the row's summary.
+    std::ifstream in(listing);
+    std::string line;
+    bool inside = false;
+    std::size_t compared = 0, formed = 0;
+    while (std::getline(in, line)) {
+      if (line.rfind(name + "  ", 0) == 0) inside = true;
+      if (!inside) continue;
+      if (compared > 0 && line.empty()) break;
+      if (line.size() < 5 || line[0] < '1' || line[0] > '2') continue;
+      const int year = std::stoi(line.substr(0, 4));
+      std::istringstream row(line.substr(5));
+      std::string cell;
+      for (int q = 0; q < 4 && row >> cell; ++q) {
+        const std::size_t at = static_cast<std::size_t>(year - 1960) * 4 + q;
+        ASSERT_LT(at, saved.size()) << line;
+        ++compared;
+        if (cell == ".") {
+          EXPECT_TRUE(std::isnan(saved[at])) << line;
+          continue;
+        }
+        ++formed;
+        EXPECT_GT(saved[at], 0.2) << line;
+        EXPECT_LT(saved[at], 5.0) << line;
+        EXPECT_NEAR(std::stod(cell), 100 * saved[at], 0.001) << line;
+      }
+    }
+    EXPECT_GE(compared, saved.size() - 3);
+    EXPECT_GE(formed, 8u);
   }
 }
 
