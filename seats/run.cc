@@ -34,7 +34,6 @@ constexpr int kMostForecasts = 81;
 enum : int {
   kMsgOrders = 37,
   kMsgInadmissible = 2123,
-  kMsgNoSeasonalPart = 9985,
   kMsgFailedEarlier = 2703,
   kMsgNoArOrDifference = 2704,
   kMsgExtractionFailed = 2705,
@@ -96,12 +95,6 @@ struct seatsRun {
   void message(int number) const {
     xmsput(currentSession(), kCatX12, number,
            {labels.seriesName, in.modelText});
-  }
-  // A model without seasonal differencing or a seasonal AR or MA factor has
-  // no seasonal component to extract: its refusal says so.
-  void inadmissible() const {
-    const bool seasonal = model.bd > 0 || model.bp > 0 || model.bq > 0;
-    message(seasonal ? kMsgInadmissible : kMsgNoSeasonalPart);
   }
 };
 
@@ -386,7 +379,7 @@ void passes(seatsRun& r) {
            {r.labels.seriesName});
     r.issued2711 = true;
   } else if (status == kSigexInadmissible) {
-    r.inadmissible();
+    r.message(kMsgInadmissible);
     r.placement.seatsResult = kSeatsFailed;
     return;
   } else if (status == kSigexEstimatesMiss) {
@@ -433,10 +426,9 @@ void passes(seatsRun& r) {
     r.placement.seatsResult = kSeatsFailed;
     if (status == kSigexEstimatesMiss)
       refuseEstimates(r);
-    else if (status == kSigexInadmissible)
-      r.inadmissible();
     else
-      r.message(kMsgExtractionFailed);
+      r.message(status == kSigexInadmissible ? kMsgInadmissible
+                                             : kMsgExtractionFailed);
     if (!wroteSeries(status)) {
       fallbackBackcasts(r);
       return;

@@ -59,7 +59,8 @@ TEST(DiagnosticsRun, CorrelationNearMinusOneIsShownNotRefused) {
   EXPECT_EQ(log.find("outside the range -1 to 1"), std::string::npos) << log;
   const std::string listing = run.listing();
   EXPECT_NE(listing.find("-0.99306"), std::string::npos) << listing;
-  EXPECT_NE(listing.find("PACF  Partial Autocorrelations"), std::string::npos);
+  EXPECT_NE(listing.find("PACF  Partial Sample Autocorrelations"),
+            std::string::npos);
 }
 
 TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
@@ -69,8 +70,9 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
       "X-11 seasonal adjustment was made.";
   const std::string seasonalNote =
       "NOTE: The spectrum of the original series y has visually significant "
-      "seasonal peaks: the unadjusted series is seasonal; X-11 made no "
-      "seasonal adjustment (SEATS decomposes the series).";
+      "seasonal peaks: the unadjusted series is seasonal, and SEATS, not "
+      "X-11, adjusts it (its seasonal adjustment is in the SEATS "
+      "components).";
   const std::string tradingDay =
       "WARNING: Visually significant trading day peaks were found in the "
       "spectra of y.";

@@ -680,5 +680,37 @@ TEST(ListingContents, ShortSpanNamesTheSeasonalFilterApplied) {
   }
 }
 
+// A level shift that a user variable of the model already holds cannot be
+// tested at its date: the note names the outlier (no padding after the
+// name) and says what the user can do.
+TEST(ListingContents, OutlierThatTheRegressorsHoldIsNamedWithAdvice) {
+  scratchRun run("untestable");
+  const auto gas = zov::testing::readCsv(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                         "examples" / "data" / "ukgas.csv");
+  std::string text = "date,gas,u\n";
+  for (std::size_t i = 1; i < gas.size(); ++i)
+    text += gas[i][0] + "," + gas[i][1] + "," +
+            (gas[i][0] >= "1967-01-01" ? "1" : "0") + "\n";
+  for (const char* m : {"01", "04", "07", "10"})
+    text += std::string("1987-") + m + "-01,,1\n";
+  run.writeText("g", text);
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.g date=date; var gas;\n"
+                    " transform function=log; input u;\n"
+                    " arima model=((0,1,1)(0,1,1)); outlier type=(ls);\n"
+                    " x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(run.listing().find(
+                "The outlier LS1967Q1 cannot be told apart from the "
+                "regressors of the model at its date and is not tested there: "
+                "the model already accounts for a change of that kind at that "
+                "date. To test the outlier there, take out the regressor that "
+                "does."),
+            std::string::npos)
+      << run.listing();
+}
+
 }  // namespace
 }  // namespace zov
