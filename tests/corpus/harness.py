@@ -6,6 +6,8 @@ For every series and every program variant (VARIANTS below) the series is
 run alone (the reference) and then
   a-var   beside the other series of its group in one VAR list (the CSVs
           merged on the date), in two orders;
+  a-fail  beside a series whose every value is missing (it fails), in
+          two orders;
   a-by    as one BY group among the others of its group and two groups
           that fail (too short; all zero), in two orders;
   b       in the units 1e-6, 1e-3, 1e3, 1e6 (the values multiplied): the
@@ -27,7 +29,9 @@ SEATS data set exactly (OUTSTAT= rows by their STAT, the others by their
 place).  A difference is excused only where the listings
 show a near-tie: two values that decide (an outlier's t-value and the
 critical value, the AO and LS t-values of a date, two AICC against their
-limit) within 1e-6 relative; the values are printed.
+limit) within 1e-6 relative; the values are printed.  Any other difference
+is printed with the criterion lines of the series' listing that differ
+between the two runs (the values the decisions were taken on).
 
     python3 tests/corpus/harness.py --zov build/cli/zov [--sample]
 
@@ -173,6 +177,9 @@ DESIGN_SPEC = ("a specification the series cannot use (trading day before "
                "1776 for sunspot_month) leaves the series listed after it "
                "unadjusted (637/25)")
 KNOWN = [
+    ("*", "seatsrefused", "a-fail|a-by", "open",
+     "Q01: beside a failing series, a series whose SEATS decomposition is "
+     "refused loses its rows of the SEATS data set (not written)"),
     ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
@@ -210,6 +217,18 @@ SAMPLE = [
     ("automdl", ["seatbelts_kms", "seatbelts_petrolprice"], ["c-var"]),
     ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),
     ("events", ["ukgas", "usaccdeaths"], ["a-var", "a-by", "b"]),
+    # More kinds of program: the candidates of PICKMDL, AUTOMDL with SEATS
+    # on quarterly series dated by their dates alone, three outlier types
+    # at a given critical value, values made missing with AUTOMDL, events
+    # of PROC EVENT, and a series whose SEATS decomposition is refused
+    # beside a failing neighbour.
+    ("pickmdl", ["ukgas", "usaccdeaths"], ["a-var"]),
+    ("pickmdl", ["ukgas"], ["b"]),
+    ("autoseats", ["ukgas", "johnsonjohnson"], ["a-fail", "d-int"]),
+    ("outtypes", ["usaccdeaths"], ["a-fail", "b"]),
+    ("missing", ["ukgas", "usaccdeaths"], ["a-var", "a-by"]),
+    ("inevent", ["ukgas"], ["a-var", "e-twice"]),
+    ("seatsrefused", ["ukgas", "usaccdeaths"], ["a-fail", "a-by"]),
 ]
 
 
