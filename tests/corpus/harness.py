@@ -141,8 +141,8 @@ VARIANTS = {
                + AIRLINE, lambda g: x11(g), {}),
     "identify": (lambda g: transform(g) + " identify diff=(0 1) sdiff=(0 1)"
                  " maxlag=24; " + AIRLINE, lambda g: x11(g), {}),
-    "check": (lambda g: transform(g) + " " + AIRLINE +
-              " check maxlag=24;", lambda g: x11(g), {}),
+    "check": (lambda g: transform(g) + " " + AIRLINE,
+              lambda g: "check maxlag=24; " + x11(g), {}),
     "aronly": (lambda g: transform(g) + " arima model=((2,1,0)(1,1,0));",
                lambda g: x11(g), {}),
     # values made missing: four scattered and a run of five
@@ -183,6 +183,11 @@ KNOWN = [
     ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
+]
+KNOWN += [(s, v, "a-var|c-var", "design", DESIGN_SPEC)
+          for s in ("airpassengers", "frozenjuice_price", "nino3")
+          for v in ("lom", "td1coef", "lpyear")]
+KNOWN += [
 ]
 
 # The CI sample: (variant, series, ways), each way one that holds for those
