@@ -6,6 +6,8 @@ For every series and every program variant (VARIANTS below) the series is
 run alone (the reference) and then
   a-var   beside the other series of its group in one VAR list (the CSVs
           merged on the date), in two orders;
+  a-fail  beside a series whose every value is missing (it fails), in
+          two orders;
   a-by    as one BY group among the others of its group and two groups
           that fail (too short; all zero), in two orders;
   b       in the units 1e-6, 1e-3, 1e3, 1e6 (the values multiplied): the
@@ -27,7 +29,9 @@ SEATS data set exactly (OUTSTAT= rows by their STAT, the others by their
 place).  A difference is excused only where the listings
 show a near-tie: two values that decide (an outlier's t-value and the
 critical value, the AO and LS t-values of a date, two AICC against their
-limit) within 1e-6 relative; the values are printed.
+limit) within 1e-6 relative; the values are printed.  Any other difference
+is printed with the criterion lines of the series' listing that differ
+between the two runs (the values the decisions were taken on).
 
     python3 tests/corpus/harness.py --zov build/cli/zov [--sample]
 
@@ -119,9 +123,49 @@ VARIANTS = {
     "events": (lambda g: transform(g) + " event " + g.ao_event + " " +
                g.ls_event + (" easter" if g.period == 12 else "") + "; " +
                AIRLINE, lambda g: x11(g), {}),
+    "pickmdl": (lambda g: transform(g) + " pickmdl method=best;",
+                lambda g: x11(g), {}),
+    # AUTOMDL and SEATS; the quarterly series are dated by their dates
+    # alone (no INTERVAL= or SEASONS=: the way d-int adds one).
+    "autoseats": (lambda g: transform(g) + " automdl;",
+                  lambda g: "seatsdecomp out=d.seats;", {"seats": True}),
+    "outtypes": (lambda g: transform(g) + " " + AIRLINE +
+                 " outlier type=(ao ls tc) cv=3.5;", lambda g: x11(g), {}),
+    "x11ma": (lambda g: transform(g) + " " + AIRLINE,
+              lambda g: x11(g)[:-1] + " seasonalma=s3x9 trendma=13;", {}),
+    "lom": (lambda g: transform(g) + " regression predefined=(lom); " +
+            AIRLINE, lambda g: x11(g), {}),
+    "td1coef": (lambda g: transform(g) + " regression predefined=(td1coef);"
+                " " + AIRLINE, lambda g: x11(g), {"monthly": True}),
+    "lpyear": (lambda g: transform(g) + " regression predefined=(lpyear); "
+               + AIRLINE, lambda g: x11(g), {}),
+    "identify": (lambda g: transform(g) + " identify diff=(0 1) sdiff=(0 1)"
+                 " maxlag=24; " + AIRLINE, lambda g: x11(g), {}),
+    "check": (lambda g: transform(g) + " " + AIRLINE,
+              lambda g: "check maxlag=24; " + x11(g), {}),
+    "aronly": (lambda g: transform(g) + " arima model=((2,1,0)(1,1,0));",
+               lambda g: x11(g), {}),
+    # values made missing: four scattered and a run of five
+    "missing": (lambda g: transform(g) + " automdl; outlier;",
+                lambda g: x11(g), {"blank": True}),
+    "outspan": (lambda g: transform(g) + " " + AIRLINE + " outlier " +
+                g.inner_span + ";", lambda g: x11(g), {"span": True}),
+    "backcast": (lambda g: transform(g) + " " + AIRLINE,
+                 lambda g: "forecast lead=12 backcast=12 outfcst outbkcst; "
+                 + x11(g), {}),
+    "inevent": (lambda g: transform(g) + " event early late; " + AIRLINE,
+                lambda g: x11(g), {"inevent": True}),
+    "power": (lambda g: "transform power=0.5; " + AIRLINE,
+              lambda g: "x11 mode=add;", {"needs_log": True}),
+    # A model whose SEATS decomposition is refused (no admissible
+    # decomposition of the seasonal AR): its neighbours and the series'
+    # own rows stay as alone.
+    "seatsrefused": (lambda g: transform(g) +
+                     " arima model=((1,1,0)(1,1,0));",
+                     lambda g: "seatsdecomp out=d.seats;", {"seats": True}),
 }
 
-WAYS = ["a-var", "a-by", "b", "c-est", "c-noest", "c-var", "d-int",
+WAYS = ["a-var", "a-by", "a-fail", "b", "c-est", "c-noest", "c-var", "d-int",
         "d-seas", "e-twice", "e-dir"]
 UNITS = [1e-6, 1e-3, 1e3, 1e6]
 TABLES = "a1 b1 d10 d11 d12 d13"
@@ -133,9 +177,17 @@ DESIGN_SPEC = ("a specification the series cannot use (trading day before "
                "1776 for sunspot_month) leaves the series listed after it "
                "unadjusted (637/25)")
 KNOWN = [
+    ("*", "seatsrefused", "a-fail|a-by", "open",
+     "Q01: beside a failing series, a series whose SEATS decomposition is "
+     "refused loses its rows of the SEATS data set (not written)"),
     ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
+]
+KNOWN += [(s, v, "a-var|c-var", "design", DESIGN_SPEC)
+          for s in ("airpassengers", "frozenjuice_price", "nino3")
+          for v in ("lom", "td1coef", "lpyear")]
+KNOWN += [
 ]
 
 # The CI sample: (variant, series, ways), each way one that holds for those
@@ -170,6 +222,18 @@ SAMPLE = [
     ("automdl", ["seatbelts_kms", "seatbelts_petrolprice"], ["c-var"]),
     ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),
     ("events", ["ukgas", "usaccdeaths"], ["a-var", "a-by", "b"]),
+    # More kinds of program: the candidates of PICKMDL, AUTOMDL with SEATS
+    # on quarterly series dated by their dates alone, three outlier types
+    # at a given critical value, values made missing with AUTOMDL, events
+    # of PROC EVENT, and a series whose SEATS decomposition is refused
+    # beside a failing neighbour.
+    ("pickmdl", ["ukgas", "usaccdeaths"], ["a-var"]),
+    ("pickmdl", ["ukgas"], ["b"]),
+    ("autoseats", ["ukgas", "johnsonjohnson"], ["a-fail", "d-int"]),
+    ("outtypes", ["usaccdeaths"], ["a-fail", "b"]),
+    ("missing", ["ukgas", "usaccdeaths"], ["a-var", "a-by"]),
+    ("inevent", ["ukgas"], ["a-var", "e-twice"]),
+    ("seatsrefused", ["ukgas", "usaccdeaths"], ["a-fail", "a-by"]),
 ]
 
 
@@ -210,6 +274,26 @@ def event_name(kind, index):
     return "%s01%s%dD" % (kind, MONTHS[m].upper(), y)
 
 
+def sas_date(index):
+    """A date constant: '01mar1950'd."""
+    return "'01%s%d'd" % (MONTHS[index % 12], index // 12)
+
+
+def blanked(series):
+    """A copy of the series with values made missing: four scattered
+    (at a fifth, three tenths, nine twentieths and seven tenths of it) and
+    a run of five from eleven twentieths."""
+    out = Series.__new__(Series)
+    out.name, out.dates, out.period = series.name, series.dates, \
+        series.period
+    n = len(series.values)
+    gone = {int(n * f) for f in (0.2, 0.3, 0.45, 0.7)}
+    gone |= {int(n * 0.55) + k for k in range(5)}
+    out.values = ["" if i in gone else v
+                  for i, v in enumerate(series.values)]
+    return out
+
+
 def regressor(index):
     """The user regressor u at a date: a cycle of 29 months."""
     return "%.17g" % math.sin(2 * math.pi * index / 29)
@@ -231,6 +315,18 @@ class Group:
         # SPAN=: a year after the latest start to the earliest end
         self.span = "span=(%s, %s)" % (date_text(first + 12, self.period),
                                        date_text(last, self.period))
+        # an OUTLIER SPAN= inside it: from a quarter to four fifths of it
+        self.inner_span = "span=(%s, %s)" % (
+            date_text(at(0.25), self.period), date_text(at(0.8),
+                                                        self.period))
+        # PROC EVENT: an AO event `early` and a two-date event `late`,
+        # read by INEVENT=
+        late = at(0.6)
+        self.event_step = (
+            "proc event; eventdef early = %s;\n"
+            "  eventdef late = %s %s;\n  eventdata out=d.ev;\nrun;\n" % (
+                sas_date(at(0.35)), sas_date(late),
+                sas_date(late + 12)))
 
 
 # ---------------------------------------------------------------- data sets
@@ -305,6 +401,8 @@ def step(data, var, g, variant, suffix="", proc_extra="", by="",
     model, decomposition, opts = VARIANTS[variant]
     proc = ("proc x13 data=d.%s date=date outstat=d.stat%s mdlinfoout=d.mdl%s"
             % (data, suffix, suffix))
+    if opts.get("inevent"):
+        proc = g.event_step + proc + " inevent=d.ev"
     if stored:
         proc += " mdlinfoin=d." + stored
     if opts.get("span"):
@@ -464,6 +562,61 @@ def ties(listing):
     return found
 
 
+# Lines of a listing that carry the values a decision is taken on: the
+# likelihood criteria of the models compared (AICC, BIC, the limit of a
+# test), the candidates' forecast errors and the choice, the critical
+# values and the outliers' t-values, the moving seasonality ratio and the
+# I/C ratio that choose the X-11 filters.
+CRITERION = re.compile(
+    r"^(AICC|BIC|AICC difference limit|(AO|LS|TC) critical value|"
+    r"Candidate|DEFAULT\d|All complete years|Seasonal filter chosen|"
+    r"Henderson Trend Filter Length|I/C Ratio|Model Source)\b|"
+    r"^\s*(\w{3}\d{4}|\d{4}Q\d)\s+(AO|LS|TC)\s|"
+    r"largest absolute t-value|^\s*\(\d \d \d\)")
+
+
+VARIABLE = re.compile(r"^Variable (\S+)\s*$")
+BYVALUE = re.compile(r"\bgrp\s*=\s*'?([\w.]+)")
+
+
+def criteria(listing):
+    """The criterion lines of a listing, blanks squeezed, in order, each
+    with the series section it is in (the variable and the BY value) and
+    its how-manyth occurrence there, so that repeats compare."""
+    found, seen = [], {}
+    var, group = "", ""
+    for line in listing.splitlines():
+        m = VARIABLE.match(line)
+        if m:
+            var = m.group(1)
+            continue
+        m = BYVALUE.search(line)
+        if m and not CRITERION.search(line):
+            group = m.group(1)
+            continue
+        if CRITERION.search(line):
+            text = " ".join(line.split())
+            where = (var, group)
+            seen[(where, text)] = seen.get((where, text), 0) + 1
+            found.append((where, text, seen[(where, text)]))
+    return found
+
+
+def criterion_difference(run, ref, series, most=6):
+    """The criterion lines of the series in one run that the other lacks,
+    each side: the values that decided where the decisions differ."""
+    def of(result):
+        return [(t, k) for (var, group), t, k in result["criteria"]
+                if series in (var, group)]
+    a, b = of(run), of(ref)
+    only_a = [t for t, _ in a if (t, _) not in set(b)][:most]
+    only_b = [t for t, _ in b if (t, _) not in set(a)][:most]
+    if not only_a and not only_b:
+        return "criteria: the same in both listings"
+    return ("criteria here: %s | alone: %s" % (
+        " / ".join(only_a) or "-", " / ".join(only_b) or "-"))
+
+
 # ---------------------------------------------------------------- runs
 
 class Job:
@@ -504,6 +657,7 @@ def run_job(zov, job, keep=None):
         with open(os.path.join(cwd, "prog.lst"), errors="replace") as f:
             listing = f.read()
         result = {"rc": proc.returncode, "ties": ties(listing), "cells": {},
+                  "criteria": criteria(listing),
                   "log": proc.stderr}
         tables = {}
         result["written"] = {}
@@ -639,11 +793,16 @@ def plan(series, groups, variants, ways, only):
     def add(job):
         jobs[job.key] = job
 
+    plain = series
     for g in groups:
         for variant in variants:
             _, _, opts = VARIANTS[variant]
             if opts.get("monthly") and g.period != 12:
                 continue
+            if opts.get("needs_log") and not g.log:
+                continue
+            series = ({n: blanked(v) for n, v in plain.items()}
+                      if opts.get("blank") else plain)
             with_u = bool(opts.get("input"))
             extra = ["u"] if with_u else []
             members = [s for s in g.members if s in only]
@@ -667,6 +826,23 @@ def plan(series, groups, variants, ways, only):
                             [(s, "", s, "", "") for s in members]))
                     for s in members:
                         checks.append((s, variant, "a-var", order, key, s,
+                                       "alone/%s/%s" % (variant, s), "S",
+                                       None))
+            if "a-fail" in ways:
+                # beside a series whose every value is missing (it fails)
+                for s in members:
+                    for order, first in (("fwd", True), ("rev", False)):
+                        rows = wide_rows([s], series, with_u)
+                        at = 2 if first else 1
+                        rows = [r[:at] + [""] + r[at:] for r in rows]
+                        names = [s, "zmiss"] if first else ["zmiss", s]
+                        key = "a-fail/%s/%s/%s" % (variant, s, order)
+                        add(Job(key, {"all": (["date"] + names + extra,
+                                              rows)},
+                                program([step("all", " ".join(names), g,
+                                              variant)]),
+                                [(s, "", s, "", "")]))
+                        checks.append((s, variant, "a-fail", order, key, s,
                                        "alone/%s/%s" % (variant, s), "S",
                                        None))
             if "c-var" in ways and len(g.members) > 1:
@@ -819,7 +995,7 @@ def main():
          unit) in checks:
         run, ref = results[run_key], results[ref_key]
         a, b = run["cells"].get(run_label, {}), ref["cells"].get(ref_label, {})
-        if way in ("a-var", "a-by", "c-var"):
+        if way in ("a-var", "a-by", "a-fail", "c-var"):
             # A step whose every series fails writes no data set (the old
             # one stays); beside series that are adjusted, the failed
             # series has its columns.  Only the data sets the series alone
@@ -844,6 +1020,8 @@ def main():
             else:
                 outcome = kind
                 failed = True
+            if kind == "DIFF" or outcome not in ("ok", "tie"):
+                diff += "\n      " + criterion_difference(run, ref, s)
             lines.append("%-5s %s %s %s (%s): %s" % (
                 outcome, s, variant, way, label, diff))
         cell = (s, variant, way)
