@@ -34,22 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct datedSeries {
-  std::vector<std::string> dates;
-  std::vector<std::string> values;
-};
-
-// An example series (date and one value column).
-datedSeries example(const std::string& file) {
-  const csvTable t =
-      readCsv(fs::path(ZOV_SOURCE_DIR) / "examples" / "data" / file);
-  datedSeries s;
-  for (std::size_t r = 1; r < t.size(); ++r) {
-    s.dates.push_back(t[r][0]);
-    s.values.push_back(t[r][1]);
-  }
-  return s;
-}
 
 // The neighbours of a series, on its dates: a good series (its values in
 // reverse order), one too short to model (two years of values, the rest
@@ -126,7 +110,7 @@ TEST(WholeRunIsolation, EachSeriesAsItRunsAlone) {
   for (const isolationCase& c : kIsolation) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.statements);
     scratchRun run("isolation");
-    const datedSeries s = example(c.file);
+    const datedSeries s = exampleSeries(c.file);
     const neighbours n(s);
     // In the order of the runs: good before, short before, the series,
     // zero after.
@@ -179,7 +163,7 @@ TEST(WholeRunIsolation, EachSeriesAsItRunsAlone) {
 // search's factoid (its span) for the second series as for the first.
 TEST(WholeRunIsolation, ListingOfEverySeriesHasItsOutlierSearch) {
   scratchRun run("isolationlisting");
-  const datedSeries s = example("airline.csv");
+  const datedSeries s = exampleSeries("airline.csv");
   std::string wide = "date,a,b\n";
   for (std::size_t k = 0; k < s.dates.size(); ++k)
     wide += s.dates[k] + "," + s.values[k] + "," + s.values[k] + "\n";
@@ -228,7 +212,7 @@ std::string firstLineDifference(const std::string& a, const std::string& b) {
 // of about 1e-5 (its stable seasonality F test is not computed), as
 // "date,x,y".
 std::string airlineAndPattern() {
-  const datedSeries air = example("airline.csv");
+  const datedSeries air = exampleSeries("airline.csv");
   const double pattern[12] = {90, 88, 101, 98, 98, 111,
                               123, 122, 106, 92, 80, 91};
   std::string pair = "date,x,y\n";
@@ -393,7 +377,7 @@ void expectEveryOrderAsAlone(const orderCase& c) {
 // so that y's forecasts reach a year past x's and x's backcasts a year
 // before y's.
 seriesPair shiftedAirline() {
-  const datedSeries s = example("airline.csv");
+  const datedSeries s = exampleSeries("airline.csv");
   seriesPair p{"date,x,y\n"};
   const std::size_t n = s.dates.size();
   for (std::size_t k = 0; k < n; ++k)
@@ -480,7 +464,7 @@ TEST(WholeRunIsolation, SeatsRowsOfEachSeriesAsFromItsOwnData) {
 // that fail before SEATS (every value missing): the rows of a series do not
 // depend on whether a neighbour failed.
 TEST(WholeRunIsolation, RowsOfARefusedDecompositionBesideFailingSeries) {
-  const datedSeries s = example("airline.csv");
+  const datedSeries s = exampleSeries("airline.csv");
   scratchRun run("seats-refused");
   std::string alone = "date,y\n", wide = "date,z,y,w\n", grouped = "g,date,y\n";
   for (std::size_t k = 0; k < s.dates.size(); ++k) {
@@ -521,10 +505,10 @@ TEST(WholeRunIsolation, RowsOfARefusedDecompositionBesideFailingSeries) {
 // CHECK MAXLAG=, IDENTIFY PRINTREG, events (SEATS in every step).
 TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
   const auto monthly = [] {
-    return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
+    return pairOf(exampleSeries("airline.csv"), exampleSeries("usaccdeaths.csv"), true);
   };
   const auto quarterly = [] {
-    return pairOf(example("ukgas.csv"), example("jj_earnings.csv"), false);
+    return pairOf(exampleSeries("ukgas.csv"), exampleSeries("jj_earnings.csv"), false);
   };
   const orderCase cases[] = {
       {"stored models", monthly, "mdlinfoin=d.cand", "estimate; x11;"},
@@ -562,7 +546,7 @@ TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
 // Events: one that x's span does not reach is left out of x's model only.
 TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {
   const auto monthly = [] {
-    return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
+    return pairOf(exampleSeries("airline.csv"), exampleSeries("usaccdeaths.csv"), true);
   };
   expectEveryOrderAsAlone(
       {"events", monthly, "inevent=d.ev",
@@ -578,7 +562,7 @@ TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {
 // digits), as alone.
 TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
   const auto monthly = [] {
-    return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
+    return pairOf(exampleSeries("airline.csv"), exampleSeries("usaccdeaths.csv"), true);
   };
   orderCase c{"stored events", monthly, "mdlinfoin=d.stored",
               "estimate; x11;"};
@@ -649,7 +633,7 @@ TEST(WholeRunIsolation, DatesAloneGiveTheIntervalTheyHave) {
   for (const datingCase& c : kDating) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.statements);
     scratchRun run("dating");
-    const datedSeries s = example(c.file);
+    const datedSeries s = exampleSeries(c.file);
     std::string alone = "date,y\n";
     for (std::size_t k = 0; k < s.dates.size(); ++k)
       alone += s.dates[k] + "," + s.values[k] + "\n";

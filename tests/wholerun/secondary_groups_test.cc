@@ -18,21 +18,6 @@ namespace secondary_groups {
 
 namespace fs = std::filesystem;
 
-struct datedSeries {
-  std::vector<std::string> dates;
-  std::vector<std::string> values;
-};
-
-datedSeries example(const std::string& file) {
-  const csvTable t =
-      readCsv(fs::path(ZOV_SOURCE_DIR) / "examples" / "data" / file);
-  datedSeries s;
-  for (std::size_t r = 1; r < t.size(); ++r) {
-    s.dates.push_back(t[r][0]);
-    s.values.push_back(t[r][1]);
-  }
-  return s;
-}
 
 // The rows "date,u" of a level shift of the regressor at `shift`, monthly
 // from January of `first` to December of `last`.
@@ -84,8 +69,8 @@ std::vector<outputCells> runCells(const scratchRun& run,
 // forecasts.  AUXDATA= holds group 2's rows before group 1's.
 struct twoGroups {
   std::vector<std::string> ids = {"1", "2"};
-  std::vector<datedSeries> series = {example("airline.csv"),
-                                     example("usaccdeaths.csv")};
+  std::vector<datedSeries> series = {exampleSeries("airline.csv"),
+                                     exampleSeries("usaccdeaths.csv")};
   std::vector<std::vector<std::string>> aux = {
       shiftRows(1949, 1962, "1955-01-01"), shiftRows(1971, 1980, "1975-06-01")};
 

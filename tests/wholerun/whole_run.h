@@ -44,6 +44,24 @@ inline std::string cell(double v) {
   return text;
 }
 
+// An example series of examples/data: its dates and its one value column,
+// as the file writes them.
+struct datedSeries {
+  std::vector<std::string> dates;
+  std::vector<std::string> values;
+};
+
+inline datedSeries exampleSeries(const std::string& file) {
+  const csvTable t = readCsv(std::filesystem::path(ZOV_SOURCE_DIR) /
+                             "examples" / "data" / file);
+  datedSeries s;
+  for (std::size_t r = 1; r < t.size(); ++r) {
+    s.dates.push_back(t[r][0]);
+    s.values.push_back(t[r][1]);
+  }
+  return s;
+}
+
 // The data lines of the CSV file `relative` to the source tree (an example
 // series), its header left out, without carriage returns or empty lines.
 inline std::vector<std::string> sourceDataLines(const std::string& relative) {
