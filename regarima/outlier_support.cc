@@ -59,27 +59,36 @@ void candidateSums(const double* data, int n, int m, const double* cand,
 
 int sameResidual(const double* a, int strideA, const double* b, int strideB,
                  int n, const double* Fa, const double* Fb, int m) {
-  // Both signs in one pass over the rows.  A sum of squares never falls as
-  // rows are added, so once each is above twice its regressors' part the
-  // share test fails for both whatever the remaining rows hold: most pairs
-  // differ early and stop there.
-  double f[2] = {0, 0};
+  // The residuals e_a and e_b after the regressors are proportional when
+  // a - c b, with c = <e_a, e_b> / <e_b, e_b>, keeps no more than rounding
+  // of its sum of squares after the regressors.  Proportional, not only
+  // equal: an AO at t and a TC at t + 1 with a TC at t in the model leave
+  // residuals that differ by the TC's rate, and so the same |statistic|.
+  double fab = 0, fbb = 0;
   for (int i = 1; i <= m - 1; ++i) {
-    const double minus = Fa[i - 1] - Fb[i - 1];
-    const double plus = Fa[i - 1] + Fb[i - 1];
-    f[0] += minus * minus;
-    f[1] += plus * plus;
+    fab += Fa[i - 1] * Fb[i - 1];
+    fbb += Fb[i - 1] * Fb[i - 1];
   }
-  double q[2] = {0, 0};
+  double ab = 0, bb = 0;
   for (int row = 0; row < n; ++row) {
-    const double minus = a[row * strideA] - b[row * strideB];
-    const double plus = a[row * strideA] + b[row * strideB];
-    q[0] += minus * minus;
-    q[1] += plus * plus;
-    if ((row & 15) == 15 && q[0] > 2 * f[0] && q[1] > 2 * f[1]) return 0;
+    ab += a[row * strideA] * b[row * strideB];
+    bb += b[row * strideB] * b[row * strideB];
   }
-  if (q[0] - f[0] <= kDegenerateShare * q[0]) return 1;
-  if (q[1] - f[1] <= kDegenerateShare * q[1]) return -1;
+  const double ebb = bb - fbb;
+  if (!(ebb > kDegenerateShare * bb)) return 0;
+  const double c = (ab - fab) / ebb;
+  if (c == 0) return 0;
+  double f = 0;
+  for (int i = 1; i <= m - 1; ++i) {
+    const double d = Fa[i - 1] - c * Fb[i - 1];
+    f += d * d;
+  }
+  double q = 0;
+  for (int row = 0; row < n; ++row) {
+    const double d = a[row * strideA] - c * b[row * strideB];
+    q += d * d;
+  }
+  if (q - f <= kDegenerateShare * q) return c > 0 ? 1 : -1;
   return 0;
 }
 

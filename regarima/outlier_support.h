@@ -37,11 +37,11 @@ int otltstat(const double* data, int n, int m, const double* L,
              std::int32_t* order, double* tstat, std::int32_t* singular,
              double* coordinates = nullptr);
 
-// Whether the columns a and b (n values, a[row * strideA]) have the same
-// residual after the regressors, up to rounding and sign: 1 when the part
-// of a - b that the regressors do not reproduce keeps at most
-// kDegenerateShare of the sum of squares of a - b, -1 when a + b does, 0
-// otherwise.  Fa, Fb: their m - 1 coordinates from otltstat.  Identical
+// Whether the columns a and b (n values, a[row * strideA]) have residuals
+// after the regressors that are proportional up to rounding: with c the
+// coefficient of b's residual in a's, 1 (c > 0) or -1 (c < 0) when the part
+// of a - c b that the regressors do not reproduce keeps at most
+// kDegenerateShare of the sum of squares of a - c b, 0 otherwise.  Fa, Fb: their m - 1 coordinates from otltstat.  Identical
 // columns have the same residual.
 int sameResidual(const double* a, int strideA, const double* b, int strideB,
                  int n, const double* Fa, const double* Fb, int m);

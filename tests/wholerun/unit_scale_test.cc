@@ -177,6 +177,15 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // second regular difference: not this row's subject.)
       {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
        "transform function=log; automdl; outlier; x11;", 1e-3, 1e-7, -1, 1e3},
+      // The same series with all three kinds searched: with a TC at t in
+      // the model, an AO at t and a TC at t + 1 leave residuals that differ
+      // by the TC's rate, and so the same |t|.  Their statistics differ in
+      // the last digits from one unit to the next: at one unit the pass
+      // added AOJAN1975, at the others TCFEB1975.
+      {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
+       "transform function=log; arima model=((0,1,1)(0,1,1));"
+       " outlier type=(ao ls tc) cv=3.5; x11;",
+       1e-9, 1e-7, -1, 1e9},
       // A US consumption expenditure index under the log: the unit-root
       // tests fit (1 2 1)(1 0 1) by Hannan-Rissanen, whose correction
       // regression has a column that the others reproduce to rounding
