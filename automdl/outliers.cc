@@ -150,6 +150,9 @@ class outlierSearch {
                 stepContext& step);
   void name(outputLabels& labels, seriesSpans& spans, int k, int t,
             char* buffer, int size);
+  void countAbove(outputContext& out, seriesSpans& spans, int k, int t,
+                  double u, double sigma);
+  void closeAlmost(automdlWork& automdl, outputContext& out);
   void openAlmost(automdlWork& automdl, outputContext& out,
                   x11QualityStats& quality);
   void almostRow(outputContext& out, seriesSpans& spans, int k, int t,
@@ -338,6 +341,37 @@ void outlierSearch::almostRow(outputContext& out, seriesSpans& spans, int k,
     *cells[j] = shown ? tv(j, t) : kMissing;
   }
   rvkSend(out.potentialOutliers, rvk::kAddRow, {});
+}
+
+// An almost choice above the search's own critical value: its t-value rose
+// when the backward deletion refitted the model, and no forward pass
+// follows the deletion.  Counted for the note after the table.
+void outlierSearch::countAbove(outputContext& out, seriesSpans& spans, int k,
+                               int t, double u, double sigma) {
+  const double full = searchCrit_[k];
+  if (!tableOpen_ || isMissing(full) || !(std::fabs(u) > sigma * full)) return;
+  if (aboveCount_++ == 0) {
+    name(out, spans, k, t, aboveName_, sizeof aboveName_);
+    aboveT_ = u / sigma;
+  }
+}
+
+// Closes the almost table, with the note on its rows above the critical
+// value when there are any.
+void outlierSearch::closeAlmost(automdlWork& automdl, outputContext& out) {
+  rvkSend(out.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  rvkSend(out.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, automdl.almostTable)});
+  rvkSend(out.potentialOutliers, rvk::kClose, {});
+  out.potentialOutliers = nullptr;
+  automdl.almostTable = nullptr;
+  tableOpen_ = false;
+  if (aboveCount_ > 0)
+    rvkSend(out.outputManager, rvk::kNote,
+            {attrLit(rvk::kName, "OutlierNote"),
+             attrText(rvk::kNoteText,
+                      xtvmsga(kCatX12, kAlmostAboveCritical,
+                              {aboveCount_, aboveName_, aboveT_}))});
 }
 
 // Candidate columns (N_ rows of `columns`) through the ARMA filter of the
@@ -542,17 +576,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
         if (almost) {
           openAlmost(automdl, out, quality);
           almostRow(out, seriesRec, choice, t, false);
-          // A candidate above the search's own critical value: its t-value
-          // rose when the backward deletion refitted the model, and no
-          // forward pass follows the deletion.
-          const double full = searchCrit_[choice];
-          if (tableOpen_ && !isMissing(full) &&
-              std::fabs(u[choice]) > sigma * full) {
-            if (aboveCount_++ == 0) {
-              name(out, seriesRec, choice, t, aboveName_, sizeof aboveName_);
-              aboveT_ = u[choice] / sigma;
-            }
-          }
+          countAbove(out, seriesRec, choice, t, u[choice], sigma);
         } else if (method_ == 0) {
           // Adding every outlier of the pass meets the same limit as adding
           // one: the user's error, not an overflow of the model's lists.
@@ -594,21 +618,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
     if (req_.saveIterations) notProduced(73, "OutlierIterations");
   }
   if (req_.printCandidates) notProduced(74, "OutlierTValues");
-  if (almost && tableOpen_) {
-    rvkSend(out.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
-    rvkSend(out.outputManager, rvk::kCloseTemplate,
-            {attrHandle(rvk::kPositional, automdl.almostTable)});
-    rvkSend(out.potentialOutliers, rvk::kClose, {});
-    out.potentialOutliers = nullptr;
-    automdl.almostTable = nullptr;
-    tableOpen_ = false;
-    if (aboveCount_ > 0)
-      rvkSend(out.outputManager, rvk::kNote,
-              {attrLit(rvk::kName, "OutlierNote"),
-               attrText(rvk::kNoteText,
-                        xtvmsga(kCatX12, kAlmostAboveCritical,
-                                {aboveCount_, aboveName_, aboveT_}))});
-  }
+  if (almost && tableOpen_) closeAlmost(automdl, out);
   return true;
 }
 
