@@ -40,6 +40,8 @@ constexpr std::int32_t kLabel[kKinds] = {342, 343, 344};
 constexpr std::int32_t kShortLabel[kKinds] = {312, 313, 338};
 constexpr std::int32_t kFoundType[kKinds] = {16, 17, 40};
 constexpr std::int32_t kNone = -32767;
+// Note after the almost table: candidates above the critical value.
+constexpr int kAlmostAboveCritical = 2630;
 // The regression variables of the model: at most 80.
 constexpr int kMaxRegressors = 80;
 // Dates whose candidate columns go through the ARMA filter together.
@@ -148,6 +150,9 @@ class outlierSearch {
                 stepContext& step);
   void name(outputLabels& labels, seriesSpans& spans, int k, int t,
             char* buffer, int size);
+  void countAbove(outputContext& out, seriesSpans& spans, int k, int t,
+                  double u, double sigma);
+  void closeAlmost(automdlWork& automdl, outputContext& out);
   void openAlmost(automdlWork& automdl, outputContext& out,
                   x11QualityStats& quality);
   void almostRow(outputContext& out, seriesSpans& spans, int k, int t,
@@ -179,6 +184,12 @@ class outlierSearch {
   requests req_{};
   int first_ = 1, last_ = 0;
   double almost_[kKinds] = {};
+  // The critical values of the search, kept while the almost pass lowers
+  // them; the almost choices above them are counted for the table's note.
+  double searchCrit_[kKinds] = {};
+  int aboveCount_ = 0;
+  char aboveName_[24] = {};
+  double aboveT_ = 0;
   int fixedOnEntry_ = 0;
   int nEff_ = 0;
   bool noteInPass_ = false;  // 637/561 written in the pass
@@ -330,6 +341,37 @@ void outlierSearch::almostRow(outputContext& out, seriesSpans& spans, int k,
     *cells[j] = shown ? tv(j, t) : kMissing;
   }
   rvkSend(out.potentialOutliers, rvk::kAddRow, {});
+}
+
+// An almost choice above the search's own critical value: its t-value rose
+// when the backward deletion refitted the model, and no forward pass
+// follows the deletion.  Counted for the note after the table.
+void outlierSearch::countAbove(outputContext& out, seriesSpans& spans, int k,
+                               int t, double u, double sigma) {
+  const double full = searchCrit_[k];
+  if (!tableOpen_ || isMissing(full) || !(std::fabs(u) > sigma * full)) return;
+  if (aboveCount_++ == 0) {
+    name(out, spans, k, t, aboveName_, sizeof aboveName_);
+    aboveT_ = u / sigma;
+  }
+}
+
+// Closes the almost table, with the note on its rows above the critical
+// value when there are any.
+void outlierSearch::closeAlmost(automdlWork& automdl, outputContext& out) {
+  rvkSend(out.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  rvkSend(out.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, automdl.almostTable)});
+  rvkSend(out.potentialOutliers, rvk::kClose, {});
+  out.potentialOutliers = nullptr;
+  automdl.almostTable = nullptr;
+  tableOpen_ = false;
+  if (aboveCount_ > 0)
+    rvkSend(out.outputManager, rvk::kNote,
+            {attrLit(rvk::kName, "OutlierNote"),
+             attrText(rvk::kNoteText,
+                      xtvmsga(kCatX12, kAlmostAboveCritical,
+                              {aboveCount_, aboveName_, aboveT_}))});
 }
 
 // Candidate columns (N_ rows of `columns`) through the ARMA filter of the
@@ -534,6 +576,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
         if (almost) {
           openAlmost(automdl, out, quality);
           almostRow(out, seriesRec, choice, t, false);
+          countAbove(out, seriesRec, choice, t, u[choice], sigma);
         } else if (method_ == 0) {
           // Adding every outlier of the pass meets the same limit as adding
           // one: the user's error, not an overflow of the model's lists.
@@ -575,15 +618,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
     if (req_.saveIterations) notProduced(73, "OutlierIterations");
   }
   if (req_.printCandidates) notProduced(74, "OutlierTValues");
-  if (almost && tableOpen_) {
-    rvkSend(out.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
-    rvkSend(out.outputManager, rvk::kCloseTemplate,
-            {attrHandle(rvk::kPositional, automdl.almostTable)});
-    rvkSend(out.potentialOutliers, rvk::kClose, {});
-    out.potentialOutliers = nullptr;
-    automdl.almostTable = nullptr;
-    tableOpen_ = false;
-  }
+  if (almost && tableOpen_) closeAlmost(automdl, out);
   return true;
 }
 
@@ -793,7 +828,10 @@ void outlierSearch::run(automdlWork& automdl, groupContext& groupRec,
     if (size == 0) {
       automdl.outliersFoundCount = 0;
       if (failed_ == 0 && quality.x11PrintOff == 0) {
-        for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
+        for (int j = 0; j < kKinds; ++j) {
+          searchCrit_[j] = crit_[j];
+          crit_[j] = almost_[j];
+        }
         if (!pass(automdl, groupRec, out, regarima, series, step, quality,
                   true))
           return;
@@ -831,7 +869,10 @@ void outlierSearch::run(automdlWork& automdl, groupContext& groupRec,
     const bool printing = out.printOff == 0 || req_.printIterations != 0 ||
                           req_.printCandidates != 0;
     if (almostWanted && below && printing) {
-      for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
+      for (int j = 0; j < kKinds; ++j) {
+        searchCrit_[j] = crit_[j];
+        crit_[j] = almost_[j];
+      }
       if (!pass(automdl, groupRec, out, regarima, series, step, quality, true))
         return;
     }

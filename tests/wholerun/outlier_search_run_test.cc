@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,3 +216,86 @@ TEST(OutlierSearchRun, NoisyGroupsWithMissingBlocks) {
 }
 
 }  // namespace
+
+// The almost table after a backward deletion: the deletion refits the model
+// and no forward pass follows it, so a candidate can come out above its
+// critical value without being added.  Each row of the table above the
+// critical value of its type is counted, and a note after the table gives
+// that count and the first of them; a table with none has no note.
+TEST(OutlierSearchRun, AlmostRowsAboveTheCriticalValueAreExplained) {
+  struct Case {
+    const char* file;
+    int period;
+    int year;
+    const char* transform;
+    const char* outlier;
+    bool above;  // the table holds a row above the critical value
+  } const cases[] = {
+      {"jj_earnings.csv", 4, 1960, "none", "outlier;", true},
+      {"jj_earnings.csv", 4, 1960, "none", "outlier type=(ao ls tc);", false},
+      {"airline.csv", 12, 1949, "log", "outlier;", false},
+  };
+  const std::string kTitle =
+      "Candidates within the almost margin of the critical value";
+  const std::string kNote =
+      "Candidates of the almost outlier table above the critical value: ";
+  scratchRun run("outlier-almost");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.outlier);
+    run.writeSeries("s", c.period, zov::testing::sampleSeries(c.file), c.year);
+    const std::string step =
+        "proc x13 data=d.s date=date; var y;\n transform function=" +
+        std::string(c.transform) + "; arima model=((0,1,1)(0,1,1)); " +
+        c.outlier + "\nrun;\n";
+    std::string log;
+    ASSERT_EQ(run.run(step, log), 0) << log;
+    const std::string listing = run.listing();
+    const std::size_t table = listing.find(kTitle);
+    ASSERT_NE(table, std::string::npos) << listing;
+    // The critical value of each type, from the search's description.
+    std::map<std::string, double> critical;
+    for (const char* type : {"AO", "LS", "TC"}) {
+      const std::size_t at =
+          listing.rfind(std::string(type) + " critical value", table);
+      if (at != std::string::npos)
+        critical[type] = std::stod(listing.substr(at + 18, 30));
+    }
+    // The header names the t-value columns in order.
+    const std::size_t header = listing.find("  Date  Type", table);
+    std::istringstream head(
+        listing.substr(header, listing.find('\n', header) - header));
+    std::vector<std::string> columns;
+    for (std::string word; head >> word;)
+      if (word == "AO" || word == "LS" || word == "TC") columns.push_back(word);
+    // The rows, up to the blank line after the table.
+    std::size_t line = listing.find('\n', listing.find("\n---", table) + 1) + 1;
+    int above = 0;
+    std::string first;
+    while (line < listing.size() && listing[line] != '\n') {
+      const std::size_t end = listing.find('\n', line);
+      std::istringstream row(listing.substr(line, end - line));
+      std::string date, type;
+      row >> date >> type;
+      std::vector<std::string> cells(columns.size());
+      for (std::string& cell : cells) row >> cell;
+      for (std::size_t j = 0; j < columns.size(); ++j)
+        if (columns[j] == type && cells[j] != "." &&
+            std::fabs(std::stod(cells[j])) > critical.at(type)) {
+          if (above++ == 0) first = type + date;
+        }
+      line = end + 1;
+    }
+    EXPECT_EQ(above > 0, c.above);
+    const std::size_t note = listing.find(kNote, table);
+    if (above == 0) {
+      EXPECT_EQ(note, std::string::npos) << listing;
+    } else {
+      ASSERT_NE(note, std::string::npos) << listing;
+      const std::string expected =
+          std::to_string(above) + ", the first " + first + " ";
+      EXPECT_EQ(listing.compare(note + kNote.size(), expected.size(), expected),
+                0)
+          << listing.substr(note, 200);
+    }
+  }
+}
