@@ -515,8 +515,11 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   const bool evenlyDated =
       N > first && dtdiff(dateAt(N - 1), from, dateAt.s) == N - 1 - first;
   const seriesDate* dated = evenlyDated ? &from : nullptr;
+  // The values without an inverse join the series's other such values,
+  // said once for them all.
+  inverseRefusals* pool = &series.inverseRefused;
   failed = invtrns(fc + first, N - first, transformCode, transformPower,
-                   dataFc + first, dated, dateAt.s) != 0;
+                   dataFc + first, dated, dateAt.s, false, pool) != 0;
   // Leads that follow the observations are the forecasts of the extended
   // series: what was said of them here is not said again there.
   if (dateAt.holdout == 0) series.forecastLeadsSaid = N - dateAt.o;
@@ -526,9 +529,9 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   if (transformed) {
     A = 906;
     failed |= invtrns(lower + first, N - first, transformCode, transformPower,
-                      dataLower + first, dated, dateAt.s) != 0;
+                      dataLower + first, dated, dateAt.s, false, pool) != 0;
     failed |= invtrns(upper + first, N - first, transformCode, transformPower,
-                      dataUpper + first, dated, dateAt.s) != 0;
+                      dataUpper + first, dated, dateAt.s, false, pool) != 0;
   }
   if (series.priorAdjKind > 1)
     A = applyPriorFactors(labels, calendar, series, F2, transformed, first, N,
@@ -665,6 +668,7 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   // of the back-transformed forecast distribution about the back-transformed
   // forecast.
   bool failed = false;
+  const int pooledBefore = series.inverseRefused.count;
   const int A =
       backToDataScale(outRec, regarima, series, arrays, first, N, transformCode,
                       transformPower, F2, dateAt, failed);
@@ -697,7 +701,9 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   // 11. Close the groups; warn of forecasts not taken back.
   scaleGroup.release();
   forecasts.release();
-  if (failed) xmsput(currentSession(), kCatX12, 2156, {});
+  // Values the series's one WARNING counts need no second word here.
+  if (failed && series.inverseRefused.count == pooledBefore)
+    xmsput(currentSession(), kCatX12, 2156, {});
   return 0;
 }
 
@@ -786,13 +792,14 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
   }
   if (transformed) {
     const seriesDate* dated = &seriesRec.backcastStart;
+    inverseRefusals* pool = &seriesRec.inverseRefused;
     invtrns(dataBackcasts, B, seriesRec.transformCode, seriesRec.transformPower,
-            dataBackcasts, dated, s);
+            dataBackcasts, dated, s, false, pool);
     if (wanted89) {
       invtrns(lower, B, seriesRec.transformCode, seriesRec.transformPower,
-              lower, dated, s);
+              lower, dated, s, false, pool);
       invtrns(upper, B, seriesRec.transformCode, seriesRec.transformPower,
-              upper, dated, s);
+              upper, dated, s, false, pool);
     }
   }
   if (F2) {
