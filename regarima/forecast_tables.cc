@@ -494,8 +494,9 @@ void modelScalePlots(outputContext& out, dataSetHandle* input,
 
 // Takes the forecasts at positions first..N-1 back to the data scale
 // (forecasts, standard errors, limits, prior factors).  Sets failed when a
-// forecast could not be taken back; returns the title of the data-scale
-// table (0: none chosen).
+// forecast could not be taken back and the series's one WARNING of values
+// without an inverse does not count it; returns the title of the
+// data-scale table (0: none chosen).
 int backToDataScale(outputLabels& labels, calendarWork& calendar,
                     seriesContext& series, const forecastArrays& arrays,
                     int first, int N, int transformCode, double transformPower,
@@ -518,6 +519,7 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   // The values without an inverse join the series's other such values,
   // said once for them all.
   inverseRefusals* pool = &series.inverseRefused;
+  const int pooledBefore = pool->count;
   failed = invtrns(fc + first, N - first, transformCode, transformPower,
                    dataFc + first, dated, dateAt.s, false, pool) != 0;
   // Leads that follow the observations are the forecasts of the extended
@@ -536,6 +538,8 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   if (series.priorAdjKind > 1)
     A = applyPriorFactors(labels, calendar, series, F2, transformed, first, N,
                           dateAt, dataFc, dataLower, dataUpper, dataSe);
+  // Values the series's one WARNING counts need no second word.
+  if (pool->count > pooledBefore) failed = false;
   return A;
 }
 
@@ -668,7 +672,6 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   // of the back-transformed forecast distribution about the back-transformed
   // forecast.
   bool failed = false;
-  const int pooledBefore = series.inverseRefused.count;
   const int A =
       backToDataScale(outRec, regarima, series, arrays, first, N, transformCode,
                       transformPower, F2, dateAt, failed);
@@ -701,9 +704,7 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   // 11. Close the groups; warn of forecasts not taken back.
   scaleGroup.release();
   forecasts.release();
-  // Values the series's one WARNING counts need no second word here.
-  if (failed && series.inverseRefused.count == pooledBefore)
-    xmsput(currentSession(), kCatX12, 2156, {});
+  if (failed) xmsput(currentSession(), kCatX12, 2156, {});
   return 0;
 }
 
