@@ -267,7 +267,10 @@ int apefcst(automdlWork& automdl, groupContext& group, outputContext& out,
   // caller's count is its own.
   const int entryCount = seriesCount;
   auto untransform = [&](double* v, int count) {
-    invtrns(v, count, seriesRec.transformCode, seriesRec.transformPower, v);
+    // Forecasts of the shortened spans are in no table: one without an
+    // inverse leaves its year's error missing, and nothing is said of it.
+    invtrns(v, count, seriesRec.transformCode, seriesRec.transformPower, v,
+            nullptr, 0, true);
   };
 
   estimationCopy kept;

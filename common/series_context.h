@@ -114,6 +114,17 @@ enum regCountIndex : int {
   regCountTd,
 };
 
+// The values of a series that the inverse of its power transformation
+// could not take back, gathered over the tables of the series so that one
+// WARNING counts them and names the first (the earliest by date).
+struct inverseRefusals {
+  std::int32_t count = 0;
+  seriesDate first{};  // of the earliest
+  std::int32_t period = 0;
+  double firstValue = 0;
+  double inversePower = 0;
+};
+
 // What EDITOR finds checking the series, the calendar settings of the
 // series and its work arrays.
 struct seriesPrepResults {
@@ -125,6 +136,7 @@ struct seriesPrepResults {
   // Leads after the observations that the forecast table took back to the
   // data scale, saying which of them have no value there.
   std::int32_t forecastLeadsSaid = 0;
+  inverseRefusals inverseRefused;
   std::int32_t seriesConstant = 0;
   std::int32_t priorAdjApplied = 0;  // adjsrs applied prior factors
   std::int32_t priorAdjFlag = 0;

@@ -494,8 +494,9 @@ void modelScalePlots(outputContext& out, dataSetHandle* input,
 
 // Takes the forecasts at positions first..N-1 back to the data scale
 // (forecasts, standard errors, limits, prior factors).  Sets failed when a
-// forecast could not be taken back; returns the title of the data-scale
-// table (0: none chosen).
+// forecast could not be taken back and the series's one WARNING of values
+// without an inverse does not count it; returns the title of the
+// data-scale table (0: none chosen).
 int backToDataScale(outputLabels& labels, calendarWork& calendar,
                     seriesContext& series, const forecastArrays& arrays,
                     int first, int N, int transformCode, double transformPower,
@@ -515,8 +516,12 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   const bool evenlyDated =
       N > first && dtdiff(dateAt(N - 1), from, dateAt.s) == N - 1 - first;
   const seriesDate* dated = evenlyDated ? &from : nullptr;
+  // The values without an inverse join the series's other such values,
+  // said once for them all.
+  inverseRefusals* pool = &series.inverseRefused;
+  const int pooledBefore = pool->count;
   failed = invtrns(fc + first, N - first, transformCode, transformPower,
-                   dataFc + first, dated, dateAt.s) != 0;
+                   dataFc + first, dated, dateAt.s, false, pool) != 0;
   // Leads that follow the observations are the forecasts of the extended
   // series: what was said of them here is not said again there.
   if (dateAt.holdout == 0) series.forecastLeadsSaid = N - dateAt.o;
@@ -526,13 +531,15 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   if (transformed) {
     A = 906;
     failed |= invtrns(lower + first, N - first, transformCode, transformPower,
-                      dataLower + first, dated, dateAt.s) != 0;
+                      dataLower + first, dated, dateAt.s, false, pool) != 0;
     failed |= invtrns(upper + first, N - first, transformCode, transformPower,
-                      dataUpper + first, dated, dateAt.s) != 0;
+                      dataUpper + first, dated, dateAt.s, false, pool) != 0;
   }
   if (series.priorAdjKind > 1)
     A = applyPriorFactors(labels, calendar, series, F2, transformed, first, N,
                           dateAt, dataFc, dataLower, dataUpper, dataSe);
+  // Values the series's one WARNING counts need no second word.
+  if (pool->count > pooledBefore) failed = false;
   return A;
 }
 
@@ -786,13 +793,14 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
   }
   if (transformed) {
     const seriesDate* dated = &seriesRec.backcastStart;
+    inverseRefusals* pool = &seriesRec.inverseRefused;
     invtrns(dataBackcasts, B, seriesRec.transformCode, seriesRec.transformPower,
-            dataBackcasts, dated, s);
+            dataBackcasts, dated, s, false, pool);
     if (wanted89) {
       invtrns(lower, B, seriesRec.transformCode, seriesRec.transformPower,
-              lower, dated, s);
+              lower, dated, s, false, pool);
       invtrns(upper, B, seriesRec.transformCode, seriesRec.transformPower,
-              upper, dated, s);
+              upper, dated, s, false, pool);
     }
   }
   if (F2) {

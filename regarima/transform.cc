@@ -147,8 +147,24 @@ int missingOutsideDomain(double* x, int n, int code, double lambda) {
   return count;
 }
 
+void sayInverseRefusals(inverseRefusals& pool) {
+  if (pool.count <= 0) return;
+  char date[kDateLabelRoom] = {};
+  datlbl(pool.first, pool.period, date);
+  std::string when(date);
+  while (!when.empty() && when.back() == ' ') when.pop_back();
+  if (pool.count == 1)
+    xmsput(currentSession(), kCatX12, 9673,
+           {when.c_str(), pool.firstValue, pool.inversePower});
+  else
+    xmsput(currentSession(), kCatX12, 9674,
+           {pool.count, when.c_str(), pool.firstValue, pool.inversePower});
+  pool = inverseRefusals{};
+}
+
 int invtrns(const double* y, int n, int code, double lambda, double* x,
-            const seriesDate* start, int period, bool quiet) {
+            const seriesDate* start, int period, bool quiet,
+            inverseRefusals* pool) {
   if (n <= 0) return 0;
   bool failed = false;
   if (code == 3) {  // logit
@@ -196,8 +212,18 @@ int invtrns(const double* y, int n, int code, double lambda, double* x,
       }
     }
     // A quiet call's values were said when they were taken back first:
-    // nothing is said of them, dated or not.
-    if (!quiet && refused > 0 && start != nullptr) {
+    // nothing is said of them, dated or not.  A pooled call's are said
+    // with the other values of the series, the earliest named.
+    if (!quiet && refused > 0 && start != nullptr && pool != nullptr) {
+      const seriesDate at = dtadd(*start, period, first);
+      if (pool->count == 0 || dtdiff(at, pool->first, period) < 0) {
+        pool->first = at;
+        pool->period = period;
+        pool->firstValue = firstValue;
+        pool->inversePower = 1 / lambda;
+      }
+      pool->count += refused;
+    } else if (!quiet && refused > 0 && start != nullptr) {
       char date[kDateLabelRoom] = {};
       datlbl(dtadd(*start, period, first), period, date);
       std::string when(date);
@@ -377,7 +403,8 @@ int regfact(groupContext& group, outputLabels& labels,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
-            int n, std::int32_t& extent, int leadsSaid, bool extensionUsed) {
+            int n, std::int32_t& extent, int leadsSaid, bool extensionUsed,
+            inverseRefusals* pool) {
   const int W = group.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(W + 1) * sizeof(double);
   auto* w1 = static_cast<double*>(opsalloc(group.scratchPool, bytes));
@@ -428,12 +455,21 @@ int regfact(groupContext& group, outputLabels& labels,
       const int from = bounds[part], to = bounds[part + 1];
       if (to <= from) continue;
       const seriesDate at = dtadd(*dated, s, from - K);
-      invtrns(y + from, to - from, code, lambda, y + from, &at, s, part == 1);
+      invtrns(y + from, to - from, code, lambda, y + from, &at, s, part == 1,
+              pool);
     }
   }
   const std::vector<double> modelScale(w1 + K, w1 + K + n);
   const int status =
-      invtrns(w1 + K, n, code, lambda, w1 + K, dated, s, quiet[0]);
+      invtrns(w1 + K, n, code, lambda, w1 + K, dated, s, quiet[0], pool);
+  invtrns(noMissing + K, n, code, lambda, noMissing + K, dated, s, quiet[1],
+          pool);
+  invtrns(noOutliers + K, n, code, lambda, noOutliers + K, dated, s, quiet[2],
+          pool);
+  invtrns(w2 + K, n, code, lambda, w2 + K, dated, s, quiet[3], pool);
+  // The values of the series without an inverse, said once for all its
+  // tables before what they mean for the adjustment.
+  if (pool != nullptr) sayInverseRefusals(*pool);
   if (lostValue(w1, modelScale.data(), K, n, settings.backcastCount,
                 calendarRec.extSeriesEnd, extensionUsed, status, *dated, s,
                 labels.seriesName)) {
@@ -445,9 +481,6 @@ int regfact(groupContext& group, outputLabels& labels,
     release();
     return 0;
   }
-  invtrns(noMissing + K, n, code, lambda, noMissing + K, dated, s, quiet[1]);
-  invtrns(noOutliers + K, n, code, lambda, noOutliers + K, dated, s, quiet[2]);
-  invtrns(w2 + K, n, code, lambda, w2 + K, dated, s, quiet[3]);
   extent = calendarRec.extSeriesEnd == calendarRec.extForecastEnd ? n + s : n;
   const bool logOrNone =
       !isMissing(lambda) && (dbleq(lambda, 0.0) || dbleq(lambda, 1.0));

@@ -42,9 +42,15 @@ int missingOutsideDomain(double* x, int n, int code, double lambda);
 // elements one period apart, `period` periods a year), the first is named
 // by its date: 637/9673 for one, 637/9674 with the count.  `quiet`: the
 // values were said already (the same values taken back before), nothing is.
+// With `pool` (and `start`), the values without an inverse are added to it
+// and nothing is said: sayInverseRefusals says the pool once.
 int invtrns(const double* y, int n, int code, double lambda, double* x,
             const seriesDate* start = nullptr, int period = 0,
-            bool quiet = false);
+            bool quiet = false, inverseRefusals* pool = nullptr);
+
+// Says the values gathered in `pool` in one WARNING (637/9673 for one,
+// 637/9674 with the count and the earliest) and empties it.
+void sayInverseRefusals(inverseRefusals& pool);
 
 // The prior-adjustment factors over nb backcasts, the n rows from start and
 // max(b - a, period) further rows.
@@ -72,7 +78,7 @@ int regfact(groupContext& group, outputLabels& labels,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
             int n, std::int32_t& extent, int leadsSaid = 0,
-            bool extensionUsed = true);
+            bool extensionUsed = true, inverseRefusals* pool = nullptr);
 
 // Fills the missing entries of f4WeightsAlt for the types of month of rows
 // first..last; found := 0 without a trading-day group.

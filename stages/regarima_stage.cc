@@ -999,7 +999,8 @@ bool regressionFactors(stageRun& r) {
   regfact(st, st, st, st, st, r.E, r.adjusted, r.noOutliers, effects[0],
           effects[2], effects[3], effects[4], effects[6], effects[5],
           effects[7], effects[1], st.transformCode, st.transformPower, r.extent,
-          factorExtent, st.forecastLeadsSaid, r.x11Requested != 0);
+          factorExtent, st.forecastLeadsSaid, r.x11Requested != 0,
+          &st.inverseRefused);
   if (st.fatal) return false;
   // The passes start from the extended series: its forecasts and backcasts
   // join the observations.  The extended series holds them on the data
@@ -1099,6 +1100,13 @@ void handOverToPasses(stageRun& r) {
 
 int arima(x12MainStructure& st, std::int32_t& modelAccepted,
           std::int32_t& extendOk, std::int32_t& x11Requested) {
+  // The values without an inverse the tables gathered are said once for
+  // the series, however the stage ends.
+  st.inverseRefused = inverseRefusals{};
+  struct sayRefusals {
+    inverseRefusals& pool;
+    ~sayRefusals() { sayInverseRefusals(pool); }
+  } refusals{st.inverseRefused};
   stageRun r(st, modelAccepted, extendOk, x11Requested);
   r.W = st.workArrayLength;
   r.L = std::max(st.forecastCount, 0);

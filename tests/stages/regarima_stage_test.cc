@@ -559,8 +559,8 @@ TEST_F(RegarimaStage, WarningsAndErrorsOfTheStage) {
        0},
       // Box-Cox 0.5 forecasts below -2 have no inverse.
       {"down", "  transform power=0.5;" + airline + " forecast lead=36;",
-       "WARNING: Some forecasts or limits cannot be taken back to the "
-       "original scale",
+       "WARNING: 87 values cannot be taken back from the power "
+       "transformation, the first of them at JUL1996",
        0},
       // The series is abandoned and its group fails (1008, exit status
       // 1): the outputs of other series are kept.
