@@ -31,6 +31,24 @@ std::string column(const csvTable& t, std::size_t row, const char* name) {
   return c < 0 ? std::string("<no column>") : t[row][static_cast<size_t>(c)];
 }
 
+// The rows of model-information data set `later` are those of `first`: the
+// same text in each of `keys`, the estimates within the estimation's
+// tolerance (or missing in both).
+void expectSameModelRows(const csvTable& later, const csvTable& first,
+                         std::initializer_list<const char*> keys) {
+  ASSERT_EQ(later.size(), first.size());
+  for (std::size_t i = 1; i < first.size(); ++i) {
+    for (const char* key : keys)
+      EXPECT_EQ(column(later, i, key), column(first, i, key))
+          << "row " << i << " " << key;
+    EXPECT_TRUE(agree(numberAt(later, i, "_EST_"), numberAt(first, i, "_EST_"),
+                      1e-3) ||
+                (std::isnan(numberAt(later, i, "_EST_")) &&
+                 std::isnan(numberAt(first, i, "_EST_"))))
+        << "row " << i;
+  }
+}
+
 // Step 1 fits the model and finds its outlier (an AO in May 1951 on the
 // airline passengers); steps 2 and 3 read the model the step before wrote
 // and only estimate it.
@@ -80,24 +98,12 @@ TEST(StoredModelCycles, ThreeCyclesKeepEveryRegressor) {
   // Every cycle writes the same rows: the same kinds, names, keys and lags,
   // the estimates within the estimation's tolerance; the columns that
   // carry nothing stay blank.
-  const char* kKeys[] = {"_MODELTYPE_", "_MODELPART_", "_COMPONENT_",
-                         "_PARMTYPE_",  "_DSVAR_",     "_VALUE_",
-                         "_FACTOR_",    "_LAG_",       "_NOEST_",
-                         "_SCORE_",     "_LABEL_"};
   for (const char* member : {"gen2", "gen3"}) {
     SCOPED_TRACE(member);
-    const csvTable later = run.read(member);
-    ASSERT_EQ(later.size(), first.size());
-    for (std::size_t i = 1; i < first.size(); ++i) {
-      for (const char* key : kKeys)
-        EXPECT_EQ(column(later, i, key), column(first, i, key))
-            << "row " << i << " " << key;
-      EXPECT_TRUE(agree(numberAt(later, i, "_EST_"), numberAt(first, i, "_EST_"),
-                        1e-3) ||
-                  (std::isnan(numberAt(later, i, "_EST_")) &&
-                   std::isnan(numberAt(first, i, "_EST_"))))
-          << "row " << i;
-    }
+    expectSameModelRows(run.read(member), first,
+                        {"_MODELTYPE_", "_MODELPART_", "_COMPONENT_",
+                         "_PARMTYPE_", "_DSVAR_", "_VALUE_", "_FACTOR_",
+                         "_LAG_", "_NOEST_", "_SCORE_", "_LABEL_"});
   }
   // The same seasonally adjusted series in every cycle.
   const csvTable out1 = run.read("out1");
@@ -160,19 +166,9 @@ TEST(StoredModelCycles, ColumnsOfTheOtherTypeReadAsTheirOwn) {
             0)
       << log;
   EXPECT_FALSE(testing::internalFault(log)) << log;
-  const csvTable later = run.read("gen2");
-  ASSERT_EQ(later.size(), first.size()) << log;
-  for (std::size_t i = 1; i < first.size(); ++i) {
-    for (const char* key : {"_MODELPART_", "_PARMTYPE_", "_DSVAR_", "_LAG_",
-                            "_SCORE_", "_LABEL_"})
-      EXPECT_EQ(column(later, i, key), column(first, i, key))
-          << "row " << i << " " << key;
-    EXPECT_TRUE(agree(numberAt(later, i, "_EST_"), numberAt(first, i, "_EST_"),
-                      1e-3) ||
-                (std::isnan(numberAt(later, i, "_EST_")) &&
-                 std::isnan(numberAt(first, i, "_EST_"))))
-        << "row " << i;
-  }
+  expectSameModelRows(run.read("gen2"), first,
+                      {"_MODELPART_", "_PARMTYPE_", "_DSVAR_", "_LAG_",
+                       "_SCORE_", "_LABEL_"});
 }
 
 // The regressors of stored events are those the EVENT statement builds, on
