@@ -46,6 +46,7 @@ enum eventClass : std::int32_t {
 };
 
 // Timing kinds (stored times 256 in a definition).
+inline constexpr int kTimeUnits = 0;  // values in the time index's own units
 inline constexpr int kTimeObs = 4;
 inline constexpr int kTimeDate = 8;
 inline constexpr int kTimeOfDay = 9;

@@ -199,7 +199,7 @@ int dispatch(double value, int kind, const eventDefinition* d,
   // measured from the first observation, a trend would depend on where
   // the series starts.
   if (kind != kTimeObs && kind != kTimeDate && kind != kTimeDatetime &&
-      kind != 0)
+      kind != kTimeUnits)
     return 0;
   switch (d->type) {
     case 1:
