@@ -584,6 +584,20 @@ struct candidateSearch {
                                                        : candidateStep::next;
   }
 
+  // The stored candidate chosen gives the model written to MDLINFOOUT= its
+  // name and label, as the one model stored for a series does.
+  void nameChosen(groupContext& group) const {
+    const candidateModelNode& node =
+        *nodes[static_cast<std::size_t>(chosenIndex - 1)];
+    group.storedModelNameLength = node.nameLength;
+    std::memcpy(group.storedModelName, node.name, sizeof group.storedModelName);
+    int n = static_cast<int>(strnlen(node.label, sizeof node.label));
+    while (n > 0 && node.label[n - 1] == ' ') --n;
+    group.storedModelLabelLength = static_cast<std::int16_t>(n);
+    std::memcpy(group.storedModelLabel, node.label,
+                sizeof group.storedModelLabel);
+  }
+
   void candidateTable(outputContext& out, seriesSelections& selections,
                       stepControl& control) {
     if (printed(selections, 56))
@@ -748,6 +762,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       return;
     s.autoModelTextLength = modelTextOf(c.chosenOrders, s.autoModelText);
     if (chosen == 0) return;
+    if (c.stored) c.nameChosen(s);
     if (c.printed(s, 57)) c.showChosen(s, s, s, s);
     if (s.backcastCount > 0) c.checkBackcasts(s, s, s, s, s, s);
   }();

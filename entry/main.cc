@@ -530,10 +530,15 @@ void x12main(void*, void*, void*, void*) {
   // 17. Stored models follow the BY groups of the input, and so do the
   // rows of AUXDATA=: each group reads the block of rows with its own BY
   // values (xbyrwnd at the start of each group).
-  if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr)
-    xbyadd(s.inputData, s.mdlInfoIn.handle);
-  // An AUXDATA= without one of the BY variables (the host names it) cannot
-  // tell the rows of one group from another's: no group is read.
+  // An MDLINFOIN= or AUXDATA= without one of the BY variables (the host
+  // names it) cannot tell the rows of one group from another's: no group
+  // is read, as each group would be modelled without its stored model or
+  // with another group's regressor.
+  if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr &&
+      xbyadd(s.inputData, s.mdlInfoIn.handle) != 0 && s.accepted) {
+    xrcset(kRcDataError, kRcKindPlain);
+    s.accepted = 0;
+  }
   if (s.auxData.handle != nullptr && s.inputData != nullptr &&
       xbyadd(s.inputData, s.auxData.handle) != 0 && s.accepted) {
     xrcset(kRcDataError, kRcKindPlain);

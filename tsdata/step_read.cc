@@ -328,16 +328,23 @@ bool readObservations(groupContext& group, stepContext& step, groupRead& g) {
   return true;
 }
 
-// Step 3: AUXDATA=.
-std::int64_t readAuxObservations(stepContext& s) {
-  const bool aux = s.auxList != nullptr && s.auxRowWidth > 0;
-  std::int64_t ra = 0;
-  if (aux) {
-    ra = ztin(&s.auxRequest, s.auxList, s.auxPair[0], nullptr, s.auxRowWidth,
-              s.auxRow, nullptr);
-    if (ra < 0) ra = 0;
+// Step 3: AUXDATA=; false when its rows could not be copied.  The copy
+// fails as the input's does: the group is not read on, for its regressors
+// would be taken from no rows at all.
+bool readAuxObservations(stepContext& s, groupRead& g) {
+  g.ra = 0;
+  if (s.auxList == nullptr || s.auxRowWidth <= 0) return true;
+  const std::int64_t ra = ztin(&s.auxRequest, s.auxList, s.auxPair[0], nullptr,
+                               s.auxRowWidth, s.auxRow, nullptr);
+  if (ra < 0) {
+    if (!hostReportedUtilityFailure())
+      xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(ra));
+    xrcset(kRcInternal, kRcKindInternal);
+    unusable(s);
+    return false;
   }
-  return ra;
+  g.ra = ra;
+  return true;
 }
 
 // Step 4: the work area; false when it could not be had.
@@ -724,7 +731,7 @@ void x12rdby(groupContext& groupRec, seriesPlacement& placement,
   // 2. The group's observations.
   if (!readObservations(groupRec, step, g)) return;
   // 3. AUXDATA=.
-  g.ra = readAuxObservations(step);
+  if (!readAuxObservations(step, g)) return;
   // 4. The work area.
   if (!makeWorkArea(groupRec, placement, step, g)) return;
 

@@ -109,6 +109,16 @@ std::vector<std::pair<std::string, std::string>> commonData() {
        "date," + longA + "1," + longB + "2\n" + monthly("", 1990, 36, ",7")},
       {"data/wide.csv",
        "date,x,note\n" + monthly("", 1990, 144, "," + std::string(300, 'n'))},
+      // AUXDATA= rows of 41 columns over 70 years: more than a work file
+      // takes under a limit that DATA= (data/air.csv) stays within.
+      {"data/auxwide.csv",
+       [] {
+         std::string header = "date";
+         for (int j = 1; j <= 40; ++j) header += ",u" + std::to_string(j);
+         std::string tail;
+         for (int j = 2; j <= 40; ++j) tail += "," + std::to_string(j % 3);
+         return header + "\n" + monthly("", 1990, 840, tail);
+       }()},
       {"data/bad.csv", "date,x\n1990-01-01,1\n1990-02-01\n"},
       {"data/empty.csv", ""},
       {"data/far.csv", "date,x\n" + monthly("", 2300, 48)},
@@ -2246,6 +2256,22 @@ TEST_F(Hostile, LossesAndStatuses) {
       // turns them into series: the group is not read on from a partly
       // written file (no second ERROR about its dates), and nothing of it
       // is written.
+      // The AUXDATA= rows of the group reach the limit while they are
+      // copied: the group is not read on as if AUXDATA= had no rows (no
+      // word of an interval that cannot be determined), and nothing of it
+      // is written.
+      {{"AUXDATA= rows over the size limit of a work file",
+        "proc x12 data=ex.air auxdata=ex.auxwide date=date outstat=res.old;"
+        " var x; input u1-u40; x11; run;",
+        "",
+        "ulimit -f 100;",
+        kExitCannotWrite,
+        "The work file of the step could not be written to the work folder ",
+        {"out/old.csv"},
+        nullptr,
+        nullptr,
+        "fewer than three values"},
+       1},
       {{"a group's rows over the size limit of a work file",
         "proc x12 data=ex.wide date=date outstat=res.old; var x; x11;"
         " output out=res.old2 d11; run;",

@@ -3,7 +3,7 @@
 // their BY values wherever they stand, and gets the results it gets run
 // alone with those rows.  A group without rows there is told why its
 // regressor has no values; an AUXDATA= without the BY variables is refused
-// before any group is read.
+// before any group is read, and so is an MDLINFOIN= without them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -165,6 +165,34 @@ TEST(SecondaryGroups, AuxdataWithoutTheByVariableIsRefused) {
   EXPECT_NE(log.find("ERROR: The BY variable g is not in the data set D.AUX1"),
             std::string::npos)
       << log;
+  EXPECT_EQ(log.find("BY group g=1"), std::string::npos) << log;
+  for (const char* member : kOutputs) EXPECT_FALSE(run.exists(member));
+}
+
+// So is an MDLINFOIN= without the BY variable: no group is modelled
+// without its stored model.
+TEST(SecondaryGroups, MdlinfoinWithoutTheByVariableIsRefused) {
+  scratchRun run("mdl-noby");
+  const twoGroups t;
+  t.write(run);
+  run.writeText("stored",
+                "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_LAG_\n"
+                "y,ARIMA,FORECAST,NONSEASONAL,DIF,1\n"
+                "y,ARIMA,FORECAST,SEASONAL,DIF,1\n"
+                "y,ARIMA,FORECAST,NONSEASONAL,MA,1\n"
+                "y,ARIMA,FORECAST,SEASONAL,MA,1\n");
+  std::string log;
+  int status = 0;
+  runCells(run,
+           "proc x12 data=d.grouped date=date outstat=d.stat "
+           "mdlinfoin=d.stored mdlinfoout=d.mdl;\n by g;\n var y;\n"
+           " x11;\n output out=d.out d11;\nrun;\n",
+           t.ids, log, status);
+  EXPECT_EQ(status, 3) << log;
+  EXPECT_NE(log.find("ERROR: The BY variable g is not in the data set D.STORED"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("return code 1012"), std::string::npos) << log;
   EXPECT_EQ(log.find("BY group g=1"), std::string::npos) << log;
   for (const char* member : kOutputs) EXPECT_FALSE(run.exists(member));
 }
