@@ -189,6 +189,30 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/bigpower.csv",
        storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
            "x,ARIMA,FORECAST,TRANSFORM,BOXCOX,x,1e308,,,\n"},
+      // Rows the reader refuses with their reason: an AR lag beyond the
+      // model, a holiday window beyond its range before one within it, a
+      // stock day and a window beyond theirs, a model type this procedure
+      // does not fit; and an adjustment without an origin, which is read.
+      {"data/farlag.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,ARIMA,FORECAST,NONSEASONAL,AR,x,,40,1,0.1\n"},
+      {"data/easters.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,REG,PREDEFINED,SCALE,td,Mon,,,,0.1\n"
+           "x,REG,PREDEFINED,SCALE,easter,easter,26,,,0.1\n"
+           "x,REG,PREDEFINED,SCALE,easter,easter,8,,,0.1\n"},
+      {"data/stockday.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,REG,PREDEFINED,SCALE,tdstock,tdstock,40,,,0.1\n"},
+      {"data/hugewindow.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,REG,PREDEFINED,SCALE,easter,easter,1e20,,,0.1\n"},
+      {"data/esmrow.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,ESM,.,.,.,.,,,,\n"},
+      {"data/dotadjust.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,ADJUST,.,DIV,PRIOR,LOM,,,,\n"},
       // Fixed coefficients whose effects overflow, or that the log
       // transformation cannot take back.
       {"data/fixao308.csv",
@@ -1118,6 +1142,26 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
        "The ARIMA part of the stored model is not used, for the reason just "
        "given",
        "it needs at most one nonseasonal and one seasonal AR and MA factor"},
+      {"farlag",
+       "Row 5 of the MDLINFOIN= group is skipped: _LAG_=40 is outside 1 to "
+       "36."},
+      // The window refused is said, and so is what comes of the rest: the
+      // trading day and the window of 8 days stay in the model.
+      {"easters",
+       "EASTER(26) is skipped: the Easter window must be 1 to 25 days.\n"
+       "WARNING: Some stored regressors could not be used (PROC X12); the "
+       "other regressors of the stored model are used.",
+       "are not used"},
+      {"stockday",
+       "The stored regressor TDSTOCK is skipped: the day of the month 40 is "
+       "outside 1 to 31."},
+      {"hugewindow",
+       "The stored regressor EASTER is skipped: its _VALUE_ 1e+20 is outside "
+       "1 to 25."},
+      {"esmrow",
+       "Row 5 of the MDLINFOIN= group is skipped: _MODELTYPE_=ESM is not a "
+       "model type of this procedure."},
+      {"dotadjust", "The PROC X12 step that begins at line", "skipped"},
   };
   for (const Row& r : rows) {
     const std::string program =
