@@ -592,7 +592,7 @@ int seatsRunSeries(groupContext& group, outputLabels& labels, seatsWork& seats,
     // 9. Settings of the passes.
     r.meanFlag = in.hasConstant != 0 ? 1 : 0;
     w.candecOptionA = 1;
-    w.decompMode = 0;
+    w.decompMode = SeatsModelStatus::kPlain;
     w.candecOptionB = 0;
     w.forecastRequest = -1;
     w.extraForecastSwitch = 1;

@@ -19,6 +19,18 @@ namespace zov {
 
 static_assert(sizeof(int) == 4, "SEATS lengths are 32-bit integers");
 
+// The model-status word of the canonical decomposition, a numbering of its
+// own.  The run asks for the plain decomposition, under which one that is
+// not admissible (a negative irregular or transitory variance) is refused;
+// under either of the two lenient settings the decomposition marks the
+// model as one for the alternative path instead and answers done.
+enum class SeatsModelStatus : std::int32_t {
+  kPlain = 0,
+  kLenient = 1,
+  kLenientToo = 2,
+  kAlternative = 3,
+};
+
 struct seatsLibraryStructure {
   std::int64_t passForecastCount = 0;
   // Scratch of the root finder (search point, value and slope there).
@@ -104,7 +116,7 @@ struct seatsLibraryStructure {
   double rootModulusMin = 0;  // the run sets 0.5
   int candecOptionA = 0;
   int residualCount = 0;
-  int decompMode = 0;  // model-status word of the decomposition
+  SeatsModelStatus decompMode = SeatsModelStatus::kPlain;
   int candecOptionB = 0;
   int forecastRequest = 0;
   int extraForecastSwitch = 0;
