@@ -250,5 +250,40 @@ TEST_F(SeatsProgram, QuarterlyForecastsFollowTheModel) {
     EXPECT_NEAR(l(h) - l(h - 1) - l(h - 4) + l(h - 5), 0.0, 1e-10) << h;
 }
 
+// A span that leaves no degrees of freedom once the differences and the
+// parameters are taken (three years of UK gas, quarterly, under
+// (2,1,0)(1,1,0): 12 - 1 - 4 - 2 - 4 - 3 = -2) is refused with its count
+// before either pass; the step goes on, the series column holds the series
+// as read and its regARIMA forecasts, and the components are missing.
+TEST_F(SeatsProgram, ShortSpanLeavesNoDegreesOfFreedom) {
+  const table data = exampleData("ukgas");
+  std::string text = "date,y\n";
+  for (std::size_t i = 1; i <= 12; ++i)
+    text += data[i][0] + "," + data[i][1] + "\n";
+  f.csv("g", text);
+  ASSERT_EQ(f.run("proc x13 data=t.g date=date; var y; transform "
+                  "function=log; arima model=((2,1,0)(1,1,0)); seatsdecomp "
+                  "out=t.c lead=4; run;")
+                .steps[0]
+                .returnCode,
+            0)
+      << f.logText();
+  const std::string log = f.logText();
+  EXPECT_EQ(occurrences(log, "its 12 observations leave no degrees of freedom"),
+            1u)
+      << log;
+  EXPECT_EQ(f.state(f.statesCaptured() - 1).seatsResult, -1001);
+  const table t = readCsv(f.folder() / "c.csv");
+  ASSERT_EQ(t.size(), 1u + 12 + 4);
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    SCOPED_TRACE(t[i][0]);
+    if (i <= 12) {
+      EXPECT_EQ(t[i][1], data[i][1]);
+    }
+    EXPECT_NE(t[i][1], "");
+    for (std::size_t k = 2; k <= 5; ++k) EXPECT_EQ(t[i][k], "");
+  }
+}
+
 }  // namespace
 }  // namespace zov
