@@ -98,7 +98,7 @@ void addAligned(double* a, int* na, const double* b, int nb) {
 
 // Smallest of the minima of the selected pseudo-spectrum over the given
 // intervals, each searched from its start.
-double spectrumMinimum(seatsLibraryStructure* work, int selector,
+double spectrumMinimum(seatsLibraryStructure* work, PseudoSpectrum selector,
                        const double (*intervals)[3], int count) {
   work->componentSelector = selector;
   work->minSearchStep = 0.01;
@@ -192,8 +192,8 @@ bool spectrumMinima(seatsLibraryStructure* work, bool trend, bool transitory,
                     double& mS) {
   const double halves[2][3] = {{kSeatsHalfPi, kSeatsPi, kSeatsPi},
                                {0, kSeatsHalfPi, kSeatsHalfPi}};
-  mT = trend ? spectrumMinimum(work, 2, halves, 2) : 0;
-  mC = transitory ? spectrumMinimum(work, 3, halves, 2) : 0;
+  mT = trend ? spectrumMinimum(work, PseudoSpectrum::kTrend, halves, 2) : 0;
+  mC = transitory ? spectrumMinimum(work, PseudoSpectrum::kTransitory, halves, 2) : 0;
   if (seasonal) {
     const int h = period / 2;
     double bands[64][3];
@@ -203,7 +203,7 @@ bool spectrumMinima(seatsLibraryStructure* work, bool trend, bool transitory,
       bands[i - 1][1] = i * kSeatsPi / h;
       bands[i - 1][2] = i == 1 ? 0 : (i - 0.5) * kSeatsPi / h;
     }
-    mS = std::min(10.0, spectrumMinimum(work, 1, bands, h));
+    mS = std::min(10.0, spectrumMinimum(work, PseudoSpectrum::kSeasonal, bands, h));
   }
   return true;
 }

@@ -31,6 +31,20 @@ enum class SeatsModelStatus : std::int32_t {
   kAlternative = 3,
 };
 
+// The pseudo-spectrum that the value and minimum routines read, by the
+// number of its pair of cosine lists in this record (componentNum1 and
+// componentDen1 the seasonal, and so on): a numbering of its own, not the
+// order of the component rows.  Any value but those of the seasonal, the
+// transitory, the model and the fifth pair reads the trend.
+enum class PseudoSpectrum : std::int32_t {
+  kUnset = 0,
+  kSeasonal = 1,
+  kTrend = 2,
+  kTransitory = 3,
+  kModel = 4,
+  kFifth = 5,
+};
+
 struct seatsLibraryStructure {
   std::int64_t passForecastCount = 0;
   // Scratch of the root finder (search point, value and slope there).
@@ -121,7 +135,7 @@ struct seatsLibraryStructure {
   int forecastRequest = 0;
   int extraForecastSwitch = 0;
   double irregularVariance = 0;
-  int componentSelector = 0;
+  PseudoSpectrum componentSelector = PseudoSpectrum::kUnset;
   int modelMeanFlag = 0, modelP = 0, modelD = 0, modelQ = 0, modelBP = 0,
       modelBD = 0, modelBQ = 0;
   double sigmaUsed = 0;
