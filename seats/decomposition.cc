@@ -98,7 +98,7 @@ void addAligned(double* a, int* na, const double* b, int nb) {
 
 // Smallest of the minima of the selected pseudo-spectrum over the given
 // intervals, each searched from its start.
-double spectrumMinimum(seatsLibraryStructure* work, int selector,
+double spectrumMinimum(seatsLibraryStructure* work, PseudoSpectrum selector,
                        const double (*intervals)[3], int count) {
   work->componentSelector = selector;
   work->minSearchStep = 0.01;
@@ -192,8 +192,8 @@ bool spectrumMinima(seatsLibraryStructure* work, bool trend, bool transitory,
                     double& mS) {
   const double halves[2][3] = {{kSeatsHalfPi, kSeatsPi, kSeatsPi},
                                {0, kSeatsHalfPi, kSeatsHalfPi}};
-  mT = trend ? spectrumMinimum(work, 2, halves, 2) : 0;
-  mC = transitory ? spectrumMinimum(work, 3, halves, 2) : 0;
+  mT = trend ? spectrumMinimum(work, PseudoSpectrum::kTrend, halves, 2) : 0;
+  mC = transitory ? spectrumMinimum(work, PseudoSpectrum::kTransitory, halves, 2) : 0;
   if (seasonal) {
     const int h = period / 2;
     double bands[64][3];
@@ -203,7 +203,7 @@ bool spectrumMinima(seatsLibraryStructure* work, bool trend, bool transitory,
       bands[i - 1][1] = i * kSeatsPi / h;
       bands[i - 1][2] = i == 1 ? 0 : (i - 0.5) * kSeatsPi / h;
     }
-    mS = std::min(10.0, spectrumMinimum(work, 1, bands, h));
+    mS = std::min(10.0, spectrumMinimum(work, PseudoSpectrum::kSeasonal, bands, h));
   }
   return true;
 }
@@ -327,9 +327,17 @@ bool quotientToTransitory(seatsLibraryStructure& w, const double* quotient,
   return true;
 }
 
+// Whether the model-status word lets a decomposition that is not
+// admissible take the alternative path in place of being refused.
+bool lenient(SeatsModelStatus status) {
+  return status == SeatsModelStatus::kLenient ||
+         status == SeatsModelStatus::kLenientToo;
+}
+
 }  // namespace
 
-int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
+CandecResult candec_(seatsLibraryStructure* work, SeatsModelStatus* decompMode,
+                     const double* theta,
             const int* thetaLength, const double* phiT, const int* phiTLength,
             double* phiC, int* phiCLength, const double* phiS,
             const int* phiSLength, double* phiTC, int* phiTCLength,
@@ -352,7 +360,7 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
   if (lt < 1 || lt > 32 || lT < 1 || lT > 8 || lS < 1 || lS > 27 ||
       *phiCLength < 1 || *phiCLength > 32 || total < 1 || total > 32 ||
       lT + *phiCLength + lS - 2 > 32 || *phiTCLength > 32)
-    return 1;
+    return CandecResult::kFailed;
   // 1. Model numerator and the denominators in cosine form.
   double* num = w.componentNum4;
   double* den = w.componentDen4;
@@ -388,33 +396,33 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
   int& lenNC = w.componentNumLength3;
   if (!partialFractions(w, rest, lenR, trend, seasonal, transitory,
                         lT + *phiCLength - 1, denTC, lenTC))
-    return 1;
+    return CandecResult::kFailed;
   // 4. A numerator longer than the denominator: the quotient goes to the
   // transitory.
   if (lt > total) {
-    if (!quotientToTransitory(w, quotient, lenQ)) return 1;
+    if (!quotientToTransitory(w, quotient, lenQ)) return CandecResult::kFailed;
     *quotientFlag = 1;
     transitory = true;
   }
   // 5. Minima of the pseudo-spectra.
   double mT = 0, mC = 0, mS = 0;
   if (!spectrumMinima(work, trend, transitory, seasonal, *s, mT, mC, mS))
-    return 1;
+    return CandecResult::kFailed;
   // 6. The irregular.
   double vu = mT + mC + mS;
   if (lt <= total) vu += quotient[0];
   *irregularVariance = vu;
   if (vu < 0) {
-    if (*decompMode == 1 || *decompMode == 2) {
-      *decompMode = 3;
-      return 0;
+    if (lenient(*decompMode)) {
+      *decompMode = SeatsModelStatus::kAlternative;
+      return CandecResult::kDone;
     }
-    return 2123;
+    return CandecResult::kInadmissible;
   }
   // 7. Canonical numerators and the signal numerators of the estimators.
   if (!signalNumerators(w, trend, seasonal, transitory, *quotientFlag, mT, mS,
                         mC, trendSignal, seasonalSignal, transitorySignal))
-    return 1;
+    return CandecResult::kFailed;
   const double one = 1;
   // 8. Component models.
   thetaT[0] = thetaS[0] = thetaC[0] = thetaA[0] = 1;
@@ -424,11 +432,11 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
   *varT = 0;
   if (trend && specfac_(work, numT, &lenNT, thetaT, thetaTLength, varT, &zero,
                         &option) < 0)
-    return 1;
+    return CandecResult::kFailed;
   *varS = 0;
   if (seasonal && specfac_(work, numS, &lenNS, thetaS, thetaSLength, varS,
                            &zero, &option) < 0)
-    return 1;
+    return CandecResult::kFailed;
   *varC = 0;
   if (transitory) {
     if (std::fabs(numC[0]) < 1e-15) {
@@ -439,13 +447,13 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
     } else {
       if (specfac_(work, numC, &lenNC, thetaC, thetaCLength, varC, &zero,
                    &option) < 0)
-        return 1;
+        return CandecResult::kFailed;
       if (*varC < 0) {
-        if (*decompMode == 1 || *decompMode == 2) {
-          *decompMode = 3;
-          return 0;
+        if (lenient(*decompMode)) {
+          *decompMode = SeatsModelStatus::kAlternative;
+          return CandecResult::kDone;
         }
-        return 2123;
+        return CandecResult::kInadmissible;
       }
     }
   }
@@ -468,13 +476,13 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
       if (*quotientFlag == 1 || *phiCLength > 1)
         addScaledAcgf(sum, &ns, *varC, thetaC, *thetaCLength, phiT,
                       *phiTLength);
-      if (ns > 32) return 1;
+      if (ns > 32) return CandecResult::kFailed;
       if (specfac_(work, sum, &ns, thetaA, thetaALength, varA, &zero, &option) <
           0)
-        return 1;
+        return CandecResult::kFailed;
     }
   }
-  return 0;
+  return CandecResult::kDone;
 }
 
 }  // namespace zov

@@ -46,7 +46,7 @@ int arimafc_(seatsLibraryStructure* work, const double* arProd,
   const int s = work->seasonalPeriod;
   const int r = work->arProductDegree, qs = work->maProductDegree;
   // 1. The full operator (1 - c(B)) (1 - B)^d (1 - B^s)^D.
-  if (*mode != -2) {
+  if (*mode != kForecastBackward) {
     double poly[64] = {1.0};
     for (int j = 1; j <= r; ++j) poly[j] = -arProd[j - 1];
     int degree = r;
@@ -61,13 +61,13 @@ int arimafc_(seatsLibraryStructure* work, const double* arProd,
   }
   const int R = *opDegree;
   // 2. The automatic count.
-  if (*mode == -1) {
+  if (*mode == kForecastCountChosen) {
     int h = std::max(2 * s, qs + std::max(R, qs));
     if (h > *minCount) *minCount = std::max({*minCount, 2 * s, 8});
     *count = std::max(h, *minCount);
   }
   // 3. The constant of the recursion.
-  if (*mode != -2) {
+  if (*mode != kForecastBackward) {
     double c = 1;
     for (int j = 0; j < r; ++j) c -= arProd[j];
     *constant = *meanFlag != 0 ? *mean * c : 0.0;
@@ -85,7 +85,7 @@ int arimafc_(seatsLibraryStructure* work, const double* arProd,
     x[N + i - 1] = v;
   }
   // 5. The 65-forecast table, from residuals up to e(m) only.
-  if (*noLog == 0 && *tableSwitch != -300) {
+  if (*noLog == 0 && *tableSwitch != kForecastNoTable) {
     for (int k = 1; k <= 65; ++k) {
       double v = *constant;
       for (int j = k; j <= qs; ++j) v -= maProd[j - 1] * es(M + k - j);

@@ -12,19 +12,19 @@ double psval_(const seatsLibraryStructure* work, const double* w) {
   const double *num, *den;
   int nn, nd;
   switch (work->componentSelector) {
-    case 1:
+    case PseudoSpectrum::kSeasonal:
       num = work->componentNum1, den = work->componentDen1;
       nn = work->componentNumLength1, nd = work->componentDenLength1;
       break;
-    case 3:
+    case PseudoSpectrum::kTransitory:
       num = work->componentNum3, den = work->componentDen3;
       nn = work->componentNumLength3, nd = work->componentDenLength3;
       break;
-    case 4:
+    case PseudoSpectrum::kModel:
       num = work->componentNum4, den = work->componentDen4;
       nn = work->componentNumLength4, nd = work->componentDenLength4;
       break;
-    case 5:
+    case PseudoSpectrum::kFifth:
       num = work->componentNum5, den = work->componentDen5;
       nn = work->componentNumLength5, nd = work->componentDenLength5;
       break;

@@ -289,7 +289,7 @@ bool prepare(seatsRun& r, const passRoles& roles) {
   }
   // 12. The other direction: the reversed model's forecasts are the
   // backcasts of the own series.
-  mode = -2;
+  mode = kForecastBackward;
   const double sign = (d + bd) % 2 == 0 ? 1.0 : -1.0;
   std::reverse(w.workSeries, w.workSeries + nw);
   for (int k = 0; k < nw; ++k) w.workSeries[k] *= sign;
@@ -297,7 +297,7 @@ bool prepare(seatsRun& r, const passRoles& roles) {
   w.skipCancelTest = 1;
   exlik_(&w, &w.smaParLast, r.parVector, &ss, &w.residualCount, r.residuals);
   for (int i = 0; i < w.residualCount; ++i) r.residuals[i] /= w.detFactor;
-  const int noTable = -300;
+  const int noTable = kForecastNoTable;
   arimafc_(&w, w.arProduct, w.maProduct, r.fullOperator, &r.operatorDegree,
            roles.other, &n, &mean, r.residuals, &w.residualCount,
            &w.forecastRequest, &mode, &r.noLog, &roles.d, &roles.bd,
@@ -592,9 +592,9 @@ int seatsRunSeries(groupContext& group, outputLabels& labels, seatsWork& seats,
     // 9. Settings of the passes.
     r.meanFlag = in.hasConstant != 0 ? 1 : 0;
     w.candecOptionA = 1;
-    w.decompMode = 0;
+    w.decompMode = SeatsModelStatus::kPlain;
     w.candecOptionB = 0;
-    w.forecastRequest = -1;
+    w.forecastRequest = kForecastCountChosen;
     w.extraForecastSwitch = 1;
     w.rootAngleTol = 2.0;
     w.rootModulusMin = 0.5;

@@ -151,10 +151,21 @@ std::int64_t rootasg_(const int* p, const double* im, const double* re,
                       const double* modulus, double* seasonalStat,
                       int* seasonalStatLength, const double* rho);
 
-// Canonical decomposition.  0 done (also when the model-status word was set
-// to 3), 1 a numerical step failed or the model exceeds the capacities,
-// 2123 an inadmissible decomposition with model-status word not 1 or 2.
-int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
+// What the canonical decomposition answers, a numbering of its own (the
+// extraction turns it into its statuses): done (also when a lenient
+// model-status word was set to the alternative), a numerical step that
+// failed or a model beyond the capacities, and a decomposition that is not
+// admissible under the plain model status (2123, the number of the message
+// that reports it).
+enum class CandecResult : std::int32_t {
+  kDone = 0,
+  kFailed = 1,
+  kInadmissible = 2123,
+};
+
+// Canonical decomposition.
+CandecResult candec_(seatsLibraryStructure* work, SeatsModelStatus* decompMode,
+            const double* theta,
             const int* thetaLength, const double* phiT, const int* phiTLength,
             double* phiC, int* phiCLength, const double* phiS,
             const int* phiSLength, double* phiTC, int* phiTCLength,

@@ -49,8 +49,14 @@ int facroot_(const double* par, const int* first, const int* last, double* coef,
 int exlik_(seatsLibraryStructure* work, const int* npar, const double* par,
            double* ss, const int* nres, double* res);
 
-// Forecasts x(n+1..) of the ARIMA model (mode -1 chooses the count, -2 is
-// the backward call that reuses op and constant), with the 65-place table.
+// The mode of a forecast call: a count of forecasts (0 or more) or one of
+// the two codes below, which no count can be.
+inline constexpr int kForecastCountChosen = -1;  // the count is chosen
+inline constexpr int kForecastBackward = -2;  // reuses op and the constant
+// The table switch that leaves the 65-place table alone.
+inline constexpr int kForecastNoTable = -300;
+
+// Forecasts x(n+1..) of the ARIMA model, with the 65-place table.
 int arimafc_(seatsLibraryStructure* work, const double* arProd,
              const double* maProd, double* op, int* opDegree, double* x,
              const int* n, const double* mean, double* e, const int* m,

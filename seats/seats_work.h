@@ -19,6 +19,32 @@ namespace zov {
 
 static_assert(sizeof(int) == 4, "SEATS lengths are 32-bit integers");
 
+// The model-status word of the canonical decomposition, a numbering of its
+// own.  The run asks for the plain decomposition, under which one that is
+// not admissible (a negative irregular or transitory variance) is refused;
+// under either of the two lenient settings the decomposition marks the
+// model as one for the alternative path instead and answers done.
+enum class SeatsModelStatus : std::int32_t {
+  kPlain = 0,
+  kLenient = 1,
+  kLenientToo = 2,
+  kAlternative = 3,
+};
+
+// The pseudo-spectrum that the value and minimum routines read, by the
+// number of its pair of cosine lists in this record (componentNum1 and
+// componentDen1 the seasonal, and so on): a numbering of its own, not the
+// order of the component rows.  Any value but those of the seasonal, the
+// transitory, the model and the fifth pair reads the trend.
+enum class PseudoSpectrum : std::int32_t {
+  kUnset = 0,
+  kSeasonal = 1,
+  kTrend = 2,
+  kTransitory = 3,
+  kModel = 4,
+  kFifth = 5,
+};
+
 struct seatsLibraryStructure {
   std::int64_t passForecastCount = 0;
   // Scratch of the root finder (search point, value and slope there).
@@ -104,12 +130,12 @@ struct seatsLibraryStructure {
   double rootModulusMin = 0;  // the run sets 0.5
   int candecOptionA = 0;
   int residualCount = 0;
-  int decompMode = 0;  // model-status word of the decomposition
+  SeatsModelStatus decompMode = SeatsModelStatus::kPlain;
   int candecOptionB = 0;
   int forecastRequest = 0;
   int extraForecastSwitch = 0;
   double irregularVariance = 0;
-  int componentSelector = 0;
+  PseudoSpectrum componentSelector = PseudoSpectrum::kUnset;
   int modelMeanFlag = 0, modelP = 0, modelD = 0, modelQ = 0, modelBP = 0,
       modelBD = 0, modelBQ = 0;
   double sigmaUsed = 0;

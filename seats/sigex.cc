@@ -82,9 +82,9 @@ void times(double* poly, int* n, const double* b, int nb) {
   polymul_(b, &nb, poly, n, poly, n);
 }
 
-// The model polynomials of the components and the canonical decomposition;
-// 0, or the decomposition's status.
-int decompose(sigexArguments* a, double* mem, int total, int* transitoryFlag,
+// The model polynomials of the components and the canonical decomposition,
+// with what the decomposition answers.
+CandecResult decompose(sigexArguments* a, double* mem, int total, int* transitoryFlag,
               double var[4]) {
   seatsLibraryStructure& w = *a->seats;
   const int s = a->period;
@@ -376,7 +376,7 @@ int sigex_(sigexArguments* a) {
   int total = a->p + a->d + (a->bp + a->bd) * s + 1;
   int transitoryFlag = 0;
   double var[4] = {};
-  const int dec = decompose(a, mem, total, &transitoryFlag, var);
+  const CandecResult dec = decompose(a, mem, total, &transitoryFlag, var);
   // A decomposition that cannot be given leaves the series alone in column
   // 0, in levels.
   auto seriesOnly = [&](int status) {
@@ -389,8 +389,9 @@ int sigex_(sigexArguments* a) {
     }
     return status;
   };
-  if (dec == 1 || dec == kSigexInadmissible)
-    return seriesOnly(dec == 1 ? kSigexFailed : kSigexInadmissible);
+  if (dec == CandecResult::kFailed) return seriesOnly(kSigexFailed);
+  if (dec == CandecResult::kInadmissible)
+    return seriesOnly(kSigexInadmissible);
   // 10 of the decomposition step: mark and innovation deviations.
   *a->decompositionMark = 'Z';
   const double sigma = w.innovationSd;

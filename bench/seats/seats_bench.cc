@@ -44,14 +44,16 @@ void BM_AirlinePass(benchmark::State& state) {
     seatsLibraryStructure work;
     double phiC[32] = {1}, phiTC[64] = {1, -2, 1};
     int lt = 14, lT = 3, lS = 12, lC = 1, lTC = 3, total = 14, s = 12;
-    int zero = 0, mode = 0, flag = 0, nT, nS, nC, nA;
+    int zero = 0, flag = 0, nT, nS, nC, nA;
+    SeatsModelStatus mode = SeatsModelStatus::kPlain;
     double sT[32], sS[32], sC[32], vu, tT[32], tS[32], tC[32], tA[32];
     double vT, vS, vC, vA;
-    int status = candec_(
+    const CandecResult decomposed = candec_(
         &work, &mode, theta.data(), &lt, phiT.data(), &lT, phiC, &lC,
         phiS.data(), &lS, phiTC, &lTC, &total, &s, nullptr, nullptr, &zero,
         &zero, sT, sS, sC, &vu, nullptr, nullptr, nullptr, nullptr, &flag, tT,
         &nT, tS, &nS, tC, &nC, tA, &nA, &vT, &vS, &vC, &vA, nullptr, nullptr);
+    int status = decomposed == CandecResult::kDone ? 0 : 1;
     const auto ma = minus(theta.data(), 14);
     const auto arT = minus(phiT.data(), 3), arS = minus(phiS.data(), 12);
     const auto ar = minus(phi.data(), 14);

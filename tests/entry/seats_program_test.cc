@@ -250,5 +250,77 @@ TEST_F(SeatsProgram, QuarterlyForecastsFollowTheModel) {
     EXPECT_NEAR(l(h) - l(h - 1) - l(h - 4) + l(h - 5), 0.0, 1e-10) << h;
 }
 
+// A span that leaves no degrees of freedom once the differences and the
+// parameters are taken (three years of UK gas, quarterly, under
+// (2,1,0)(1,1,0): 12 - 1 - 4 - 2 - 4 - 3 = -2) is refused with its count
+// before either pass; the step goes on, the series column holds the series
+// as read and its regARIMA forecasts, and the components are missing.
+TEST_F(SeatsProgram, ShortSpanLeavesNoDegreesOfFreedom) {
+  const table data = exampleData("ukgas");
+  std::string text = "date,y\n";
+  for (std::size_t i = 1; i <= 12; ++i)
+    text += data[i][0] + "," + data[i][1] + "\n";
+  f.csv("g", text);
+  ASSERT_EQ(f.run("proc x13 data=t.g date=date; var y; transform "
+                  "function=log; arima model=((2,1,0)(1,1,0)); seatsdecomp "
+                  "out=t.c lead=4; run;")
+                .steps[0]
+                .returnCode,
+            0)
+      << f.logText();
+  const std::string log = f.logText();
+  EXPECT_EQ(occurrences(log, "its 12 observations leave no degrees of freedom"),
+            1u)
+      << log;
+  EXPECT_EQ(f.state(f.statesCaptured() - 1).seatsResult, -1001);
+  const table t = readCsv(f.folder() / "c.csv");
+  ASSERT_EQ(t.size(), 1u + 12 + 4);
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    SCOPED_TRACE(t[i][0]);
+    if (i <= 12) {
+      EXPECT_EQ(t[i][1], data[i][1]);
+    }
+    EXPECT_NE(t[i][1], "");
+    for (std::size_t k = 2; k <= 5; ++k) EXPECT_EQ(t[i][k], "");
+  }
+}
+
+// A value missing inside the span: the series column holds there the value
+// the model put in its place (that of B1, the series SEATS decomposes), and
+// the components decompose it as every other place.
+TEST_F(SeatsProgram, MissingValueKeepsTheModelsEstimate) {
+  std::string text = airlineCsv(144);
+  const std::size_t row = text.find("1905-02-01,");
+  ASSERT_NE(row, std::string::npos);
+  const std::size_t end = text.find('\n', row);
+  text.replace(row, end - row, "1905-02-01,");
+  f.csv("m", text);
+  ASSERT_EQ(f.run("proc x13 data=t.m date=date; var y; transform "
+                  "function=log; arima model=((0,1,1)(0,1,1)); seatsdecomp "
+                  "out=t.c; output out=t.o a1 b1; run;")
+                .steps[0]
+                .returnCode,
+            0)
+      << f.logText();
+  const table c = readCsv(f.folder() / "c.csv");
+  const table o = readCsv(f.folder() / "o.csv");
+  ASSERT_EQ(c.size(), 145u);
+  ASSERT_EQ(o.size(), 145u);
+  std::size_t seen = 0;
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    SCOPED_TRACE(c[i][0]);
+    ASSERT_EQ(c[i][0], o[i][0]);
+    EXPECT_EQ(c[i][1], o[i][2]);  // _OS is B1
+    if (o[i][1] == "") {
+      ++seen;
+      EXPECT_EQ(c[i][0], "1905-02-01");
+    }
+    const double os = std::stod(c[i][1]), sc = std::stod(c[i][2]),
+                 sa = std::stod(c[i][4]);
+    EXPECT_NEAR(sa * sc, os, 1e-9 * os);
+  }
+  EXPECT_EQ(seen, 1u);
+}
+
 }  // namespace
 }  // namespace zov

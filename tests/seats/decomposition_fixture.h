@@ -29,8 +29,8 @@ struct decomposition {
   seatsLibraryStructure work;
   vec theta, phiT, phiS, phiC, phiTC;
   int s = 1;
-  int mode = 0;
-  int status = 0;
+  SeatsModelStatus mode = SeatsModelStatus::kPlain;
+  CandecResult status = CandecResult::kDone;
   int flag = 0;
   double signalT[32] = {}, signalS[32] = {}, signalC[32] = {};
   double vu = 0;

@@ -26,7 +26,7 @@ TEST(DecompositionTest, ImaTable) {
     d.phiS = {1};
     d.phiC = {1};
     d.run();
-    ASSERT_EQ(d.status, 0);
+    ASSERT_EQ(d.status, CandecResult::kDone);
     EXPECT_NEAR(d.vu, (1 + th) * (1 + th) / 4, 1e-10);
     EXPECT_NEAR(d.varT, (1 - th) * (1 - th) / 4, 1e-10);
     ASSERT_EQ(d.nT, 2);
@@ -52,7 +52,7 @@ TEST(DecompositionTest, ImaTable) {
 // ma1 = -0.4018, sma1 = -0.5569.)
 TEST(DecompositionTest, AirlineMonthly) {
   decomposition d = airline(0.4018, 0.5569, 12);
-  ASSERT_EQ(d.status, 0);
+  ASSERT_EQ(d.status, CandecResult::kDone);
   EXPECT_NEAR(d.vu, 0.2977438251, 1e-9);
   EXPECT_NEAR(d.varT, 0.0540083792, 1e-9);
   // theta_T and sigma2_S move by 1e-8 and 1e-9 with a change of 1e-11 in
@@ -94,7 +94,7 @@ TEST(DecompositionTest, AirlineMonthly) {
 // /usr/bin/python3 tests/seats/reference.py quarterly
 TEST(DecompositionTest, AirlineQuarterly) {
   decomposition d = airline(0.4018, 0.5569, 4);
-  ASSERT_EQ(d.status, 0);
+  ASSERT_EQ(d.status, CandecResult::kDone);
   EXPECT_NEAR(d.vu, 0.2872911874, 1e-9);
   EXPECT_NEAR(d.varT, 0.0608748299, 1e-9);
   EXPECT_NEAR(d.varS, 0.0237069075, 1e-9);
@@ -109,19 +109,19 @@ TEST(DecompositionTest, AirlineQuarterly) {
 // /usr/bin/python3 tests/seats/reference.py inadmissible: V_u = -0.5153.
 TEST(DecompositionTest, InadmissibleModel) {
   decomposition d = airline(0.9, -0.9, 12);
-  EXPECT_EQ(d.status, 2123);
+  EXPECT_EQ(d.status, CandecResult::kInadmissible);
   EXPECT_NEAR(d.vu, -0.5153180990, 1e-8);
-  EXPECT_EQ(d.mode, 0);
+  EXPECT_EQ(d.mode, SeatsModelStatus::kPlain);
   decomposition e;
   e.theta = airlineMa(0.9, -0.9, 12);
   e.phiT = {1, -2, 1};
   e.phiS = vec(12, 1.0);
   e.phiC = {1};
   e.s = 12;
-  e.mode = 2;
+  e.mode = SeatsModelStatus::kLenientToo;
   e.run();
-  EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(e.mode, 3);
+  EXPECT_EQ(e.status, CandecResult::kDone);
+  EXPECT_EQ(e.mode, SeatsModelStatus::kAlternative);
 }
 
 // A model beyond the work area's places is refused, not written past.
@@ -134,13 +134,13 @@ TEST(DecompositionTest, CapacityChecked) {
   d.phiS = {1};
   d.phiC = {1};
   d.run();
-  EXPECT_EQ(d.status, 1);
+  EXPECT_EQ(d.status, CandecResult::kFailed);
   decomposition e = airline(0.4, 0.5, 12);
   e.theta = vec(33, 0.0);  // MA numerator of 33 places
   e.theta[0] = 1;
   e.theta[32] = 0.3;
   e.run();
-  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.status, CandecResult::kFailed);
 }
 
 // The decomposition adds back to the model's pseudo-spectrum, every
@@ -148,7 +148,7 @@ TEST(DecompositionTest, CapacityChecked) {
 // invertible, and sigma2_X ACGF(theta_X) = N*_X.
 void checkIdentities(const decomposition& d, const char* label) {
   SCOPED_TRACE(label);
-  ASSERT_EQ(d.status, 0);
+  ASSERT_EQ(d.status, CandecResult::kDone);
   ASSERT_GE(d.vu, 0);
   struct part {
     bool present;
@@ -298,7 +298,7 @@ TEST(DecompositionTest, IdentitiesOverRandomModels) {
     d.phiS = mul(vec(s, 1.0), vec(ss, ss + nss));
     d.phiC = mul(vec(tu, tu + ntu), vec(ts, ts + nts));
     d.run();
-    if (d.status == 2123) continue;  // an inadmissible draw
+    if (d.status == CandecResult::kInadmissible) continue;  // an inadmissible draw
     checkIdentities(d, ("trial " + std::to_string(trial) + " theta " +
                         std::to_string(th) + " Theta " + std::to_string(bigTh))
                            .c_str());

@@ -74,7 +74,7 @@ estimation fromDecomposition(const decomposition& dec, int n, int nf) {
 // /usr/bin/python3 tests/seats/reference.py filters  (trendNu, seasonalNu)
 TEST(EstimatesTest, AirlineImpulseResponse) {
   const decomposition dec = airline(0.4018, 0.5569, 12);
-  ASSERT_EQ(dec.status, 0);
+  ASSERT_EQ(dec.status, CandecResult::kDone);
   estimation e = fromDecomposition(dec, 600, 65);
   e.fill([](int t) { return t == 300 ? 1.0 : 0.0; });
   e.run();
@@ -101,7 +101,7 @@ TEST(EstimatesTest, AirlineImpulseResponse) {
 // here the line for the trend and c (-1)^t for the seasonal.
 TEST(EstimatesTest, KernelOfTheAutoregression) {
   const decomposition dec = airline(0.5, 0.3, 2);
-  ASSERT_EQ(dec.status, 0);
+  ASSERT_EQ(dec.status, CandecResult::kDone);
   estimation e = fromDecomposition(dec, 60, 40);
   e.transitoryFlag = 1;
   auto line = [](int t) { return 2.0 + 0.3 * t; };
@@ -130,7 +130,7 @@ TEST(EstimatesTest, TrendForecastsKeepTheDrift) {
   dec.phiS = {1};
   dec.phiC = {1};
   dec.run();
-  ASSERT_EQ(dec.status, 0);
+  ASSERT_EQ(dec.status, CandecResult::kDone);
   estimation e = fromDecomposition(dec, 50, 10);
   auto line = [](int t) { return 1.0 + 0.25 * t; };
   e.fill(line);
@@ -158,7 +158,7 @@ TEST(EstimatesTest, TrendForecastsKeepTheDrift) {
 // system.
 TEST(EstimatesTest, LinearityReversalAndMean) {
   const decomposition dec = airline(0.4018, 0.5569, 4);
-  ASSERT_EQ(dec.status, 0);
+  ASSERT_EQ(dec.status, CandecResult::kDone);
   auto one = [](int t) { return std::sin(0.3 * t) + 0.01 * t * t; };
   auto two = [](int t) { return std::cos(1.1 * t) - 0.2 * t; };
   estimation a = fromDecomposition(dec, 80, 20), b = a, c = a;
@@ -185,7 +185,7 @@ TEST(EstimatesTest, LinearityReversalAndMean) {
   st.phiS = {1};
   st.phiC = {1};
   st.run();
-  ASSERT_EQ(st.status, 0);
+  ASSERT_EQ(st.status, CandecResult::kDone);
   estimation m = fromDecomposition(st, 40, 10);
   m.d = 0;
   m.fill([](int t) { return 5.0 + std::sin(t); });

@@ -236,7 +236,7 @@ TEST(ComponentFilterTest, StationaryAgainstFft) {
 // impulse: 1, 0.5982 x 11, 1.0413, 0.86326242 x 11, 1.30636242).
 TEST(ComponentFilterTest, AirlineFilters) {
   decomposition d = airline(0.4018, 0.5569, 12);
-  ASSERT_EQ(d.status, 0);
+  ASSERT_EQ(d.status, CandecResult::kDone);
   auto minus = [](const double* a, int n) {
     vec m;
     for (int k = 1; k < n; ++k) m.push_back(-a[k]);

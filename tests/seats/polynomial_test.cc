@@ -442,7 +442,7 @@ TEST(SpectralFactorTest, RebuildsMovingAverages) {
 // Pseudo-spectrum value and minimum search.
 TEST(PseudoSpectrumTest, ValuesAndMinimum) {
   seatsLibraryStructure w;
-  w.componentSelector = 2;
+  w.componentSelector = PseudoSpectrum::kTrend;
   w.componentNum2[0] = 1;
   w.componentDen2[0] = 2;
   w.componentNumLength2 = w.componentDenLength2 = 1;
@@ -457,11 +457,11 @@ TEST(PseudoSpectrumTest, ValuesAndMinimum) {
   w.componentNumLength2 = 0;
   EXPECT_EQ(psval_(&w, &pi), 0);
   for (int selector : {0, 6, -1}) {  // any other selector reads block 2
-    w.componentSelector = selector;
+    w.componentSelector = static_cast<PseudoSpectrum>(selector);
     EXPECT_EQ(psval_(&w, &pi), 0);
   }
   // 2 + cos w from pi on [pi/2, pi]: one parabolic step onto hi.
-  w.componentSelector = 2;
+  w.componentSelector = PseudoSpectrum::kTrend;
   w.componentNum2[0] = 2, w.componentNum2[1] = 1;
   w.componentNumLength2 = 2;
   w.componentDen2[0] = 1;
