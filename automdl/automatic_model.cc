@@ -683,6 +683,11 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
     // covariance matrix short of full rank, a tolerance too small) passes
     // the candidate over too.
     if (regarima.estimationError != 0) return 0;
+    // A fit that stops with an AR root at one nearly cancelled by an MA
+    // root stands where the pair is a difference and nothing: the rank
+    // test above passes it over or not by rounding (in one unit of the
+    // series and not in another), so its roots pass it over.
+    if (unitRootCancelled(regarima)) return 0;
     const fitCriteria c = criteriaOf(outRec, regarima, seriesRec, y,
                                      seriesRec.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;

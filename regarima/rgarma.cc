@@ -1482,4 +1482,27 @@ estimationSummary rgarma(groupContext& group, outputContext& out,
   return estimationSummaryOf(regarima);
 }
 
+bool unitRootCancelled(const arimaModelTables& s) {
+  constexpr double kAtTheCircle = 1e-3;
+  const int* G = s.factorGroups;
+  inverseRoots ar, ma;
+  for (int f = G[1]; f <= G[2] - 1; ++f) {
+    if (!factorInverseRoots(s, f, ar)) continue;
+    for (int g = G[2]; g <= G[3] - 1; ++g) {
+      if (s.factorPeriods[g] != s.factorPeriods[f] ||
+          !factorInverseRoots(s, g, ma))
+        continue;
+      for (int i = 0; i < ar.n; ++i) {
+        if (std::abs(std::hypot(ar.re[i], ar.im[i]) - 1) > kAtTheCircle)
+          continue;
+        for (int j = 0; j < ma.n; ++j)
+          if (std::hypot(ar.re[i] - ma.re[j], ar.im[i] - ma.im[j]) <
+              kCommonRootGap)
+            return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace zov

@@ -15,6 +15,14 @@ inline constexpr int kEstTooFewObservations = 20;
 inline constexpr int kEstZeroDifferences = 19;
 inline constexpr int kEstCovarianceRank = 18;
 
+// True when a free AR factor has an inverse root within 1e-3 of the unit
+// circle that an inverse root of a free MA factor of the same period
+// nearly cancels (within 1e-2).  Such a fit stands on the ridge where the
+// pair is the model without it and a difference: its likelihood is that
+// of another model, and the rank of its covariance matrix is decided by
+// rounding.
+bool unitRootCancelled(const arimaModelTables& s);
+
 // Estimates the model with the options given (estimate 0: the regression
 // alone, the ARMA coefficients held); resid receives m residuals (the
 // caller gives room for max(m, modelSpanLength) values).  soft: the

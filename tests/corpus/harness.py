@@ -177,9 +177,9 @@ DESIGN_SPEC = ("a specification the series cannot use (trading day before "
                "1776 for sunspot_month) leaves the series listed after it "
                "unadjusted (637/25)")
 KNOWN = [
-    ("*", "seatsrefused", "a-fail|a-by", "open",
-     "Q01: beside a failing series, a series whose SEATS decomposition is "
-     "refused loses its rows of the SEATS data set (not written)"),
+    ("seatbelts_petrolprice", "outtypes", "c-est|c-noest", "design",
+     "the stored model has 53 outliers: a model holds at most 52 user "
+     "regressors and events, so it is refused when read back (637/109)"),
     ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),

@@ -243,4 +243,31 @@ TEST(BadInputs, UserSeasonalRegressorIsRefusedUnderThePseudoAdditiveMode) {
   }
 }
 
+TEST(BadInputs, ValueAtOrBelowZeroUnderTheAutomaticTransformation) {
+  // The series preparation meets the zero before the transformation test
+  // runs: the automatic choice becomes no transformation and the additive
+  // decomposition, said once, and the series is adjusted.
+  std::vector<double> y = zov::testing::airlineSeries(144, 0.4, 0.6, 0.03, 3);
+  y[30] = 0;
+  scratchRun run("autozero");
+  run.writeSeries("s", 12, y, 1990);
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.s date=date outstat=d.stat; var y;\n"
+                    " transform function=auto;"
+                    " arima model=((0,1,1)(0,1,1)); x11;\n"
+                    " output out=d.o d11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(zov::testing::occurrences(
+                log, "WARNING: The series has a value at or below zero: the "
+                     "automatic transformation is replaced by no "
+                     "transformation and the additive decomposition."),
+            1u)
+      << log;
+  EXPECT_EQ(log.find("log transformation cannot take"), std::string::npos);
+  EXPECT_EQ(zov::testing::statistic(run.read("stat"), "Mode"), "ADD");
+  EXPECT_FALSE(std::isnan(zov::testing::numberAt(run.read("o"), 30, "y_D11")));
+}
+
 }  // namespace

@@ -200,6 +200,13 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // unit: (1 0 0) at its unit, (1 0 2) at x1e6.
       {"tests/wholerun/data/expected_inflation.csv", 4, 1972,
        "transform function=log; automdl; x11;"},
+      // US GDP with nine quarters missing, under the log: the order
+      // search's (2 1 1) stops with AR 1.43, -0.43 (a root at one) against
+      // an MA of 0.9993, where the smallest pivot of its covariance lies
+      // between 7e-6 and 2.4e-5 of its largest by the unit, about the rank
+      // tolerance: (2 1 1) at its unit, (1 1 0) at x1000.
+      {"tests/wholerun/data/gdp_with_gaps.csv", 4, 1950,
+       "transform function=log; automdl; outlier; x11;"},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 0.1, 1e3, 1e9};
   for (const Case& c : cases) {
