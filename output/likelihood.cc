@@ -320,11 +320,19 @@ int prtmlcmp(outputContext& s, int header,
 namespace zov {
 
 int fittedMleSummary(outputContext& s, std::span<const double> data,
-                     int transformCode, double transformPower,
-                     const mleInputs& in, int printFlag) {
+                     std::span<const double> priors, int transformCode,
+                     double transformPower, const mleInputs& in,
+                     int printFlag) {
   if (data.empty()) return 0;
-  const std::vector<double> ones(data.size(), 1.0);
-  return prtmle(s, data, ones, 1,
+  // The data as observed (the prior-adjusted value times its factor) over
+  // the factors: each observation's Jacobian counts its prior factor.
+  std::vector<double> observed(data.begin(), data.end());
+  std::vector<double> factors(data.size(), 1.0);
+  for (std::size_t i = 0; i < data.size() && i < priors.size(); ++i) {
+    factors[i] = priors[i];
+    observed[i] = data[i] * priors[i];
+  }
+  return prtmle(s, observed, factors, 1,
                 transformCode == kEngineTransformLogit ? 3 : 5, transformPower,
                 printFlag, 1, 0, nullptr, 0, in);
 }
