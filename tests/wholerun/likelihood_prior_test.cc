@@ -69,20 +69,28 @@ TEST(LikelihoodWithPriorFactors, SummaryCountsThePriorFactors) {
     return likelihoodTables(run.listing());
   };
 
-  // The same model in the AIC test of the trading-day regressors and in
-  // its own summary: the same adjustment and criteria.
-  const std::vector<std::string> tested = tablesOf(
-      " transform function=log;\n adjust predefined=lom;\n"
-      " regression aictest=td;\n");
-  ASSERT_EQ(tested.size(), 2u);
-  for (const char* row :
-       {"Transformation Adjustment", "Adjusted Log Likelihood", "AIC", "BIC"}) {
-    const std::vector<double> test = rowOf(tested[0], row);
-    const std::vector<double> fitted = rowOf(tested[1], row);
-    ASSERT_EQ(test.size(), 2u) << row << "\n" << tested[0];
-    ASSERT_EQ(fitted.size(), 1u) << row << "\n" << tested[1];
-    EXPECT_EQ(rowOf(tested[1], "Number of Parameters Estimated")[0], 9);
-    EXPECT_NEAR(fitted[0], test[1], 1e-4) << row;
+  // The same model in the AIC test of its regressors (the trading day,
+  // Easter) and in its own summary: the same adjustment and criteria.
+  for (const char* test :
+       {" regression aictest=td;\n",
+        " regression predefined=easter(8) aictest=easter;\n"}) {
+    const std::vector<std::string> tested = tablesOf(
+        std::string(" transform function=log;\n adjust predefined=lom;\n") +
+        test);
+    ASSERT_EQ(tested.size(), 2u) << test;
+    // The regressors were kept: the summary is of the second model.
+    EXPECT_EQ(rowOf(tested[1], "Number of Parameters Estimated"),
+              std::vector<double>{
+                  rowOf(tested[0], "Number of Parameters Estimated")[1]})
+        << test;
+    for (const char* row : {"Transformation Adjustment",
+                            "Adjusted Log Likelihood", "AIC", "BIC"}) {
+      const std::vector<double> trial = rowOf(tested[0], row);
+      const std::vector<double> fitted = rowOf(tested[1], row);
+      ASSERT_EQ(trial.size(), 2u) << test << row << "\n" << tested[0];
+      ASSERT_EQ(fitted.size(), 1u) << test << row << "\n" << tested[1];
+      EXPECT_NEAR(fitted[0], trial[1], 1e-4) << test << row;
+    }
   }
 
   // Under the log the adjustment is -sum ln y of the data, whatever the
