@@ -82,6 +82,10 @@ double aiccOf(double lj, double e, double k);
 double hqOf(double lj, double e, double k);
 double bicOf(double lj, double e, double k);
 
+// x carries the multiplicative prior factors of the observations (ones
+// without them); additive prior factors, subtracted before the
+// transformation, leave its Jacobian alone and reach here as ones, so every
+// caller takes the path of priorMode 1.
 // mode 0 shows the MLESummary factoid; -1 fills `record` and shows nothing
 // (with a null record it acts as 0); any other mode only keeps the values
 // in the state.  Printing needs X-11 printing on and `printFlag`.  `header`
