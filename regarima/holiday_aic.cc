@@ -122,9 +122,9 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
   const std::int32_t saved = out.x11Printing;
   out.x11Printing = 0;
   c.last = mleStatistics{};
-  prtmle(out, data, priors, 1, series.transformCode == 3 ? 3 : 5,
-         series.transformPower, 1, 0, 0, &c.last, -1,
-         mleInputsOf(series, regarima));
+  prtmle(out, data, priors, PriorFactorMode::kMultiplicative,
+         series.transformCode == 3 ? 3 : 5, series.transformPower, 1, 0, 0,
+         &c.last, -1, mleInputsOf(series, regarima));
   out.x11Printing = saved;
   out.mleAicc = c.last.aicc;
   return regarima.estimationError;
