@@ -70,8 +70,9 @@ fitCriteria criteriaOf(outputContext& out, regarimaWork& regarima,
   out.mleBicNormalised = NAN;
   const int saved = out.x11Printing;
   out.x11Printing = 1;
-  prtmle(out, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 0, 0, 0,
-         nullptr, 1, mleInputsOf(spans, regarima));
+  prtmle(out, {y, static_cast<std::size_t>(n)}, ones,
+         PriorFactorMode::kMultiplicative, code, lambda, 0, 0, 0, nullptr, 1,
+         mleInputsOf(spans, regarima));
   out.x11Printing = saved;
   fitCriteria c;
   c.aicc = notFinite(out.mleAicc) ? NAN : out.mleAicc;
@@ -87,8 +88,9 @@ mleStatistics statisticsOf(outputContext& out, regarimaWork& regarima,
   mleStatistics record;
   const int saved = out.x11Printing;
   out.x11Printing = 0;
-  prtmle(out, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 1, 0, 0,
-         &record, -1, mleInputsOf(spans, regarima));
+  prtmle(out, {y, static_cast<std::size_t>(n)}, ones,
+         PriorFactorMode::kMultiplicative, code, lambda, 1, 0, 0, &record, -1,
+         mleInputsOf(spans, regarima));
   out.x11Printing = saved;
   return record;
 }

@@ -260,8 +260,9 @@ mleStatistics recordOf(outputContext& out, regarimaWork& regarima,
   mleStatistics record;
   const int saved = out.x11Printing;
   out.x11Printing = 0;
-  prtmle(out, {y, static_cast<std::size_t>(n)}, x, 1, code, lambda, 1,
-         notes ? 1 : 0, 0, &record, -1, mleInputsOf(spans, regarima));
+  prtmle(out, {y, static_cast<std::size_t>(n)}, x,
+         PriorFactorMode::kMultiplicative, code, lambda, 1, notes ? 1 : 0, 0,
+         &record, -1, mleInputsOf(spans, regarima));
   out.x11Printing = saved;
   return record;
 }

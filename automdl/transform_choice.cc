@@ -252,8 +252,9 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
   automdl.transformAiccLog = kMissing;
   if (printTest) {
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
-    prtmle(out, {y, static_cast<std::size_t>(n)}, ones, 1, 4, 1.0, 1, 0, 1900,
-           nullptr, 0, mleInputsOf(seriesRec, regarima));
+    prtmle(out, {y, static_cast<std::size_t>(n)}, ones,
+           PriorFactorMode::kMultiplicative, 4, 1.0, 1, 0, 1900, nullptr, 0,
+           mleInputsOf(seriesRec, regarima));
   }
 
   // Second fit: the logarithm (of the series less its leap-year effect).
@@ -295,7 +296,8 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
         criteriaOf(out, regarima, seriesRec, level.data(), n, 1, 0.0).aicc;
     automdl.transformAiccLog = aiccLog;
     if (printTest)
-      prtmle(out, level, ones, 1, 1, 0.0, 1, likelihoodNotes, 1901, nullptr, 0,
+      prtmle(out, level, ones, PriorFactorMode::kMultiplicative, 1, 0.0, 1,
+             likelihoodNotes, 1901, nullptr, 0,
              mleInputsOf(seriesRec, regarima));
   }
 

@@ -49,7 +49,7 @@ double logDerivative(double u, int code, double lambda) {
 }  // namespace
 
 double transformJacobian(std::span<const double> y, std::span<const double> x,
-                         int priorMode, int code, double lambda,
+                         PriorFactorMode priorMode, int code, double lambda,
                          const mleInputs& in) {
   // Observations m + 1 .. n of the model span: elements m .. n - 1.
   const std::size_t first = static_cast<std::size_t>(std::max(in.m, 0));
@@ -57,7 +57,7 @@ double transformJacobian(std::span<const double> y, std::span<const double> x,
       std::min(y.size(), static_cast<std::size_t>(std::max(in.n, 0)));
   double j = 0;
   for (std::size_t i = first; i < last; ++i) {
-    if (priorMode >= 2) {  // additive priors: z = g(y)
+    if (priorMode == PriorFactorMode::kAdditive) {  // z = g(y)
       j += logDerivative(y[i], code, lambda);
       continue;
     }
@@ -144,9 +144,9 @@ void clearRecord(mleStatistics& r) {
 }  // namespace
 
 int prtmle(outputContext& s, std::span<const double> y,
-           std::span<const double> x, int priorMode, int code, double lambda,
-           int printFlag, int notesFlag, int header, mleStatistics* record,
-           int mode, const mleInputs& in) {
+           std::span<const double> x, PriorFactorMode priorMode, int code,
+           double lambda, int printFlag, int notesFlag, int header,
+           mleStatistics* record, int mode, const mleInputs& in) {
   if (mode == -1 && record == nullptr) mode = 0;
   if (mode == -1) clearRecord(*record);
   const bool exact = (!in.hasAr || in.exactAr) && (!in.hasMa || in.exactMa);
@@ -320,11 +320,19 @@ int prtmlcmp(outputContext& s, int header,
 namespace zov {
 
 int fittedMleSummary(outputContext& s, std::span<const double> data,
-                     int transformCode, double transformPower,
-                     const mleInputs& in, int printFlag) {
+                     std::span<const double> priors, int transformCode,
+                     double transformPower, const mleInputs& in,
+                     int printFlag) {
   if (data.empty()) return 0;
-  const std::vector<double> ones(data.size(), 1.0);
-  return prtmle(s, data, ones, 1,
+  // The data as observed (the prior-adjusted value times its factor) over
+  // the factors: each observation's Jacobian counts its prior factor.
+  std::vector<double> observed(data.begin(), data.end());
+  std::vector<double> factors(data.size(), 1.0);
+  for (std::size_t i = 0; i < data.size() && i < priors.size(); ++i) {
+    factors[i] = priors[i];
+    observed[i] = data[i] * priors[i];
+  }
+  return prtmle(s, observed, factors, PriorFactorMode::kMultiplicative,
                 transformCode == kEngineTransformLogit ? 3 : 5, transformPower,
                 printFlag, 1, 0, nullptr, 0, in);
 }

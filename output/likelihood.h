@@ -71,7 +71,7 @@ inline constexpr int kEngineTransformNone = 4;
 // series of prior factors, multiplied by `priorFactors` and combined with
 // the regression factors as the prior mode says).
 double transformJacobian(std::span<const double> y, std::span<const double> x,
-                         int priorMode, int code, double lambda,
+                         PriorFactorMode priorMode, int code, double lambda,
                          const mleInputs& in);
 
 // Criteria of a log likelihood LJ (= L + J) with e effective observations
@@ -82,14 +82,18 @@ double aiccOf(double lj, double e, double k);
 double hqOf(double lj, double e, double k);
 double bicOf(double lj, double e, double k);
 
+// x carries the multiplicative prior factors of the observations (ones
+// without them); additive prior factors, subtracted before the
+// transformation, leave its Jacobian alone and reach here as ones, so every
+// caller takes the multiplicative path.
 // mode 0 shows the MLESummary factoid; -1 fills `record` and shows nothing
 // (with a null record it acts as 0); any other mode only keeps the values
 // in the state.  Printing needs X-11 printing on and `printFlag`.  `header`
 // is the message of the factoid's heading (0 for none).
 int prtmle(outputContext& state, std::span<const double> y,
-           std::span<const double> x, int priorMode, int code, double lambda,
-           int printFlag, int notesFlag, int header, mleStatistics* record,
-           int mode, const mleInputs& in);
+           std::span<const double> x, PriorFactorMode priorMode, int code,
+           double lambda, int printFlag, int notesFlag, int header,
+           mleStatistics* record, int mode, const mleInputs& in);
 
 // One MLESummary of several models: record 0 is the first model, whose
 // variance decides whether the likelihood rows are shown.  `exact` and

@@ -62,6 +62,21 @@ void placeMissingStandIns(const seriesContext& state, double* y, int count) {
   }
 }
 
+std::vector<double> multiplicativePriors(const calendarWork& calendar,
+                                         const seriesContext& series, int first,
+                                         int count) {
+  std::vector<double> p(static_cast<std::size_t>(std::max(count, 0)), 1.0);
+  if (calendar.priorFactors == nullptr ||
+      series.priorFactorMode == PriorFactorMode::kAdditive)
+    return p;
+  for (int i = 0; i < count; ++i) {
+    const int k = first + i - series.priorCopyPos;
+    if (k >= 0 && k < calendar.priorFactorRows)
+      p[static_cast<std::size_t>(i)] = calendar.priorFactors[k];
+  }
+  return p;
+}
+
 double varianceFloor(const seriesContext& state) {
   const double unit = modelUnit(state);
   return 2 * machcon(1) * unit * unit;

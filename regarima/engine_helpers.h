@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/procstate.h"
 
@@ -64,6 +65,16 @@ double modelUnit(const seriesContext& state);
 // would keep no digit of the series.  A stand-in of the series' own level
 // keeps every sum in its unit, so the fit is the same in every unit.
 void placeMissingStandIns(const seriesContext& state, double* y, int count);
+
+// The multiplicative prior factors of `count` observations of the extended
+// series from position `first`: 1 where the prior adjustment has no factor,
+// and for every observation when the factors are subtracted (additive
+// factors leave the scale of the series, and so the likelihood's Jacobian,
+// alone).  The likelihood of the data divides by these factors before the
+// transformation, so its adjustment counts them.
+std::vector<double> multiplicativePriors(const calendarWork& calendar,
+                                         const seriesContext& series, int first,
+                                         int count);
 
 // The innovation variance below which a fit counts as exact: twice the
 // machine precision in units of the model series squared.

@@ -11,6 +11,7 @@
 #include "output/likelihood.h"
 #include "output/objects.h"
 #include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
 #include "regarima/regression_list.h"
 #include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
@@ -112,13 +113,18 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
     data[static_cast<std::size_t>(i)] = regarima.extendedSeries != nullptr
                                             ? regarima.extendedSeries[start + i]
                                             : 1.0;
-  const std::vector<double> ones(data.size(), 1.0);
+  // Over the data as observed: each observation's Jacobian counts its
+  // prior factor, as the summary of the fitted model does.
+  const std::vector<double> priors =
+      multiplicativePriors(regarima, series, start, c.n);
+  for (int i = 0; i < c.n; ++i)
+    data[static_cast<std::size_t>(i)] *= priors[static_cast<std::size_t>(i)];
   const std::int32_t saved = out.x11Printing;
   out.x11Printing = 0;
   c.last = mleStatistics{};
-  prtmle(out, data, ones, 1, series.transformCode == 3 ? 3 : 5,
-         series.transformPower, 1, 0, 0, &c.last, -1,
-         mleInputsOf(series, regarima));
+  prtmle(out, data, priors, PriorFactorMode::kMultiplicative,
+         series.transformCode == 3 ? 3 : 5, series.transformPower, 1, 0, 0,
+         &c.last, -1, mleInputsOf(series, regarima));
   out.x11Printing = saved;
   out.mleAicc = c.last.aicc;
   return regarima.estimationError;

@@ -515,8 +515,9 @@ void likelihoodSummary(stageRun& r) {
   std::vector<double> data(st.extendedSeries + st.posFirstObs,
                            st.extendedSeries + st.posFirstObs + r.msl);
   placeMissingStandIns(st, data.data(), r.msl);
-  fittedMleSummary(r.st, data, st.transformCode, st.transformPower,
-                   mleInputsOf(st, st),
+  fittedMleSummary(r.st, data,
+                   multiplicativePriors(st, st, st.posFirstObs, r.msl),
+                   st.transformCode, st.transformPower, mleInputsOf(st, st),
                    printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 

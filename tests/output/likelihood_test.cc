@@ -33,7 +33,8 @@ TEST(OutputLikelihood, CriteriaAgreeWithStatsmodels) {
   mleStatistics r;
   x12MainStructure s;
   // The logarithm: Box-Cox power 0; J = -sum ln y over observations 14..144.
-  prtmle(s, y, ones, 0, 1, 0.0, 1, 0, 0, &r, -1, airlineFit());
+  prtmle(s, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 0, 0, &r, -1,
+         airlineFit());
   EXPECT_NEAR(r.jacobian, -735.2942643034994, 1e-9);
   EXPECT_NEAR(r.adjustedLogLikelihood, -490.5977775034994, 1e-9);
   EXPECT_NEAR(r.aic, 987.1955550069988, 1e-9);
@@ -59,32 +60,42 @@ TEST(OutputLikelihood, JacobianOfEachTransformation) {
   const std::vector<double> p = {0.2, 0.5, 0.9};
   const std::vector<double> one(3, 1.0);
   const double logit = -(std::log(0.16) + std::log(0.25) + std::log(0.09));
-  EXPECT_NEAR(transformJacobian(p, one, 0, kEngineTransformLogit, 0, in), logit,
-              1e-14);
-  EXPECT_NEAR(transformJacobian(p, one, 2, kEngineTransformLogit, 0, in), logit,
-              1e-14);
+  EXPECT_NEAR(transformJacobian(p, one, PriorFactorMode::kOpen,
+                                kEngineTransformLogit, 0, in),
+              logit, 1e-14);
+  EXPECT_NEAR(transformJacobian(p, one, PriorFactorMode::kAdditive,
+                                kEngineTransformLogit, 0, in),
+              logit, 1e-14);
   const std::vector<double> y = {10, 20, 40};
   const std::vector<double> t = {0.9, 1.1, 1.2};
   const double lnT = std::log(0.9) + std::log(1.1) + std::log(1.2);
-  EXPECT_NEAR(transformJacobian(y, t, 1, 1, 1.0, in), -lnT, 1e-14);
-  EXPECT_NEAR(transformJacobian(y, t, 1, 1, 1.0 - 1e-9, in), -lnT, 1e-7);
-  EXPECT_NEAR(transformJacobian(y, t, 1, kEngineTransformNone, 1.0, in), -lnT,
-              1e-14);
+  EXPECT_NEAR(
+      transformJacobian(y, t, PriorFactorMode::kMultiplicative, 1, 1.0, in),
+      -lnT, 1e-14);
+  EXPECT_NEAR(transformJacobian(y, t, PriorFactorMode::kMultiplicative, 1,
+                                1.0 - 1e-9, in),
+              -lnT, 1e-7);
+  EXPECT_NEAR(transformJacobian(y, t, PriorFactorMode::kMultiplicative,
+                                kEngineTransformNone, 1.0, in),
+              -lnT, 1e-14);
   // The logarithm: -sum ln y, whatever the prior factors.
   const double lnY = std::log(10.0) + std::log(20.0) + std::log(40.0);
-  EXPECT_NEAR(transformJacobian(y, t, 1, 1, 0.0, in), -lnY, 1e-13);
+  EXPECT_NEAR(
+      transformJacobian(y, t, PriorFactorMode::kMultiplicative, 1, 0.0, in),
+      -lnY, 1e-13);
   // Square root under additive priors: -1/2 sum ln y.
-  EXPECT_NEAR(transformJacobian(y, t, 2, 1, 0.5, in), -lnY / 2, 1e-13);
+  EXPECT_NEAR(transformJacobian(y, t, PriorFactorMode::kAdditive, 1, 0.5, in),
+              -lnY / 2, 1e-13);
   // A zero value or factor is skipped; the first m observations too.
   const std::vector<double> z = {0, 20, 40};
   in.m = 1;
-  EXPECT_NEAR(transformJacobian(z, one, 0, 1, 0.0, in),
+  EXPECT_NEAR(transformJacobian(z, one, PriorFactorMode::kOpen, 1, 0.0, in),
               -(std::log(20.0) + std::log(40.0)), 1e-13);
   // Only an exact zero is skipped: values of a series in units of 1e-20
   // all count.
   const std::vector<double> tiny = {1e-20, 2e-20, 4e-20};
   in.m = 0;
-  EXPECT_NEAR(transformJacobian(tiny, one, 0, 1, 0.0, in),
+  EXPECT_NEAR(transformJacobian(tiny, one, PriorFactorMode::kOpen, 1, 0.0, in),
               -(std::log(1e-20) + std::log(2e-20) + std::log(4e-20)), 1e-10);
 }
 
@@ -103,7 +114,8 @@ TEST_F(OutputMleSummary, OneModelUnderBothStatements) {
   for (const char* proc : {"X12", "X13"}) {
     begin(proc, 12);
     const auto calls = record([&] {
-      prtmle(*state, y, ones, 0, 1, 0.0, 1, 1, 0, nullptr, 0, airlineFit());
+      prtmle(*state, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 1, 0, nullptr,
+             0, airlineFit());
     });
     const std::string p = proc[2] == '3' ? "x13" : "x12";
     EXPECT_NE(calls[0].find("146:20=\"factoid\", 144:12=factoid#", 0),
@@ -200,7 +212,8 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
     in.exactMa = c.exact;
     in.estimationStatus = c.status;
     const auto calls = record([&] {
-      prtmle(*state, y, ones, 0, c.code, 1.0, 1, 1, 0, nullptr, 0, in);
+      prtmle(*state, y, ones, PriorFactorMode::kOpen, c.code, 1.0, 1, 1, 0,
+             nullptr, 0, in);
     });
     const auto& f = *items(host::report::item::factoid).back();
     EXPECT_EQ(labels(f), c.labels) << c.what;
@@ -221,8 +234,8 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
   state->x11Printing = 1;
   mleStatistics r;
   EXPECT_TRUE(record([&] {
-                prtmle(*state, y, ones, 0, 1, 0.0, 1, 0, 0, &r, -1,
-                       airlineFit());
+                prtmle(*state, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 0, 0,
+                       &r, -1, airlineFit());
               }).empty());
   EXPECT_TRUE(testing::missing(r.aic) && testing::missing(r.n));
   EXPECT_NEAR(state->mleAicc, 987.3845313849515, 1e-9);
@@ -230,8 +243,10 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
   state->x11Printing = 0;
   mleInputs in = airlineFit();
   in.outliersNoteOnly = true;
-  const auto calls = record(
-      [&] { prtmle(*state, y, ones, 0, 1, 0.0, 1, 1, 0, nullptr, 0, in); });
+  const auto calls = record([&] {
+    prtmle(*state, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 1, 0, nullptr, 0,
+           in);
+  });
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NE(calls[0].find("[928]"), std::string::npos);
   EXPECT_EQ(host.returnCode(), 0);
@@ -241,10 +256,11 @@ TEST_F(OutputMleSummary, SeveralModelsSideBySide) {
   numericTexts();
   mleStatistics a, b;
   x12MainStructure scratch;
-  prtmle(scratch, y, ones, 0, 1, 0.0, 1, 0, 0, &a, -1, airlineFit());
+  prtmle(scratch, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 0, 0, &a, -1,
+         airlineFit());
   mleInputs in = airlineFit();
   in.freeArma = 3;
-  prtmle(scratch, y, ones, 0, 1, 0.0, 1, 0, 0, &b, -1, in);
+  prtmle(scratch, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 0, 0, &b, -1, in);
   std::strcpy(a.name, "Without TD");
   a.nameLength = 10;
   std::strcpy(b.name, "With TD");

@@ -39,7 +39,8 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
          kNoDifferencing, kAcfResidual, 0);
   // The likelihood summary of the airline model of log passengers.
   const std::vector<double> ones(y.size(), 1.0);
-  prtmle(s, y, ones, 0, 1, 0.0, 1, 1, 0, nullptr, 0, testing::airlineFit());
+  prtmle(s, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 1, 0, nullptr, 0,
+         testing::airlineFit());
   // Forecasts of log passengers (R 4.2.2, predict(arima(log(AirPassengers),
   // order=c(0,1,1), seasonal=list(order=c(0,1,1), period=12), method="ML",
   // kappa=1e10), n.ahead=2)): 6.110185564 and 6.053774681, standard errors
