@@ -173,7 +173,7 @@ bool passOut(groupContext& group, outputContext& out, seriesContext& series,
     table(group, out, series, step, x11, x, at.F, at.L, kind, variant, iopt,
           nullptr, number);
   if (step.fatal == 0 && tableSaved(series, number))
-    savout(group, out, series, step, x, first, last, number);
+    saveTable(group, out, series, step, x, first, last, kind, number);
   return step.fatal == 0;
 }
 
@@ -224,7 +224,7 @@ bool allocateDPass(groupPools& pools, stepControl& control,
 bool d8Tables(groupContext& groupRec, outputContext& outRec,
               regressionLists& regression, seriesContext& series,
               stepContext& step, x11Work& x11, const dPassOut& out,
-              const dPassLayout& a, double* bias) {
+              const dPassLayout& a) {
   const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
   const int type = series.x11Type;
   auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
@@ -241,23 +241,9 @@ bool d8Tables(groupContext& groupRec, outputContext& outRec,
                   x11.x11ExtremeFactors[t]);
   };
   unmodified();
-  if (series.decompositionMode == DecompositionMode::kLogAdditive) {
-    // A log-additive decomposition shows its ratios in multiplicative terms:
-    // the printer takes them out of the logarithms itself, OUT= is given
-    // them so.
-    if (P(kTableD8))
-      table(groupRec, outRec, series, step, x11, x11.x11SIUnmodified, F, L, 8,
-            1, 1, nullptr, kTableD8);
-    std::copy(x11.x11SIUnmodified + B, x11.x11SIUnmodified + N + 1, bias + B);
-    vecexp(bias, B, N);
-    if (!passOut(groupRec, outRec, series, step, x11, out, bias, F, L, 8, 1, 1,
-                 kTableD8, false))
-      return false;
-  } else if (!passOut(groupRec, outRec, series, step, x11, out,
-                      x11.x11SIUnmodified, F, L, 8, 1, 1, kTableD8,
-                      P(kTableD8))) {
+  if (!passOut(groupRec, outRec, series, step, x11, out, x11.x11SIUnmodified,
+               F, L, 8, 1, 1, kTableD8, P(kTableD8)))
     return false;
-  }
   // 4. D8A: the tests run whatever the print switches say; those only
   // silence their tables.
   {
@@ -293,7 +279,7 @@ bool d8Tables(groupContext& groupRec, outputContext& outRec,
 // 7.-9. D9, D9A and one year of factors ahead.
 bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
               stepContext& step, x11Work& x11, const dPassOut& out,
-              const dPassLayout& a, double neutral, double* scratch) {
+              const dPassLayout& a, double neutral) {
   const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
   const int type = series.x11Type;
   auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
@@ -315,25 +301,9 @@ bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
             : kMissing;
     x11.x11TrendLS[t] = neutral;
   }
-  if (series.decompositionMode == DecompositionMode::kLogAdditive) {
-    // The replacement values of a log-additive decomposition are still
-    // logarithms here: as for D8, the printer takes them out of the
-    // logarithms and OUT= is given them so, the missing ones left missing.
-    if (P(kTableD9))
-      table(group, outRec, series, step, x11, x11.x11OutlierAdjusted, F, L, 9,
-            1, 5, nullptr, kTableD9);
-    for (int t = B; t <= N; ++t)
-      scratch[t] = isMissing(x11.x11OutlierAdjusted[t])
-                       ? kMissing
-                       : expovf(x11.x11OutlierAdjusted[t]);
-    if (!passOut(group, outRec, series, step, x11, out, scratch, F, L, 9, 1, 5,
-                 kTableD9, false))
-      return false;
-  } else if (!passOut(group, outRec, series, step, x11, out,
-                      x11.x11OutlierAdjusted, F, L, 9, 1, 5, kTableD9,
-                      P(kTableD9))) {
+  if (!passOut(group, outRec, series, step, x11, out, x11.x11OutlierAdjusted,
+               F, L, 9, 1, 5, kTableD9, P(kTableD9)))
     return false;
-  }
   // D9A, the moving seasonality ratios.
   if (type < 2 && P(kTableD9A)) {
     prtd9a(outRec, step.stepHooks, x11.x11PrintOff, x11.msrValues, s);
@@ -764,14 +734,12 @@ int x11pt3(groupContext& group, outputContext& outRec,
   const dPassOut out{F, L};
   // 2.-6. The seasonal filter choice and the final seasonal factors, D8,
   // D8A, D8B.
-  if (!d8Tables(group, outRec, regression, seriesRec, step, x11, out, layout,
-                w.bias))
+  if (!d8Tables(group, outRec, regression, seriesRec, step, x11, out, layout))
     return 0;
   // 7.-9. D9, D9A and one year of factors ahead.
   double neutral =
       seriesRec.decompositionMode == DecompositionMode::kMultiplicative ? 1 : 0;
-  if (!d9Tables(group, outRec, seriesRec, step, x11, out, layout, neutral,
-                w.bias))
+  if (!d9Tables(group, outRec, seriesRec, step, x11, out, layout, neutral))
     return 0;
   // 10. D10.
   if (!d10Tables(group, outRec, seriesRec, step, x11, out, layout, w, neutral,

@@ -384,11 +384,32 @@ int pair(groupContext& group, outputContext& out, seriesContext& seriesRec,
     table(group, out, seriesRec, step, x11, series, first, last, kind, variant,
           iopt, extra, n);
   if (step.fatal == 0 && tableSaved(seriesRec, n))
-    savout(group, out, seriesRec, step, series, saveFirst, saveLast, n);
+    saveTable(group, out, seriesRec, step, series, saveFirst, saveLast, kind,
+              n);
   return 0;
 }
 
 }  // namespace
+
+int saveTable(groupContext& group, outputContext& out, seriesContext& seriesRec,
+              stepContext& step, const double* series, int first, int last,
+              int kind, int tableNumber) {
+  // A log-additive decomposition holds its values in logarithms; OUT= is
+  // given them as the table shows them, in multiplicative terms, the
+  // extreme-value weights (kind 17) as they are.
+  if (seriesRec.decompositionMode != DecompositionMode::kLogAdditive ||
+      kind == 17 || first > last || out.x11Printing != 0)
+    return savout(group, out, seriesRec, step, series, first, last,
+                  tableNumber);
+  scratchArray work(group.scratchPool, std::max(group.workArrayLength, last));
+  double* Y = work.get();
+  if (Y == nullptr) return 0;
+  for (int i = std::max(first, 0); i <= last; ++i) {
+    const double x = series[i];
+    Y[i] = isMissing(x) || x == step.missingReplacement ? x : expovf(x);
+  }
+  return savout(group, out, seriesRec, step, Y, first, last, tableNumber);
+}
 
 int printAndSave(groupContext& group, outputContext& out,
                  seriesContext& seriesRec, stepContext& step, x11Work& x11,

@@ -48,6 +48,13 @@ int printAndSave(groupContext& group, outputContext& out,
                  const double* series, int first, int last, int kind,
                  int variant, int iopt, const double* extra, int tableNumber);
 
+// Saves one table for OUT= (savout) as the printer shows it: the values of
+// a log-additive decomposition other than extreme-value weights (kind 17)
+// are taken out of their logarithms first.
+int saveTable(groupContext& group, outputContext& out, seriesContext& seriesRec,
+              stepContext& step, const double* series, int first, int last,
+              int kind, int tableNumber);
+
 // The note 821 after a printed trend table (B7, C7, D7, D12) whose values
 // at or below zero were replaced inside the span of the series: the table's
 // short name and the message, when the table is printed.

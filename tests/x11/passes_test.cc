@@ -306,17 +306,21 @@ TEST_F(X11Passes, OutColumnsWhateverIsSelectedOrPrinted) {
   }
 }
 
-// The unmodified SI ratios D8 and the replacement values D9 of a
-// log-additive decomposition are shown in multiplicative terms, in the
-// listing (in percent) as in OUT=: the printed table is the saved one, a
-// value missing in one is missing in the other.
-TEST_F(X11Passes, LogAdditiveD8AndD9ArePrintedAsTheyAreSaved) {
+// A log-additive decomposition runs the B, C and D passes in logarithms;
+// its tables are shown in multiplicative terms, in the listing as in OUT=:
+// every printed value is the saved one (times 100 where the table says it
+// shows percentages, to the decimals printed), a value missing in one is
+// missing in the other.  Levels (B7, C1, D1, D7), factors and ratios (B20,
+// D8, D9) and the extreme-value weights (B17, C17), which are no
+// logarithms.
+TEST_F(X11Passes, LogAdditiveTablesArePrintedAsTheyAreSaved) {
   const fs::path listing = folder_ / "p.lst";
   std::ofstream(folder_ / "p.zov")
       << "libname ex \"" << (folder_ / "data").string() << "\"; libname res \""
       << (folder_ / "out").string()
       << "\"; proc x12 data=ex.ukgas date=date; var gas; x11 mode=logadd;"
-         " output out=res.o a1 d8 d9; run;";
+         " tables b7 b17 b20 c1 d1 d7;"
+         " output out=res.o a1 b7 b17 b20 c1 c17 d1 d7 d8 d9; run;";
   ASSERT_EQ(zov::testing::runCommand(std::string(ZOV_COMMAND) + " " +
                                          (folder_ / "p.zov").string() +
                                          " --listing " + listing.string() +
@@ -325,7 +329,8 @@ TEST_F(X11Passes, LogAdditiveD8AndD9ArePrintedAsTheyAreSaved) {
             0)
       << log_;
   auto col = columns("gas");
-  for (const std::string name : {"D8", "D9"}) {
+  for (const std::string name :
+       {"B7", "B17", "B20", "C1", "C17", "D1", "D7", "D8", "D9"}) {
     SCOPED_TRACE(name);
     const std::vector<double>& saved = col[name];
     ASSERT_GE(saved.size(), 8u);
@@ -334,10 +339,12 @@ TEST_F(X11Passes, LogAdditiveD8AndD9ArePrintedAsTheyAreSaved) {
     std::ifstream in(listing);
     std::string line;
     bool inside = false;
+    double scale = 1;
     std::size_t compared = 0, formed = 0;
     while (std::getline(in, line)) {
       if (line.rfind(name + "  ", 0) == 0) inside = true;
       if (!inside) continue;
+      if (line.find("shown as percentages") != std::string::npos) scale = 100;
       if (compared > 0 && line.empty()) break;
       if (line.size() < 5 || line[0] < '1' || line[0] > '2') continue;
       const int year = std::stoi(line.substr(0, 4));
@@ -352,9 +359,13 @@ TEST_F(X11Passes, LogAdditiveD8AndD9ArePrintedAsTheyAreSaved) {
           continue;
         }
         ++formed;
-        EXPECT_GT(saved[at], 0.2) << line;
-        EXPECT_LT(saved[at], 5.0) << line;
-        EXPECT_NEAR(std::stod(cell), 100 * saved[at], 0.001) << line;
+        const std::size_t point = cell.find('.');
+        const double half =
+            0.5 * std::pow(10.0, point == std::string::npos
+                                     ? 0.0
+                                     : -static_cast<double>(cell.size() -
+                                                            point - 1));
+        EXPECT_NEAR(std::stod(cell), scale * saved[at], half + 1e-9) << line;
       }
     }
     EXPECT_GE(compared, saved.size() - 3);
