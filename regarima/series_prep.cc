@@ -651,9 +651,17 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
       additiveRefuses(2501);
     }
   } else if ((seriesRec.priorAdjKind == 2 || seriesRec.priorAdjKind == 3) &&
-             seriesRec.decompositionMode == DecompositionMode::kAdditive &&
-             x11Requested) {
-    additiveRefuses(seriesRec.priorAdjKind == 2 ? 2502 : 2503);
+             seriesRec.decompositionMode == DecompositionMode::kAdditive) {
+    if (x11Requested) {
+      additiveRefuses(seriesRec.priorAdjKind == 2 ? 2502 : 2503);
+    } else {
+      // Length-of-month factors are ratios: an untransformed series
+      // without X-11 takes its prior factors as differences, and would
+      // have the ratios (about 1) subtracted from its values.
+      ok = 0;
+      msg(9860, {seriesRec.priorAdjKind == 2 ? "length-of-month"
+                                             : "length-of-quarter"});
+    }
   }
 }
 

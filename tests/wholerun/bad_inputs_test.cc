@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -267,7 +268,34 @@ TEST(BadInputs, ValueAtOrBelowZeroUnderTheAutomaticTransformation) {
       << log;
   EXPECT_EQ(log.find("log transformation cannot take"), std::string::npos);
   EXPECT_EQ(zov::testing::statistic(run.read("stat"), "Mode"), "ADD");
-  EXPECT_FALSE(std::isnan(zov::testing::numberAt(run.read("o"), 30, "y_D11")));
+  EXPECT_FALSE(std::isnan(zov::testing::numberAt(run.read("o"), 31, "y_D11")));
+}
+
+TEST(BadInputs, LengthOfMonthPriorOfAnUntransformedSeriesWithoutX11) {
+  // Length-of-month factors are ratios.  Under X11 MODE=MULT they divide
+  // the untransformed series (January 1949: 112 / (31 / 30.4375)); without
+  // X-11 the untransformed series takes its prior factors as differences,
+  // so the adjustment is refused rather than 1.0185 subtracted.
+  scratchRun run("lomnox11");
+  std::filesystem::copy_file(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+      run.folder() / "airline.csv");
+  const auto program = [](const std::string& x11) {
+    return "proc x13 data=d.airline date=date; var passengers;\n"
+           " transform function=none; adjust predefined=lom;"
+           " arima model=((0,1,1)(0,1,1)); " +
+           x11 + "\n output out=d.o b1;\nrun;\n";
+  };
+  std::string log;
+  EXPECT_EQ(run.run(program(""), log), 1) << log;
+  EXPECT_NE(log.find("ERROR: The length-of-month prior adjustment divides the "
+                     "series by its factors"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(run.exists("o"));
+  ASSERT_EQ(run.run(program("x11 mode=mult;"), log), 0) << log;
+  EXPECT_NEAR(zov::testing::numberAt(run.read("o"), 1, "passengers_B1"),
+              112 / (31 / 30.4375), 1e-9);
 }
 
 }  // namespace
