@@ -497,11 +497,13 @@ bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
       if (step.proc.periodGiven) {
         xmsput(session, kCatX12, 41, {group.stepPeriod});
       } else {
-        char name[17] = {};
+        // Room for the longest interval name: an inferred interval of
+        // seconds with a large multiplier and its shift runs past 16
+        // characters, and the message must say what the data hold.
+        char name[64] = {};
         int length = static_cast<int>(sizeof name);
         if (zinttxt(name, &length, &inferred) != 0) length = 0;
-        xmsput(session, kCatX12, 16,
-               {msgArg::chars(std::min(length, 16), name)});
+        xmsput(session, kCatX12, 16, {msgArg::chars(length, name)});
       }
       return false;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -240,6 +241,55 @@ TEST(BadInputs, UserSeasonalRegressorIsRefusedUnderThePseudoAdditiveMode) {
     const csvTable o = run.read("o");
     ASSERT_GE(o.size(), 145u);
     EXPECT_FALSE(std::isnan(zov::testing::numberAt(o, 100, "y_D10B")));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Datetime time IDs `step` seconds apart from midnight of 1 January 1990.
+std::string datetimeRows(long long step, int count) {
+  std::string text = "t,y\n";
+  for (int k = 0; k < count; ++k) {
+    const long long s = step * k;
+    const long long day = s / 86400, rest = s % 86400;
+    // The steps below keep the times within 1990.
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    long long d = day;
+    while (d >= kDays[month]) d -= kDays[month++];
+    char line[64];
+    std::snprintf(line, sizeof line, "1990-%02d-%02lldT%02lld:%02lld:%02lld,%d\n",
+                  month + 1, d + 1, rest / 3600, rest / 60 % 60, rest % 60,
+                  100 + (k * 7) % 13);
+    text += line;
+  }
+  return text;
+}
+
+// Time IDs at an interval other than INTERVAL=: the message names the
+// interval the data hold, whole, however long its name.
+TEST(BadInputs, TimeIdsAtAnotherIntervalAreNamed) {
+  struct Case {
+    long long step;
+    const char* says;
+  } const cases[] = {
+      {3 * 3600, "recorded at interval HOUR3., which"},
+      {12345, "recorded at interval SECOND12345.8461, which"},
+      // 19 characters: past the 16 a shorter buffer held.
+      {123457, "recorded at interval SECOND123457.102925, which"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    scratchRun run("otherinterval");
+    run.writeText("s", datetimeRows(c.step, 60));
+    std::string log;
+    EXPECT_EQ(run.run("proc x12 data=d.s date=t interval=month; var y; x11;\n"
+                      "run;\n",
+                      log),
+              1);
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
   }
 }
 

@@ -143,6 +143,51 @@ TEST(EventStatementsRun, CustomIntervalSeasonsMatchTheirKeysAtAnySize) {
   }
 }
 
+// A custom interval follows the INTERVALDS option in force: a later OPTIONS
+// statement that points the name at another data set, or names another
+// interval, is used by the steps after it as by a run that gave it first.
+TEST(EventStatementsRun, CustomIntervalsFollowTheOptionInForce) {
+  scratchRun run("event-custom-option");
+  run.writeText("m", monthly24());
+  std::string months = "begin,season\n", quarters = "begin,season\n";
+  for (int year = 1999; year <= 2002; ++year)
+    for (int month = 1; month <= 12; ++month) {
+      const std::string begin = std::to_string(year) +
+                                (month < 10 ? "-0" : "-") +
+                                std::to_string(month) + "-01,";
+      months += begin + std::to_string(month) + "\n";
+      if (month % 3 == 1)
+        quarters += begin + std::to_string(month / 3 + 1) + "\n";
+    }
+  run.writeText("months", months);
+  run.writeText("quarters", quarters);
+  const auto step = [](const char* interval, const char* out) {
+    return std::string("proc event data=d.m; id date interval=") + interval +
+           ";\n  eventdef a = '01apr2000'd;\n  eventdummy out=d." + out +
+           ";\nrun;\n";
+  };
+  std::string log;
+  ASSERT_EQ(run.run("options intervalds=(myint=d.quarters);\n" +
+                        step("myint", "alone"),
+                    log),
+            0)
+      << log;
+  const auto alone = run.read("alone");
+  ASSERT_EQ(alone.size(), 9u) << log;
+  ASSERT_EQ(run.run("options intervalds=(myint=d.months);\n" +
+                        step("myint", "first") +
+                        "options intervalds=(myint=d.quarters);\n" +
+                        step("myint", "again") +
+                        "options intervalds=(other=d.quarters);\n" +
+                        step("other", "other"),
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(run.read("first").size(), 25u);
+  EXPECT_EQ(run.read("again"), alone);
+  EXPECT_EQ(run.read("other"), alone);
+}
+
 // A DATEKEY data set written by DATEKEYDATA OUT= (in full and condensed)
 // and read back by DATEKEYDATA IN= gives the calendar of its DATEKEY events
 // again; its combination rows, which a DATEKEY step does not read, are
