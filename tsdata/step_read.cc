@@ -492,7 +492,10 @@ bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
         return false;
       }
     }
-    if (group.stepInterval.code != inferred.code) {
+    // MONTH2 data are not monthly: the multiplier counts as the code does.
+    if (group.stepInterval.code != inferred.code ||
+        std::max(group.stepInterval.multiplier, 1) !=
+            std::max(inferred.multiplier, 1)) {
       unusable(step);
       if (step.proc.periodGiven) {
         xmsput(session, kCatX12, 41, {group.stepPeriod});

@@ -294,3 +294,59 @@ TEST(BadInputs, TimeIdsAtAnotherIntervalAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A series dated every two months has six seasons a year: MONTH2 is
+// neither monthly nor quarterly, and the series is refused rather than
+// adjusted with twelve seasons.  INTERVAL= names the kind of the series: its
+// multiplier is set aside, so INTERVAL=MONTH2 over undated rows dates and
+// adjusts them as INTERVAL=MONTH does.
+TEST(BadInputs, MultiplesOfAMonthAreNotMonthly) {
+  const std::vector<double> y = seasonalWalk(72, 6, 31);
+  std::string dated = "date,y\n", undated = "y\n";
+  for (int k = 0; k < 72; ++k) {
+    const std::string v = zov::testing::cell(y[static_cast<std::size_t>(k)]);
+    dated += zov::testing::observationDate(12, 2 * k) + "," + v + "\n";
+    undated += v + "\n";
+  }
+  struct Case {
+    const char* proc;
+    const char* says;
+  } const cases[] = {
+      {"data=d.dated date=date interval=month",
+       "recorded at interval MONTH2., which is not the interval of the step"},
+      {"data=d.dated date=date", "INTERVAL=MONTH2. is not supported"},
+      {"data=d.dated date=date seasons=12",
+       "do not have the seasonal period 12 that the step gives"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proc);
+    scratchRun run("monthmultiple");
+    run.writeText("dated", dated);
+    run.writeText("undated", undated);
+    std::string log;
+    EXPECT_EQ(run.run(std::string("proc x12 ") + c.proc +
+                          "; var y; x11;\n output out=d.o d11;\nrun;\n",
+                      log),
+              1);
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_FALSE(run.exists("o")) << log;
+  }
+  scratchRun run("monthmultiple");
+  run.writeText("undated", undated);
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.undated interval=month2 start=jan1990;"
+                    " var y; x11;\n output out=d.two d11;\nrun;\n"
+                    "proc x12 data=d.undated interval=month start=jan1990;"
+                    " var y; x11;\n output out=d.one d11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const csvTable two = run.read("two");
+  ASSERT_EQ(two.size(), 73u);
+  EXPECT_EQ(two[2][0], "1990-02");
+  EXPECT_EQ(two, run.read("one"));
+}
+
+}  // namespace
