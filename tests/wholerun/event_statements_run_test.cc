@@ -188,6 +188,39 @@ TEST(EventStatementsRun, CustomIntervalsFollowTheOptionInForce) {
   EXPECT_EQ(run.read("other"), alone);
 }
 
+// An event repeated every period of a custom interval keeps its place in
+// the period: over a custom interval of calendar months it occurs where the
+// same event over MONTH2 and YEAR occurs, in March and April of each year.
+TEST(EventStatementsRun, CustomPeriodsKeepTheEventsPlace) {
+  scratchRun run("event-custom-period");
+  run.writeText("m", monthly24());
+  std::string months = "begin\n";
+  for (int year = 1999; year <= 2002; ++year)
+    for (int month = 1; month <= 12; ++month)
+      months += std::to_string(year) + (month < 10 ? "-0" : "-") +
+                std::to_string(month) + "-01\n";
+  run.writeText("months", months);
+  std::string log;
+  ASSERT_EQ(run.run("options intervalds=(myint=d.months);\n"
+                    "proc event data=d.m; id date interval=month;\n"
+                    "  eventdef c = '01mar2000'd / pulse=myint2 period=myint12;\n"
+                    "  eventdef k = '01mar2000'd / pulse=month2 period=year;\n"
+                    "  eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const auto dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 25u) << log;
+  for (std::size_t i = 1; i < dum.size(); ++i) {
+    const int month = static_cast<int>((i - 1) % 12) + 1;
+    SCOPED_TRACE(dum[i][0]);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "k"),
+              month == 3 || month == 4 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "c"),
+              zov::testing::numberAt(dum, i, "k"));
+  }
+}
+
 // A DATEKEY data set written by DATEKEYDATA OUT= (in full and condensed)
 // and read back by DATEKEYDATA IN= gives the calendar of its DATEKEY events
 // again; its combination rows, which a DATEKEY step does not read, are
