@@ -5,6 +5,7 @@
 // seasons and DATEKEY data sets read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tests/wholerun/whole_run.h"
@@ -219,6 +220,51 @@ TEST(EventStatementsRun, CustomPeriodsKeepTheEventsPlace) {
     EXPECT_EQ(zov::testing::numberAt(dum, i, "c"),
               zov::testing::numberAt(dum, i, "k"));
   }
+}
+
+// A custom interval of datetimes named after twenty other pairs of
+// INTERVALDS is read as the same interval named first: its kind comes from
+// its BEGIN format, found through its pair wherever the pair stands.
+TEST(EventStatementsRun, CustomIntervalPairsCountWhereverTheyStand) {
+  scratchRun run("event-custom-pairs");
+  std::string hours = "t,y\n", begins = "begin\n";
+  char text[32];
+  for (int k = 0; k < 48; ++k) {
+    std::snprintf(text, sizeof text, "2000-01-%02dT%02d:00:00", 1 + k / 24,
+                  k % 24);
+    hours += std::string(text) + ",1\n";
+  }
+  for (int k = -2; k < 60; k += 3) {
+    const int h = k + 48;  // from 30 December 1999
+    std::snprintf(text, sizeof text, "%s-%02dT%02d:00:00",
+                  h < 48 ? "1999-12" : "2000-01",
+                  h < 48 ? 30 + h / 24 : (h - 48) / 24 + 1, h % 24);
+    begins += std::string(text) + "\n";
+  }
+  run.writeText("h", hours);
+  run.writeText("three", begins);
+  std::string others;
+  for (int i = 1; i <= 20; ++i)
+    others += " c" + std::to_string(i) + "=d.three";
+  const auto step = [&](const std::string& pairs, const char* out) {
+    return "options intervalds=(" + pairs + ");\n"
+           "proc event data=d.h; id t interval=dthour;\n"
+           "  eventdef a = '01jan2000:05:00:00'dt / pulse=shift3;\n"
+           "  eventdummy out=d." + out + ";\nrun;\n";
+  };
+  std::string log;
+  ASSERT_EQ(run.run(step("shift3=d.three" + others, "first") +
+                        step(others + " shift3=d.three", "last"),
+                    log),
+            0)
+      << log;
+  const auto first = run.read("first");
+  ASSERT_EQ(first.size(), 49u) << log;
+  // The three hours from 04:00 of 1 January hold the event.
+  for (std::size_t i = 1; i < first.size(); ++i)
+    EXPECT_EQ(zov::testing::numberAt(first, i, "a"), i >= 5 && i <= 7 ? 1 : 0)
+        << first[i][0];
+  EXPECT_EQ(run.read("last"), first);
 }
 
 // A DATEKEY data set written by DATEKEYDATA OUT= (in full and condensed)
