@@ -223,34 +223,36 @@ TEST(EventStatementsRun, CustomPeriodsKeepTheEventsPlace) {
 }
 
 // A custom interval of datetimes named after twenty other pairs of
-// INTERVALDS is read as the same interval named first: its kind comes from
-// its BEGIN format, found through its pair wherever the pair stands.
+// INTERVALDS is read as the same interval named first: the kind of its
+// DATEKEY occurrences comes from its BEGIN format, found through its pair
+// wherever the pair stands.
 TEST(EventStatementsRun, CustomIntervalPairsCountWhereverTheyStand) {
   scratchRun run("event-custom-pairs");
-  std::string hours = "t,y\n", begins = "begin\n";
-  char text[32];
+  std::string hours = "t,y\n", begins = "begin,season\n";
+  char text[48];
   for (int k = 0; k < 48; ++k) {
-    std::snprintf(text, sizeof text, "2000-01-%02dT%02d:00:00", 1 + k / 24,
-                  k % 24);
-    hours += std::string(text) + ",1\n";
+    std::snprintf(text, sizeof text, "2000-01-%02dT%02d:00:00,1\n",
+                  1 + k / 24, k % 24);
+    hours += text;
   }
-  for (int k = -2; k < 60; k += 3) {
-    const int h = k + 48;  // from 30 December 1999
-    std::snprintf(text, sizeof text, "%s-%02dT%02d:00:00",
+  // Three-hour periods from 22:00 of 31 December 1999, eight seasons a day.
+  for (int i = 0, h = 46; h < 108; ++i, h += 3) {
+    std::snprintf(text, sizeof text, "%s-%02dT%02d:00:00,%d\n",
                   h < 48 ? "1999-12" : "2000-01",
-                  h < 48 ? 30 + h / 24 : (h - 48) / 24 + 1, h % 24);
-    begins += std::string(text) + "\n";
+                  h < 48 ? 30 + h / 24 : (h - 48) / 24 + 1, h % 24,
+                  i % 8 + 1);
+    begins += text;
   }
   run.writeText("h", hours);
   run.writeText("three", begins);
+  run.writeText("ev", "_NAME_,_KEYNAME_\nk2,SHIFT3_2\n");
   std::string others;
   for (int i = 1; i <= 20; ++i)
     others += " c" + std::to_string(i) + "=d.three";
   const auto step = [&](const std::string& pairs, const char* out) {
     return "options intervalds=(" + pairs + ");\n"
            "proc event data=d.h; id t interval=dthour;\n"
-           "  eventdef a = '01jan2000:05:00:00'dt / pulse=shift3;\n"
-           "  eventdummy out=d." + out + ";\nrun;\n";
+           "  eventdata in=d.ev; eventdummy out=d." + out + ";\nrun;\n";
   };
   std::string log;
   ASSERT_EQ(run.run(step("shift3=d.three" + others, "first") +
@@ -260,9 +262,9 @@ TEST(EventStatementsRun, CustomIntervalPairsCountWhereverTheyStand) {
       << log;
   const auto first = run.read("first");
   ASSERT_EQ(first.size(), 49u) << log;
-  // The three hours from 04:00 of 1 January hold the event.
+  // Season 2 begins at 01:00 of each day.
   for (std::size_t i = 1; i < first.size(); ++i)
-    EXPECT_EQ(zov::testing::numberAt(first, i, "a"), i >= 5 && i <= 7 ? 1 : 0)
+    EXPECT_EQ(zov::testing::numberAt(first, i, "k2"), i == 2 || i == 26 ? 1 : 0)
         << first[i][0];
   EXPECT_EQ(run.read("last"), first);
 }
