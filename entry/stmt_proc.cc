@@ -33,6 +33,19 @@ bool parseIntervalName(const char* name, intervalDescriptor* d) {
   return true;
 }
 
+// INTERVAL= names the kind of the series: the multiplier of a month or a
+// quarter is set aside (QTR2 reads as QTR), and with it a shift that a
+// single month or quarter cannot hold.
+void setMultiplierAside(intervalDescriptor* d) {
+  if ((d->code != kIntMonth && d->code != kIntQtr) || d->multiplier <= 1)
+    return;
+  d->multiplier = 1;
+  if (d->shift >= intervalShiftBound(d->code)) d->shift = 0;
+  int length = static_cast<int>(sizeof d->name);
+  if (zinttxt(d->name, &length, d) == kIntOk)
+    d->nameLength = static_cast<std::int16_t>(length);
+}
+
 // A seasonal period given as a number: 12 makes the interval MONTH and 4
 // QUARTER when no interval name is given; other periods leave it alone.
 void periodFromNumber(procOptions& proc, std::int32_t period,
@@ -194,8 +207,11 @@ int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report) {
     return 0;
   }
   const bool periodOk = *period == 12 || *period == 4;
+  // A multiple of a month or a quarter (MONTH2, QTR2) has another seasonal
+  // period: it is not monthly or quarterly.
   const bool intervalOk =
-      interval->code == kIntMonth || interval->code == kIntQtr;
+      (interval->code == kIntMonth || interval->code == kIntQtr) &&
+      interval->multiplier <= 1;
   // Room for the longest interval name (a datetime interval with its
   // weekend days, multiplier and shift runs past 40 characters), so that
   // the messages name the interval that was given.
@@ -251,6 +267,7 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     proc.intervalGiven = 1;
     proc.interval =
         *static_cast<const intervalDescriptor*>(named.value.interval);
+    setMultiplierAside(&proc.interval);
     proc.intervalCopy = proc.interval;
     if (!proc.periodGiven) {
       if (proc.interval.code == kIntMonth) proc.period = 12;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "interval/interval.h"
 #include "zov/bind/session.h"
@@ -65,6 +66,7 @@ struct customIntervalCache {
   kernelContextObject* context = nullptr;  // the component is loaded into it
   customIntervalComponent* component = nullptr;
   customIntervalService* service = nullptr;  // every request goes here
+  std::string registered;  // the INTERVALDS text whose pairs were registered
 };
 
 // Statuses (negative as 32-bit integers).

@@ -5,9 +5,10 @@
 // The cache lives in the session's named object "_ZQZECINTC_"; its
 // destructor (cintdrop) releases the component's service, the component, the
 // context object and the cache block.  The INTERVALDS option is read when
-// the cache is made; later changes of the option in the same session are not
-// registered, but the pairs that cintdsn and the direct reading use are read
-// afresh each time.
+// the cache is made; when a later OPTIONS statement changes it, the cache is
+// made afresh at its next use, so that the names registered, the tables
+// loaded and the pairs that cintdsn and the direct reading use (read afresh
+// each time) all follow the option in force.
 
 #include <algorithm>
 #include <charconv>
@@ -110,9 +111,9 @@ void dropNamedObject(hostSession* session) {
   if (rc != 0) xcdstat(nullptr, rc);
 }
 
-// Registers every INTERVALDS pair with the service: 0 or a failure status.
-int registerPairs(customIntervalService* service) {
-  const std::string text = intervalOption();
+// Registers every pair of the INTERVALDS text with the service: 0 or a
+// failure status.
+int registerPairs(customIntervalService* service, const std::string& text) {
   if (text.empty()) return 0;
   const char* cursor = nullptr;
   intervalDsPair pair;
@@ -254,8 +255,15 @@ int cintinit(customIntervalCache** out) {
   if (xnofind(session, kCacheScope, kCacheName, kCacheNameLength, &slot,
               &aux) == 0 &&
       slot != nullptr && slot->object != nullptr) {
-    *out = static_cast<customIntervalCache*>(slot->object);
-    return 0;
+    auto* cache = static_cast<customIntervalCache*>(slot->object);
+    // A cache made under another INTERVALDS would resolve names to the data
+    // sets of the old pairs (or not know the new names): it is dropped and
+    // made again under the option in force.
+    if (cache->registered == intervalOption()) {
+      *out = cache;
+      return 0;
+    }
+    dropNamedObject(session);
   }
 
   void* block =
@@ -318,7 +326,10 @@ int cintinit(customIntervalCache** out) {
           cache->component->makeService(cache->component, cache->context);
     if (cache->service == nullptr) status = lastError(cache->context);
   }
-  if (status == 0) status = registerPairs(cache->service);
+  if (status == 0) {
+    cache->registered = intervalOption();
+    status = registerPairs(cache->service, cache->registered);
+  }
   if (status != 0) {
     dropNamedObject(session);
     return status;

@@ -322,7 +322,17 @@ double zintnxa(const intervalDescriptor* d, double v, double n,
     default:
       return b;
   }
-  if (custom) return b;
+  if (custom) {
+    // A custom period has no calendar rule inside it: the value keeps its
+    // distance from the begin of its own period, within the target period
+    // (its last point when the target is shorter), so that an event
+    // repeated every custom period stays where it was put.
+    const double s0 = zintnx2(d, v, 0);
+    if (notFinite(b) || notFinite(s0)) return b;
+    const double r = b + (v - s0);
+    const double e = customEnd(d, v, n);
+    return !notFinite(e) && r > e ? e : r;
+  }
 
   // Same position: the same number of shift intervals into the target, with
   // the same remainder, but never past the target's end.

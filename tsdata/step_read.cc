@@ -499,16 +499,21 @@ bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
         return false;
       }
     }
-    if (group.stepInterval.code != inferred.code) {
+    // MONTH2 data are not monthly: the multiplier counts as the code does.
+    if (group.stepInterval.code != inferred.code ||
+        std::max(group.stepInterval.multiplier, 1) !=
+            std::max(inferred.multiplier, 1)) {
       unusable(step);
       if (step.proc.periodGiven) {
         xmsput(session, kCatX12, 41, {group.stepPeriod});
       } else {
-        char name[17] = {};
+        // Room for the longest interval name: an inferred interval of
+        // seconds with a large multiplier and its shift runs past 16
+        // characters, and the message must say what the data hold.
+        char name[64] = {};
         int length = static_cast<int>(sizeof name);
         if (zinttxt(name, &length, &inferred) != 0) length = 0;
-        xmsput(session, kCatX12, 16,
-               {msgArg::chars(std::min(length, 16), name)});
+        xmsput(session, kCatX12, 16, {msgArg::chars(length, name)});
       }
       return false;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -296,6 +297,111 @@ TEST(BadInputs, LengthOfMonthPriorOfAnUntransformedSeriesWithoutX11) {
   ASSERT_EQ(run.run(program("x11 mode=mult;"), log), 0) << log;
   EXPECT_NEAR(zov::testing::numberAt(run.read("o"), 1, "passengers_B1"),
               112 / (31 / 30.4375), 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Datetime time IDs `step` seconds apart from midnight of 1 January 1990.
+std::string datetimeRows(long long step, int count) {
+  std::string text = "t,y\n";
+  for (int k = 0; k < count; ++k) {
+    const long long s = step * k;
+    const long long day = s / 86400, rest = s % 86400;
+    // The steps below keep the times within 1990.
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    long long d = day;
+    while (d >= kDays[month]) d -= kDays[month++];
+    char line[64];
+    std::snprintf(line, sizeof line, "1990-%02d-%02lldT%02lld:%02lld:%02lld,%d\n",
+                  month + 1, d + 1, rest / 3600, rest / 60 % 60, rest % 60,
+                  100 + (k * 7) % 13);
+    text += line;
+  }
+  return text;
+}
+
+// Time IDs at an interval other than INTERVAL=: the message names the
+// interval the data hold, whole, however long its name.
+TEST(BadInputs, TimeIdsAtAnotherIntervalAreNamed) {
+  struct Case {
+    long long step;
+    const char* says;
+  } const cases[] = {
+      {3 * 3600, "recorded at interval HOUR3., which"},
+      {12345, "recorded at interval SECOND12345.8461, which"},
+      // 19 characters: past the 16 a shorter buffer held.
+      {123457, "recorded at interval SECOND123457.102925, which"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    scratchRun run("otherinterval");
+    run.writeText("s", datetimeRows(c.step, 60));
+    std::string log;
+    EXPECT_EQ(run.run("proc x12 data=d.s date=t interval=month; var y; x11;\n"
+                      "run;\n",
+                      log),
+              1);
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A series dated every two months has six seasons a year: MONTH2 is
+// neither monthly nor quarterly, and the series is refused rather than
+// adjusted with twelve seasons.  INTERVAL= names the kind of the series: its
+// multiplier is set aside, so INTERVAL=MONTH2 over undated rows dates and
+// adjusts them as INTERVAL=MONTH does.
+TEST(BadInputs, MultiplesOfAMonthAreNotMonthly) {
+  const std::vector<double> y = seasonalWalk(72, 6, 31);
+  std::string dated = "date,y\n", undated = "y\n";
+  for (int k = 0; k < 72; ++k) {
+    const std::string v = zov::testing::cell(y[static_cast<std::size_t>(k)]);
+    dated += zov::testing::observationDate(12, 2 * k) + "," + v + "\n";
+    undated += v + "\n";
+  }
+  struct Case {
+    const char* proc;
+    const char* says;
+  } const cases[] = {
+      {"data=d.dated date=date interval=month",
+       "recorded at interval MONTH2., which is not the interval of the step"},
+      {"data=d.dated date=date", "INTERVAL=MONTH2. is not supported"},
+      {"data=d.dated date=date seasons=12",
+       "do not have the seasonal period 12 that the step gives"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proc);
+    scratchRun run("monthmultiple");
+    run.writeText("dated", dated);
+    run.writeText("undated", undated);
+    std::string log;
+    EXPECT_EQ(run.run(std::string("proc x12 ") + c.proc +
+                          "; var y; x11;\n output out=d.o d11;\nrun;\n",
+                      log),
+              1);
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_FALSE(run.exists("o")) << log;
+  }
+  scratchRun run("monthmultiple");
+  run.writeText("undated", undated);
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.undated interval=month2 start=jan1990;"
+                    " var y; x11;\n output out=d.two d11;\nrun;\n"
+                    "proc x12 data=d.undated interval=month start=jan1990;"
+                    " var y; x11;\n output out=d.one d11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const csvTable two = run.read("two");
+  ASSERT_EQ(two.size(), 73u);
+  EXPECT_EQ(two[2][0], "1990-02");
+  EXPECT_EQ(two, run.read("one"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // seasons and DATEKEY data sets read back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tests/wholerun/whole_run.h"
@@ -141,6 +142,131 @@ TEST(EventStatementsRun, CustomIntervalSeasonsMatchTheirKeysAtAnySize) {
     EXPECT_EQ(zov::testing::numberAt(dum, i, "big"), month == 2 ? 1 : 0);
     EXPECT_EQ(zov::testing::numberAt(dum, i, "small"), month == 3 ? 1 : 0);
   }
+}
+
+// A custom interval follows the INTERVALDS option in force: a later OPTIONS
+// statement that points the name at another data set, or names another
+// interval, is used by the steps after it as by a run that gave it first.
+TEST(EventStatementsRun, CustomIntervalsFollowTheOptionInForce) {
+  scratchRun run("event-custom-option");
+  run.writeText("m", monthly24());
+  std::string months = "begin,season\n", quarters = "begin,season\n";
+  for (int year = 1999; year <= 2002; ++year)
+    for (int month = 1; month <= 12; ++month) {
+      const std::string begin = std::to_string(year) +
+                                (month < 10 ? "-0" : "-") +
+                                std::to_string(month) + "-01,";
+      months += begin + std::to_string(month) + "\n";
+      if (month % 3 == 1)
+        quarters += begin + std::to_string(month / 3 + 1) + "\n";
+    }
+  run.writeText("months", months);
+  run.writeText("quarters", quarters);
+  const auto step = [](const char* interval, const char* out) {
+    return std::string("proc event data=d.m; id date interval=") + interval +
+           ";\n  eventdef a = '01apr2000'd;\n  eventdummy out=d." + out +
+           ";\nrun;\n";
+  };
+  std::string log;
+  ASSERT_EQ(run.run("options intervalds=(myint=d.quarters);\n" +
+                        step("myint", "alone"),
+                    log),
+            0)
+      << log;
+  const auto alone = run.read("alone");
+  ASSERT_EQ(alone.size(), 9u) << log;
+  ASSERT_EQ(run.run("options intervalds=(myint=d.months);\n" +
+                        step("myint", "first") +
+                        "options intervalds=(myint=d.quarters);\n" +
+                        step("myint", "again") +
+                        "options intervalds=(other=d.quarters);\n" +
+                        step("other", "other"),
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(run.read("first").size(), 25u);
+  EXPECT_EQ(run.read("again"), alone);
+  EXPECT_EQ(run.read("other"), alone);
+}
+
+// An event repeated every period of a custom interval keeps its place in
+// the period: over a custom interval of calendar months it occurs where the
+// same event over MONTH2 and YEAR occurs, in March and April of each year.
+TEST(EventStatementsRun, CustomPeriodsKeepTheEventsPlace) {
+  scratchRun run("event-custom-period");
+  run.writeText("m", monthly24());
+  std::string months = "begin\n";
+  for (int year = 1999; year <= 2002; ++year)
+    for (int month = 1; month <= 12; ++month)
+      months += std::to_string(year) + (month < 10 ? "-0" : "-") +
+                std::to_string(month) + "-01\n";
+  run.writeText("months", months);
+  std::string log;
+  ASSERT_EQ(run.run("options intervalds=(myint=d.months);\n"
+                    "proc event data=d.m; id date interval=month;\n"
+                    "  eventdef c = '01mar2000'd / pulse=myint2 period=myint12;\n"
+                    "  eventdef k = '01mar2000'd / pulse=month2 period=year;\n"
+                    "  eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const auto dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 25u) << log;
+  for (std::size_t i = 1; i < dum.size(); ++i) {
+    const int month = static_cast<int>((i - 1) % 12) + 1;
+    SCOPED_TRACE(dum[i][0]);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "k"),
+              month == 3 || month == 4 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "c"),
+              zov::testing::numberAt(dum, i, "k"));
+  }
+}
+
+// A custom interval of datetimes named after twenty other pairs of
+// INTERVALDS is read as the same interval named first: the kind of its
+// DATEKEY occurrences comes from its BEGIN format, found through its pair
+// wherever the pair stands.
+TEST(EventStatementsRun, CustomIntervalPairsCountWhereverTheyStand) {
+  scratchRun run("event-custom-pairs");
+  std::string hours = "t,y\n", begins = "begin,season\n";
+  char text[48];
+  for (int k = 0; k < 48; ++k) {
+    std::snprintf(text, sizeof text, "2000-01-%02dT%02d:00:00,1\n",
+                  1 + k / 24, k % 24);
+    hours += text;
+  }
+  // Three-hour periods from 22:00 of 31 December 1999, eight seasons a day.
+  for (int i = 0, h = 46; h < 108; ++i, h += 3) {
+    std::snprintf(text, sizeof text, "%s-%02dT%02d:00:00,%d\n",
+                  h < 48 ? "1999-12" : "2000-01",
+                  h < 48 ? 30 + h / 24 : (h - 48) / 24 + 1, h % 24,
+                  i % 8 + 1);
+    begins += text;
+  }
+  run.writeText("h", hours);
+  run.writeText("three", begins);
+  run.writeText("ev", "_NAME_,_KEYNAME_\nk2,SHIFT3_2\n");
+  std::string others;
+  for (int i = 1; i <= 20; ++i)
+    others += " c" + std::to_string(i) + "=d.three";
+  const auto step = [&](const std::string& pairs, const char* out) {
+    return "options intervalds=(" + pairs + ");\n"
+           "proc event data=d.h; id t interval=dthour;\n"
+           "  eventdata in=d.ev; eventdummy out=d." + out + ";\nrun;\n";
+  };
+  std::string log;
+  ASSERT_EQ(run.run(step("shift3=d.three" + others, "first") +
+                        step(others + " shift3=d.three", "last"),
+                    log),
+            0)
+      << log;
+  const auto first = run.read("first");
+  ASSERT_EQ(first.size(), 49u) << log;
+  // Season 2 begins at 01:00 of each day.
+  for (std::size_t i = 1; i < first.size(); ++i)
+    EXPECT_EQ(zov::testing::numberAt(first, i, "k2"), i == 2 || i == 26 ? 1 : 0)
+        << first[i][0];
+  EXPECT_EQ(run.read("last"), first);
 }
 
 // A DATEKEY data set written by DATEKEYDATA OUT= (in full and condensed)

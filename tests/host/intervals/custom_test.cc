@@ -269,18 +269,21 @@ TEST(CustomIntervalsDirect, SameAnswersWithoutTheComponent) {
           << direct[i][j];
 }
 
-TEST(CustomIntervalsCache, OptionReadOnceAndAllPairsFound) {
+TEST(CustomIntervalsCache, OptionInForceAndAllPairsFound) {
   {
     liveHost host;
     host::installDataServices(host.rt());
     host::installIntervalServices(host.rt());
     tempLibrary lib;
     lib.write("mycal", kMycal);
-    // The cache is made while INTERVALDS is unset: no name is custom for the
-    // rest of the session, even after the option is set.
+    // The cache is made while INTERVALDS is unset; the names follow the
+    // option in force when it is set or changed later in the session.
     EXPECT_EQ(cintname("MYCAL", 5), 0);
     host.setOption("INTERVALDS", "MYCAL=TESTLIB.MYCAL");
+    EXPECT_EQ(cintname("MYCAL", 5), kIntCustom);
+    host.setOption("INTERVALDS", "OTHER=TESTLIB.MYCAL");
     EXPECT_EQ(cintname("MYCAL", 5), 0);
+    EXPECT_EQ(cintname("OTHER", 5), kIntCustom);
   }
 
   // A new session (a new host) with 25 pairs: the last one is found too.
