@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "entry/reader.h"
@@ -38,6 +40,19 @@ const char* itemName(int code) {
       "",   "",       "LOM",     "LPYEAR",      "CONSTANT", "SEASONAL",
       "TD", "TDNOLPYEAR", "TD1COEF", "TD1NOLPYEAR", "LOMSTOCK"};
   return code >= 0 && code <= kItemLomStock ? kNames[code] : "";
+}
+
+// The keyword of a regressor item as the messages name it: a holiday
+// window or a SINCOS frequency with its number.
+std::string itemLabel(int code, std::int32_t param) {
+  static const char* const kWindowed[] = {"EASTER", "SCEASTER", "LABOR",
+                                          "THANK"};
+  if (code >= kItemEaster && code <= kItemThank)
+    return std::string(kWindowed[code - kItemEaster]) + "(" +
+           std::to_string(param) + ")";
+  if (code == kItemSinCos) return "SINCOS(" + std::to_string(param) + ")";
+  if (code == kItemTdStock) return "TDSTOCK";
+  return itemName(code);
 }
 
 // Walks the B= values of one PREDEFINED= list: each call takes the next
@@ -78,13 +93,17 @@ void takeValues(valueCursor& cursor, predefinedSetting<N>& setting, int n) {
   for (int i = 0; i < n; ++i) cursor.take(setting.values[i], setting.fixed[i]);
 }
 
-// A holiday item with a window: counted per distinct window.
+// A holiday item with a window: counted per distinct window.  A window
+// listed again takes the starting value of its last listing, as a regressor
+// without a window does.
 void addWindow(windowedSetting& w, std::int32_t window, double value,
                std::int32_t fixed) {
   w.given = 1;
   for (int i = 0; i < w.windowCount; ++i) {
     if (w.window[i] == window) {
       ++w.count[i];
+      w.value[i] = value;
+      w.fixed[i] = fixed;
       return;
     }
   }
@@ -150,10 +169,11 @@ bool takeSinCos(stepContext& state, valueCursor& cursor, std::int32_t param,
   if (at == sc.frequencyCount) {
     ++sc.frequencyCount;
     sc.frequency[at] = param;
-    for (int v = 0; v < 2; ++v) {
-      sc.values[at][v] = values[v];
-      sc.fixed[at][v] = flags[v];
-    }
+  }
+  // A frequency listed again takes the values of its last listing.
+  for (int v = 0; v < 2; ++v) {
+    sc.values[at][v] = values[v];
+    sc.fixed[at][v] = flags[v];
   }
   ++sc.count[at];
   return true;
@@ -198,8 +218,9 @@ bool readPredefined(stepContext& state, const statementNode& node,
       slotListCount(itemEnds) > 0 ? slotListCount(itemEnds) : 1;
   const int seasonalValues = readPeriod(state) == 4 ? 3 : 11;
 
-  // The regressors without a window that an earlier REGRESSION statement
-  // gave: named again here, the model still holds each once.
+  // The regressors that an earlier REGRESSION statement gave: named again
+  // here, the model still holds each once.  A holiday window or a SINCOS
+  // frequency is a regressor of its own.
   bool earlier[kItemLomStock + 1] = {};
   earlier[kItemLom] = r.lom.given != 0;
   earlier[kItemLpYear] = r.lpyear.given != 0;
@@ -210,6 +231,47 @@ bool readPredefined(stepContext& state, const statementNode& node,
   earlier[kItemTd1Coef] = r.td1Coef.given != 0;
   earlier[kItemTd1NoLpYear] = r.td1NoLpYear.given != 0;
   earlier[kItemLomStock] = r.lomStock.given != 0;
+  const windowedSetting earlierWindows[] = {r.easter, r.scEaster, r.labor,
+                                            r.thank};
+  const bool earlierTdStock = r.tdStock.given != 0;
+  const sincosSetting earlierSincos = r.sincos;
+  auto givenEarlier = [&](int code, std::int32_t param) {
+    if (code >= 0 && code <= kItemLomStock) return earlier[code];
+    if (code == kItemTdStock) return earlierTdStock;
+    if (code >= kItemEaster && code <= kItemThank) {
+      const windowedSetting& w = earlierWindows[code - kItemEaster];
+      return std::find(w.window, w.window + w.windowCount, param) !=
+             w.window + w.windowCount;
+    }
+    if (code == kItemSinCos)
+      return std::find(earlierSincos.frequency,
+                       earlierSincos.frequency + earlierSincos.frequencyCount,
+                       param) !=
+             earlierSincos.frequency + earlierSincos.frequencyCount;
+    return false;
+  };
+  // The regressors this statement names, each with the list that named it
+  // last; a window or frequency outside its range names nothing.
+  struct namedItem {
+    int code;
+    std::int32_t param;
+    int list;
+  };
+  std::vector<namedItem> namedHere;
+  const int sincosTop = readPeriod(state) / 2;
+  auto keyOf = [&](int code, std::int32_t param, std::int32_t& key) {
+    key = 0;
+    if (code >= kItemEaster && code <= kItemThank) {
+      const windowRule& rule = kWindowRules[code - kItemEaster];
+      key = param;
+      return param >= rule.low && param <= rule.high;
+    }
+    if (code == kItemSinCos) {
+      key = param;
+      return param >= 1 && param <= sincosTop;
+    }
+    return code >= kItemLom && code <= kItemTdStock;
+  };
 
   int first = 0;
   for (int list = 0; list < listCount; ++list) {
@@ -227,7 +289,6 @@ bool readPredefined(stepContext& state, const statementNode& node,
             : (list == 0 ? slotListCount(node.slot(opt::regression::valuesSlot))
                          : valueFirst);
     valueCursor cursor(node, valueFirst, valueEnd);
-    bool named[kItemSinCos + 1] = {};
     for (int i = first; i < end; ++i) {
       const int code = truncInt(slotListValue(items, i));
       // The window or frequency as written, for the messages: one beyond
@@ -237,13 +298,24 @@ bool readPredefined(stepContext& state, const statementNode& node,
       const std::int32_t param = truncInt(written);
       double value = 0;
       std::int32_t fixed = 0;
-      if (!again && code >= 0 && code < kItemEaster && named[code])
-        message637(9467, {itemName(code)});
-      else if (!again && code >= 0 && code < kItemEaster && earlier[code]) {
-        message637(9933, {itemName(code)});
-        earlier[code] = false;
+      if (std::int32_t key = 0; keyOf(code, param, key)) {
+        auto seen = std::find_if(
+            namedHere.begin(), namedHere.end(), [&](const namedItem& n) {
+              return n.code == code && n.param == key;
+            });
+        if (!again) {
+          const std::string name = itemLabel(code, key);
+          if (seen != namedHere.end())
+            message637(seen->list == list ? 9467 : msgno::kRegressorInTwoLists,
+                       {name.c_str()});
+          else if (givenEarlier(code, key))
+            message637(9933, {name.c_str()});
+        }
+        if (seen == namedHere.end())
+          namedHere.push_back({code, key, list});
+        else
+          seen->list = list;
       }
-      if (code >= 0 && code <= kItemSinCos) named[code] = true;
       switch (code) {
         case kItemLom:
           takeValues(cursor, r.lom, 1);
