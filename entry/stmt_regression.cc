@@ -139,6 +139,92 @@ constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
                                        {kItemLabor, 1, 25, 65},
                                        {kItemThank, -8, 17, 66}};
 
+// Names a regressor that a REGRESSION statement gives again: twice in one
+// PREDEFINED= list (637/9467), in two lists of the statement (637/9700), or
+// after an earlier statement (637/9933).  A holiday window and a SINCOS
+// frequency are regressors of their own; one outside its range (skipped
+// with its own message) names nothing.
+class regressorNaming {
+ public:
+  regressorNaming(const regressionSpec& r, int sincosTop)
+      : sincosTop_(sincosTop),
+        windows_{r.easter, r.scEaster, r.labor, r.thank},
+        sincos_(r.sincos) {
+    earlier_[kItemLom] = r.lom.given != 0;
+    earlier_[kItemLpYear] = r.lpyear.given != 0;
+    earlier_[kItemConstant] = r.constant.given != 0;
+    earlier_[kItemSeasonal] = r.seasonal.given != 0;
+    earlier_[kItemTd] = r.td.given != 0;
+    earlier_[kItemTdNoLpYear] = r.tdNoLpYear.given != 0;
+    earlier_[kItemTd1Coef] = r.td1Coef.given != 0;
+    earlier_[kItemTd1NoLpYear] = r.td1NoLpYear.given != 0;
+    earlier_[kItemLomStock] = r.lomStock.given != 0;
+    earlier_[kItemTdStock] = r.tdStock.given != 0;
+  }
+
+  // Item `code` with window or frequency `param`, in list `list`; `again`:
+  // the lists are read once more and say nothing.
+  void note(int code, std::int32_t param, int list, bool again) {
+    std::int32_t key = 0;
+    if (!keyOf(code, param, key)) return;
+    auto seen = std::find_if(named_.begin(), named_.end(),
+                             [&](const namedItem& n) {
+                               return n.code == code && n.param == key;
+                             });
+    if (!again) {
+      const std::string name = itemLabel(code, key);
+      if (seen != named_.end())
+        message637(seen->list == list ? 9467 : msgno::kRegressorInTwoLists,
+                   {name.c_str()});
+      else if (givenEarlier(code, key))
+        message637(9933, {name.c_str()});
+    }
+    if (seen == named_.end())
+      named_.push_back({code, key, list});
+    else
+      seen->list = list;
+  }
+
+ private:
+  struct namedItem {
+    int code;
+    std::int32_t param;
+    int list;  // the last list that named it
+  };
+
+  bool keyOf(int code, std::int32_t param, std::int32_t& key) const {
+    key = 0;
+    if (code >= kItemEaster && code <= kItemThank) {
+      const windowRule& rule = kWindowRules[code - kItemEaster];
+      key = param;
+      return param >= rule.low && param <= rule.high;
+    }
+    if (code == kItemSinCos) {
+      key = param;
+      return param >= 1 && param <= sincosTop_;
+    }
+    return code >= kItemLom && code <= kItemTdStock;
+  }
+
+  bool givenEarlier(int code, std::int32_t key) const {
+    if (code >= kItemEaster && code <= kItemThank) {
+      const windowedSetting& w = windows_[code - kItemEaster];
+      return std::find(w.window, w.window + w.windowCount, key) !=
+             w.window + w.windowCount;
+    }
+    if (code >= kItemLom && code <= kItemTdStock) return earlier_[code];
+    return std::find(sincos_.frequency,
+                     sincos_.frequency + sincos_.frequencyCount,
+                     key) != sincos_.frequency + sincos_.frequencyCount;
+  }
+
+  int sincosTop_;
+  bool earlier_[kItemTdStock + 1] = {};
+  windowedSetting windows_[4];
+  sincosSetting sincos_;
+  std::vector<namedItem> named_;
+};
+
 // SINCOS=: the values of one frequency (one for the top frequency, two
 // otherwise); a frequency given again counts once more.  `again`: the lists
 // are read once more for the period of the group's series, and only what
@@ -218,60 +304,7 @@ bool readPredefined(stepContext& state, const statementNode& node,
       slotListCount(itemEnds) > 0 ? slotListCount(itemEnds) : 1;
   const int seasonalValues = readPeriod(state) == 4 ? 3 : 11;
 
-  // The regressors that an earlier REGRESSION statement gave: named again
-  // here, the model still holds each once.  A holiday window or a SINCOS
-  // frequency is a regressor of its own.
-  bool earlier[kItemLomStock + 1] = {};
-  earlier[kItemLom] = r.lom.given != 0;
-  earlier[kItemLpYear] = r.lpyear.given != 0;
-  earlier[kItemConstant] = r.constant.given != 0;
-  earlier[kItemSeasonal] = r.seasonal.given != 0;
-  earlier[kItemTd] = r.td.given != 0;
-  earlier[kItemTdNoLpYear] = r.tdNoLpYear.given != 0;
-  earlier[kItemTd1Coef] = r.td1Coef.given != 0;
-  earlier[kItemTd1NoLpYear] = r.td1NoLpYear.given != 0;
-  earlier[kItemLomStock] = r.lomStock.given != 0;
-  const windowedSetting earlierWindows[] = {r.easter, r.scEaster, r.labor,
-                                            r.thank};
-  const bool earlierTdStock = r.tdStock.given != 0;
-  const sincosSetting earlierSincos = r.sincos;
-  auto givenEarlier = [&](int code, std::int32_t param) {
-    if (code >= 0 && code <= kItemLomStock) return earlier[code];
-    if (code == kItemTdStock) return earlierTdStock;
-    if (code >= kItemEaster && code <= kItemThank) {
-      const windowedSetting& w = earlierWindows[code - kItemEaster];
-      return std::find(w.window, w.window + w.windowCount, param) !=
-             w.window + w.windowCount;
-    }
-    if (code == kItemSinCos)
-      return std::find(earlierSincos.frequency,
-                       earlierSincos.frequency + earlierSincos.frequencyCount,
-                       param) !=
-             earlierSincos.frequency + earlierSincos.frequencyCount;
-    return false;
-  };
-  // The regressors this statement names, each with the list that named it
-  // last; a window or frequency outside its range names nothing.
-  struct namedItem {
-    int code;
-    std::int32_t param;
-    int list;
-  };
-  std::vector<namedItem> namedHere;
-  const int sincosTop = readPeriod(state) / 2;
-  auto keyOf = [&](int code, std::int32_t param, std::int32_t& key) {
-    key = 0;
-    if (code >= kItemEaster && code <= kItemThank) {
-      const windowRule& rule = kWindowRules[code - kItemEaster];
-      key = param;
-      return param >= rule.low && param <= rule.high;
-    }
-    if (code == kItemSinCos) {
-      key = param;
-      return param >= 1 && param <= sincosTop;
-    }
-    return code >= kItemLom && code <= kItemTdStock;
-  };
+  regressorNaming naming(r, readPeriod(state) / 2);
 
   int first = 0;
   for (int list = 0; list < listCount; ++list) {
@@ -298,24 +331,7 @@ bool readPredefined(stepContext& state, const statementNode& node,
       const std::int32_t param = truncInt(written);
       double value = 0;
       std::int32_t fixed = 0;
-      if (std::int32_t key = 0; keyOf(code, param, key)) {
-        auto seen = std::find_if(
-            namedHere.begin(), namedHere.end(), [&](const namedItem& n) {
-              return n.code == code && n.param == key;
-            });
-        if (!again) {
-          const std::string name = itemLabel(code, key);
-          if (seen != namedHere.end())
-            message637(seen->list == list ? 9467 : msgno::kRegressorInTwoLists,
-                       {name.c_str()});
-          else if (givenEarlier(code, key))
-            message637(9933, {name.c_str()});
-        }
-        if (seen == namedHere.end())
-          namedHere.push_back({code, key, list});
-        else
-          seen->list = list;
-      }
+      naming.note(code, param, list, again);
       switch (code) {
         case kItemLom:
           takeValues(cursor, r.lom, 1);
