@@ -74,6 +74,9 @@ inline constexpr int kSpanEndUnreadable = 91;
 // An OUTLIER SPAN= date that cannot be read (the specification is refused)
 inline constexpr int kOutlierSpanStartUnreadable = 9780;
 inline constexpr int kOutlierSpanEndUnreadable = 9781;
+// A regressor named in more than one PREDEFINED= list of a REGRESSION
+// statement
+inline constexpr int kRegressorInTwoLists = 9700;
 // A PROC SPAN= date that is not one of the series' interval
 inline constexpr int kProcSpanOtherInterval = 9782;
 // LOM, LOQ or LPYEAR with TD or TD1COEF

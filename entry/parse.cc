@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/messages.h"
+#include "entry/stmt_options.h"
 #include "interval/calendar.h"
 #include "interval/interval.h"
 #include "zov/bind/datasets.h"
@@ -163,6 +164,12 @@ int variableElement(parseState* ps, ztsContext* context,
     ps->nameLength1 = 0;
     ps->nameLength2 = 0;
   };
+  // The VAR list of the PROC statement names series of DATA=: the reader
+  // takes DATA='s variable of the name an additional data set gave first,
+  // so DATA='s own entry of that name is left out without a word.
+  const bool analysisList =
+      k == opt::proc::varSlot && ps->node->name[0] == 'X' &&
+      ps->node->name[1] == '1';
   bool anyFound = false;
   for (ztsDataSetNode* node = context->head.next; node != &context->head;
        node = node->next) {
@@ -223,6 +230,8 @@ int variableElement(parseState* ps, ztsContext* context,
         }
         if (padcmp(mine.name, mine.nameLength, theirs.name,
                    theirs.nameLength) == 0) {
+          duplicate = true;
+          if (analysisList && node->kind == kDataSetKindInput) break;
           const dataSetDescription& a = node->description;
           const dataSetDescription& b = entries[j].node->description;
           xmsput(currentSession(), kCatZts, 1009,
@@ -231,7 +240,6 @@ int variableElement(parseState* ps, ztsContext* context,
                   msgArg::chars(a.member.length, a.member.text), "DATA",
                   msgArg::chars(trimlen(b.library, 8), b.library),
                   msgArg::chars(b.member.length, b.member.text), "DATA"});
-          duplicate = true;
           break;
         }
       }

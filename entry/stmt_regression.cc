@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "entry/reader.h"
@@ -38,6 +40,19 @@ const char* itemName(int code) {
       "",   "",       "LOM",     "LPYEAR",      "CONSTANT", "SEASONAL",
       "TD", "TDNOLPYEAR", "TD1COEF", "TD1NOLPYEAR", "LOMSTOCK"};
   return code >= 0 && code <= kItemLomStock ? kNames[code] : "";
+}
+
+// The keyword of a regressor item as the messages name it: a holiday
+// window or a SINCOS frequency with its number.
+std::string itemLabel(int code, std::int32_t param) {
+  static const char* const kWindowed[] = {"EASTER", "SCEASTER", "LABOR",
+                                          "THANK"};
+  if (code >= kItemEaster && code <= kItemThank)
+    return std::string(kWindowed[code - kItemEaster]) + "(" +
+           std::to_string(param) + ")";
+  if (code == kItemSinCos) return "SINCOS(" + std::to_string(param) + ")";
+  if (code == kItemTdStock) return "TDSTOCK";
+  return itemName(code);
 }
 
 // Walks the B= values of one PREDEFINED= list: each call takes the next
@@ -78,13 +93,17 @@ void takeValues(valueCursor& cursor, predefinedSetting<N>& setting, int n) {
   for (int i = 0; i < n; ++i) cursor.take(setting.values[i], setting.fixed[i]);
 }
 
-// A holiday item with a window: counted per distinct window.
+// A holiday item with a window: counted per distinct window.  A window
+// listed again takes the starting value of its last listing, as a regressor
+// without a window does.
 void addWindow(windowedSetting& w, std::int32_t window, double value,
                std::int32_t fixed) {
   w.given = 1;
   for (int i = 0; i < w.windowCount; ++i) {
     if (w.window[i] == window) {
       ++w.count[i];
+      w.value[i] = value;
+      w.fixed[i] = fixed;
       return;
     }
   }
@@ -120,6 +139,92 @@ constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
                                        {kItemLabor, 1, 25, 65},
                                        {kItemThank, -8, 17, 66}};
 
+// Names a regressor that a REGRESSION statement gives again: twice in one
+// PREDEFINED= list (637/9467), in two lists of the statement (637/9700), or
+// after an earlier statement (637/9933).  A holiday window and a SINCOS
+// frequency are regressors of their own; one outside its range (skipped
+// with its own message) names nothing.
+class regressorNaming {
+ public:
+  regressorNaming(const regressionSpec& r, int sincosTop)
+      : sincosTop_(sincosTop),
+        windows_{r.easter, r.scEaster, r.labor, r.thank},
+        sincos_(r.sincos) {
+    earlier_[kItemLom] = r.lom.given != 0;
+    earlier_[kItemLpYear] = r.lpyear.given != 0;
+    earlier_[kItemConstant] = r.constant.given != 0;
+    earlier_[kItemSeasonal] = r.seasonal.given != 0;
+    earlier_[kItemTd] = r.td.given != 0;
+    earlier_[kItemTdNoLpYear] = r.tdNoLpYear.given != 0;
+    earlier_[kItemTd1Coef] = r.td1Coef.given != 0;
+    earlier_[kItemTd1NoLpYear] = r.td1NoLpYear.given != 0;
+    earlier_[kItemLomStock] = r.lomStock.given != 0;
+    earlier_[kItemTdStock] = r.tdStock.given != 0;
+  }
+
+  // Item `code` with window or frequency `param`, in list `list`; `again`:
+  // the lists are read once more and say nothing.
+  void note(int code, std::int32_t param, int list, bool again) {
+    std::int32_t key = 0;
+    if (!keyOf(code, param, key)) return;
+    auto seen = std::find_if(named_.begin(), named_.end(),
+                             [&](const namedItem& n) {
+                               return n.code == code && n.param == key;
+                             });
+    if (!again) {
+      const std::string name = itemLabel(code, key);
+      if (seen != named_.end())
+        message637(seen->list == list ? 9467 : msgno::kRegressorInTwoLists,
+                   {name.c_str()});
+      else if (givenEarlier(code, key))
+        message637(9933, {name.c_str()});
+    }
+    if (seen == named_.end())
+      named_.push_back({code, key, list});
+    else
+      seen->list = list;
+  }
+
+ private:
+  struct namedItem {
+    int code;
+    std::int32_t param;
+    int list;  // the last list that named it
+  };
+
+  bool keyOf(int code, std::int32_t param, std::int32_t& key) const {
+    key = 0;
+    if (code >= kItemEaster && code <= kItemThank) {
+      const windowRule& rule = kWindowRules[code - kItemEaster];
+      key = param;
+      return param >= rule.low && param <= rule.high;
+    }
+    if (code == kItemSinCos) {
+      key = param;
+      return param >= 1 && param <= sincosTop_;
+    }
+    return code >= kItemLom && code <= kItemTdStock;
+  }
+
+  bool givenEarlier(int code, std::int32_t key) const {
+    if (code >= kItemEaster && code <= kItemThank) {
+      const windowedSetting& w = windows_[code - kItemEaster];
+      return std::find(w.window, w.window + w.windowCount, key) !=
+             w.window + w.windowCount;
+    }
+    if (code >= kItemLom && code <= kItemTdStock) return earlier_[code];
+    return std::find(sincos_.frequency,
+                     sincos_.frequency + sincos_.frequencyCount,
+                     key) != sincos_.frequency + sincos_.frequencyCount;
+  }
+
+  int sincosTop_;
+  bool earlier_[kItemTdStock + 1] = {};
+  windowedSetting windows_[4];
+  sincosSetting sincos_;
+  std::vector<namedItem> named_;
+};
+
 // SINCOS=: the values of one frequency (one for the top frequency, two
 // otherwise); a frequency given again counts once more.  `again`: the lists
 // are read once more for the period of the group's series, and only what
@@ -150,10 +255,11 @@ bool takeSinCos(stepContext& state, valueCursor& cursor, std::int32_t param,
   if (at == sc.frequencyCount) {
     ++sc.frequencyCount;
     sc.frequency[at] = param;
-    for (int v = 0; v < 2; ++v) {
-      sc.values[at][v] = values[v];
-      sc.fixed[at][v] = flags[v];
-    }
+  }
+  // A frequency listed again takes the values of its last listing.
+  for (int v = 0; v < 2; ++v) {
+    sc.values[at][v] = values[v];
+    sc.fixed[at][v] = flags[v];
   }
   ++sc.count[at];
   return true;
@@ -198,18 +304,7 @@ bool readPredefined(stepContext& state, const statementNode& node,
       slotListCount(itemEnds) > 0 ? slotListCount(itemEnds) : 1;
   const int seasonalValues = readPeriod(state) == 4 ? 3 : 11;
 
-  // The regressors without a window that an earlier REGRESSION statement
-  // gave: named again here, the model still holds each once.
-  bool earlier[kItemLomStock + 1] = {};
-  earlier[kItemLom] = r.lom.given != 0;
-  earlier[kItemLpYear] = r.lpyear.given != 0;
-  earlier[kItemConstant] = r.constant.given != 0;
-  earlier[kItemSeasonal] = r.seasonal.given != 0;
-  earlier[kItemTd] = r.td.given != 0;
-  earlier[kItemTdNoLpYear] = r.tdNoLpYear.given != 0;
-  earlier[kItemTd1Coef] = r.td1Coef.given != 0;
-  earlier[kItemTd1NoLpYear] = r.td1NoLpYear.given != 0;
-  earlier[kItemLomStock] = r.lomStock.given != 0;
+  regressorNaming naming(r, readPeriod(state) / 2);
 
   int first = 0;
   for (int list = 0; list < listCount; ++list) {
@@ -227,7 +322,6 @@ bool readPredefined(stepContext& state, const statementNode& node,
             : (list == 0 ? slotListCount(node.slot(opt::regression::valuesSlot))
                          : valueFirst);
     valueCursor cursor(node, valueFirst, valueEnd);
-    bool named[kItemSinCos + 1] = {};
     for (int i = first; i < end; ++i) {
       const int code = truncInt(slotListValue(items, i));
       // The window or frequency as written, for the messages: one beyond
@@ -237,13 +331,7 @@ bool readPredefined(stepContext& state, const statementNode& node,
       const std::int32_t param = truncInt(written);
       double value = 0;
       std::int32_t fixed = 0;
-      if (!again && code >= 0 && code < kItemEaster && named[code])
-        message637(9467, {itemName(code)});
-      else if (!again && code >= 0 && code < kItemEaster && earlier[code]) {
-        message637(9933, {itemName(code)});
-        earlier[code] = false;
-      }
-      if (code >= 0 && code <= kItemSinCos) named[code] = true;
+      naming.note(code, param, list, again);
       switch (code) {
         case kItemLom:
           takeValues(cursor, r.lom, 1);

@@ -72,7 +72,30 @@ TEST(VarWithAuxdata, EachNamedSeriesIsAdjustedOrRefused) {
     EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
     ASSERT_EQ(gSeries.size(), 1u);
     EXPECT_EQ(gSeries[0], c.series);
+    // DATA='s y is the series adjusted: the log does not say it is left out.
+    EXPECT_FALSE(f.logContains("is left out")) << f.logText();
   }
+  stepInspector = nullptr;
+}
+
+// A user variable is taken from the first data set that has it, AUXDATA=
+// before DATA=, and DATA='s variable of that name is said to be left out;
+// the same name in the VAR list is DATA='s series and is not.
+TEST(VarWithAuxdata, LeftOutIsSaidOfUserVariablesOnly) {
+  programFixture f;
+  f.csv("main", "date,y,w\n" + monthlyCsvRows(36, 2000, "", [](int k) {
+                  return seasonalValue(k) + "," + seasonalValue(k + 5);
+                }));
+  f.csv("aux", "date,u,z,y\n" + monthlyCsvRows(36, 2000, "", [](int k) {
+                 return std::to_string(k) + "," + seasonalValue(k) + ",1";
+               }));
+  f.run("proc x12 data=t.main auxdata=t.aux date=date; var w y; input y; "
+        "arima model=((0,1,1)); estimate; run;");
+  const std::string log = f.logText();
+  const std::string said = "Variable y of T.MAIN (DATA) is left out";
+  const std::size_t at = log.find(said);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(said, at + 1), std::string::npos) << log;
 }
 
 }  // namespace

@@ -198,6 +198,33 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "", m + "regression predefined=(td easter(8)); estimate;", nullptr},
       {"", m + "input x1 / b=(0.1 F); input x2 / b=(0.2 F); estimate;", "",
        m + "input x1 x2 / b=(0.1 F 0.2 F); estimate;", nullptr},
+      // A holiday window or a SINCOS frequency named again is one
+      // regressor, with the values of its last naming, as LOM is.
+      {"",
+       m + "regression predefined=(easter(8) easter(8)) / b=(0.1 F 0.2 F); "
+           "estimate;",
+       "", m + "regression predefined=easter(8) / b=(0.2 F); estimate;",
+       "EASTER(8) is given more than once in one PREDEFINED= list"},
+      {"",
+       m + "regression predefined=easter(8) / b=(0.1 F); "
+           "regression predefined=easter(8) / b=(0.2 F); estimate;",
+       "", m + "regression predefined=easter(8) / b=(0.2 F); estimate;",
+       "EASTER(8) is given in more than one REGRESSION statement"},
+      {"",
+       "transform function=log; arima model=((0,1,1)); "
+       "regression predefined=(sincos(1) sincos(1)) / "
+       "b=(0.1 F 0.1 F 0.2 F 0.3 F); estimate;",
+       "",
+       "transform function=log; arima model=((0,1,1)); "
+       "regression predefined=sincos(1) / b=(0.2 F 0.3 F); estimate;",
+       "SINCOS(1) is given more than once in one PREDEFINED= list"},
+      // Two PREDEFINED= lists: the one B= list is the first list's, and a
+      // regressor the second list names again has no starting value.
+      {"",
+       m + "regression predefined=lom predefined=lom / b=(0.1 F) b=(0.2 F); "
+           "estimate;",
+       "", m + "regression predefined=lom; estimate;",
+       "LOM is named in more than one PREDEFINED= list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.twiceProc) + " " + c.twice);

@@ -299,3 +299,38 @@ TEST(OutlierSearchRun, AlmostRowsAboveTheCriticalValueAreExplained) {
     }
   }
 }
+
+// An OUTLIER SPAN= date that cannot be read as a month of the series does
+// not fall back on the whole series: the series is refused with the date
+// named, at either end, while a span that reads runs.
+TEST(OutlierSearchRun, UnreadableSpanDateRefusesTheSeries) {
+  struct Case {
+    const char* span;
+    int exit;
+    const char* says;  // in the log
+  } const cases[] = {
+      {"(xx, dec1955)", 1,
+       "ERROR: The start date xx of the OUTLIER span cannot be read"},
+      {"(jan1950, 1955q4)", 1,
+       "ERROR: The end date 1955q4 of the OUTLIER span cannot be read"},
+      {"(jan1950, dec1955)", 0, "return code 0"},
+  };
+  scratchRun run("outlier-span-dates");
+  run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.span);
+    const std::string step =
+        "proc x13 data=d.air date=date; var y;\n"
+        " transform function=log; arima model=((0,1,1)(0,1,1));\n"
+        " outlier span=" +
+        std::string(c.span) + "; x11;\n output out=d.out d11;\nrun;\n";
+    std::string log;
+    EXPECT_EQ(run.run(step, log), c.exit) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    if (c.exit != 0) {
+      EXPECT_NE(log.find("cannot use its specification for the series y"),
+                std::string::npos)
+          << log;
+    }
+  }
+}
