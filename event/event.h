@@ -382,7 +382,13 @@ int evtmtext(const char* text, int length, double* value, int* kind);
 int evtmnum(const char* text, int length, int kind, double* value);
 
 // ---- loading ----
-void evdsload(eventSet* set, eventDataSet* dataSet);
+// Loads the SIMPLE, PREDEF, PREDEFCOMP, COMB and COMPLEX rows; `datekeyRows`,
+// when given, counts the DATEKEY rows it passes over.
+void evdsload(eventSet* set, eventDataSet* dataSet,
+              std::int64_t* datekeyRows = nullptr);
+// Loads an input data set into a set and warns (883/9003, with the data
+// set's name) when it passes over DATEKEY rows.
+void evdsloadw(eventSet* set, eventDataSet* dataSet);
 int evattrput(eventSet* set, const char* name, const eventAttrValues* values);
 int evaddtim(eventSet* set, allocatorOps* pool, const char* name,
              const double* values, std::int64_t count, int kind, int mode);

@@ -247,7 +247,7 @@ int addMemberOfRow(eventSet* set, const char* name, int mode) {
 
 }  // namespace
 
-void evdsload(eventSet* set, eventDataSet* ds) {
+void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
   if (set == nullptr || ds == nullptr || ds->request.dataSet == nullptr ||
       ds->bound == 0)
     return;
@@ -268,9 +268,12 @@ void evdsload(eventSet* set, eventDataSet* ds) {
       if (pass == 1) {
         if (length == 0) {
           xmsput(currentSession(), kCatEvent, msgno::event::kEmptyName, {});
-        } else if (cls == kClassComb || cls == kClassComplex ||
-                   cls == kClassDatekey) {
-          // Loaded by the later passes (DATEKEY rows never here).
+        } else if (cls == kClassComb || cls == kClassComplex) {
+          // Loaded by the later passes.
+        } else if (cls == kClassDatekey) {
+          // Never loaded here: DATEKEY events come from the EVENTDS option
+          // and DATEKEYDATA IN=.
+          if (datekeyRows != nullptr) *datekeyRows += 1;
         } else if (cls == kClassUnknown) {
           xmsput(currentSession(), kCatEvent, 471,
                  {msgArg::chars(length, name)});
@@ -331,6 +334,15 @@ void evdsload(eventSet* set, eventDataSet* ds) {
     }
   }
   if (slot < kEventLoadedSlots) ds->loadedBy[slot] = set;
+}
+
+void evdsloadw(eventSet* set, eventDataSet* ds) {
+  std::int64_t datekeyRows = 0;
+  evdsload(set, ds, &datekeyRows);
+  if (datekeyRows > 0)
+    xmsput(currentSession(), kCatEvent, msgno::event::kDatekeyRowsNotRead,
+           {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text),
+            datekeyRows});
 }
 
 int evattrput(eventSet* set, const char* name, const eventAttrValues* v) {

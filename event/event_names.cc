@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/blank_text.h"
+#include "common/messages.h"
 #include "common/parsed_lists.h"
 #include "event/event.h"
 #include "event/event_remove.h"
@@ -36,9 +37,12 @@ int truncated(double x) {
   return static_cast<int>(std::trunc(x));
 }
 
+// A name repeated in the selection keeps its first fixed flag and takes the
+// later user type and value (evseladd); the warning says so.
 void report(int status, int length, const char* name) {
   if (status == 3 || status == 4)
-    xmsput(currentSession(), kCatEvent, status == 3 ? 304 : 305,
+    xmsput(currentSession(), kCatEvent,
+           status == 3 ? 304 : msgno::event::kSelectedAgain,
            {msgArg::chars(length, name)});
 }
 

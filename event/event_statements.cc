@@ -506,7 +506,7 @@ void loadInputs(eventSet* set, bool datekey) {
                {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text),
                 passedOver});
     } else
-      evdsload(set, ds);
+      evdsloadw(set, ds);
   }
 }
 

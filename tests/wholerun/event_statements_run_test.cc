@@ -2,9 +2,11 @@
 // twice that adds a data set writes (or reads) both without a warning that
 // one replaced the other; a number where an interval name belongs is
 // refused; EVENTSELECT lists names and leaves the data sets whole; custom
-// seasons and DATEKEY data sets read back.
+// seasons and DATEKEY data sets read back; the DATEKEY rows that
+// EVENTDATA IN= and INEVENT= pass over are counted in a warning.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/wholerun/whole_run.h"
@@ -190,6 +192,99 @@ TEST(EventStatementsRun, DatekeyDataReadsBackItsDatekeyEventsAndNamesTheRest) {
         EXPECT_EQ(zov::testing::numberAt(t, i, name),
                   zov::testing::numberAt(a, i, name))
             << back << " " << name << " " << a[i][0];
+  }
+}
+
+// INEVENT= and EVENTDATA IN= read the events of every class but DATEKEY:
+// those rows are passed over (the EVENTDS option and DATEKEYDATA IN= read
+// them), and each reader says how many, naming the data set.  The events of
+// other classes are read as before.
+TEST(EventStatementsRun, EventReadersNameTheDatekeyRowsTheyPassOver) {
+  scratchRun run("event-datekey-rows");
+  run.writeText("m", monthly24());
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  run.writeText("mix",
+                "_NAME_,_CLASS_,_STARTDATE_\n"
+                "s1,SIMPLE,2000-03-01\n"
+                "k1,DATEKEY,2000-05-01\n"
+                "k1,DATEKEY,2001-05-01\n"
+                "k2,DATEKEY,1955-07-01\n"
+                "ls1,SIMPLE,1955-01-01\n");
+  run.writeText("plain", "_NAME_,_CLASS_,_STARTDATE_\ns1,SIMPLE,2000-03-01\n");
+  const std::string warning =
+      "3 DATEKEY rows of D.MIX are not read: INEVENT= and EVENTDATA IN= read "
+      "no DATEKEY events";
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.mix; eventdummy out=d.e;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(log.find("WARNING: " + warning), std::string::npos) << log;
+  const auto e = run.read("e");
+  EXPECT_GE(columnOf(e, "s1"), 0) << log;
+  EXPECT_LT(columnOf(e, "k1"), 0) << log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date inevent=d.mix; var y;\n"
+                    "  transform function=log; event ls1;\n"
+                    "  arima model=((0,1,1)(0,1,1)); estimate; run;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(log.find("WARNING: " + warning), std::string::npos) << log;
+  // A data set without DATEKEY rows is read without the warning.
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.plain; eventdummy out=d.p;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(log.find("DATEKEY rows"), std::string::npos) << log;
+}
+
+// An event named again in PROC X12's EVENT takes the USERTYPE= and B= of the
+// later mention and keeps the F of the earlier, and the warning says so: a
+// value fixed at first stays fixed at the later value, a value first
+// estimated stays estimated from the later one.
+TEST(EventStatementsRun, AnEventNamedAgainSaysWhichOptionsHold) {
+  scratchRun run("event-named-again");
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  const struct Case {
+    const char* events;
+    bool fixed;  // the coefficient held out of the fit
+  } kCases[] = {
+      {"event LS01JAN1955D / b=0.05 F; event LS01JAN1955D / b=0.07;", true},
+      {"event LS01JAN1955D; event LS01JAN1955D / b=0.07 F;", false},
+      {"event LS01JAN1955D LS01JAN1955D / b=(0.05 F 0.07);", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.events);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.air date=date; var y;\n"
+                                  "  transform function=log; ") +
+                          c.events +
+                          "\n  arima model=((0,1,1)(0,1,1)); estimate; run;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_NE(log.find("WARNING: The event LS01JAN1955D is named twice; it is "
+                       "used once: the USERTYPE= and B= values of the later "
+                       "mention replace those of the earlier, and whether its "
+                       "B= value is fixed (F) stays as the earlier mention "
+                       "gave it."),
+              std::string::npos)
+        << log;
+    const std::string listing = run.listing();
+    EXPECT_EQ(listing.find("Held out of the fit (fixed)  LS01JAN1955D") !=
+                  std::string::npos,
+              c.fixed)
+        << listing;
+    if (c.fixed) {
+      EXPECT_NE(listing.find("LS01JAN1955D      1      0.07"), std::string::npos)
+          << listing;
+    }
   }
 }
 
