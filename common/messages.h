@@ -336,6 +336,8 @@ inline constexpr int kKeyOccurrencesUnknown = 603;
 inline constexpr int kDatekeyRowsNotRead = 9003;
 // An event the EVENT statement of PROC X12 names again
 inline constexpr int kSelectedAgain = 9004;
+// Rows of an EVENTDS data set that are not DATEKEY rows
+inline constexpr int kEventdsRowsNotRead = 9005;
 }  // namespace event
 
 // Catalogue 208.

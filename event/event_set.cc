@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/blank_text.h"
+#include "common/messages.h"
 #include "common/primitives.h"
 #include "event/event.h"
 #include "event/internal.h"
@@ -187,8 +188,17 @@ eventSet* evsetnew(allocatorOps* pool) {
   set->predefined = p;
   if (p != nullptr) {
     evdsbind(p);
-    for (eventDataSet* ds = p->inputs; ds != nullptr; ds = ds->nextDataSet)
-      evdsdkey(p, ds);
+    for (eventDataSet* ds = p->inputs; ds != nullptr; ds = ds->nextDataSet) {
+      // Only DATEKEY rows (and rows without a class) are read here; the
+      // rows of other classes are counted and named, so that an EVENT of
+      // one of their names is not left to look undefined.
+      std::int64_t passedOver = 0;
+      evdsdkey(p, ds, &passedOver);
+      if (passedOver > 0)
+        xmsput(currentSession(), kCatEvent, msgno::event::kEventdsRowsNotRead,
+               {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text),
+                passedOver});
+    }
     evsetfix(p, nullptr);
   }
   return set;

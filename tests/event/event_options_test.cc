@@ -45,7 +45,9 @@ TEST_F(EventOptions, DatekeyDataSetsBecomePredefinedEvents) {
             (std::vector<std::string>{"STRIKE", "ALIAS", "SELF", "FAIR"}));
   EXPECT_EQ(count("The _PULSE_ of the predefined event FAIR"), 1);
   EXPECT_EQ(count("The _PERIOD_ of the predefined event FAIR"), 1);
-  EXPECT_EQ(count("WARNING"), 2) << host.logText();
+  // The SIMPLE row is counted in a warning of its own.
+  EXPECT_EQ(count("1 rows of EVLIB.DK are of a class other than DATEKEY"), 1);
+  EXPECT_EQ(count("WARNING"), 3) << host.logText();
   int st = 0;
   const eventDefinition* strike = evfind(set->predefined, "STRIKE", &st);
   EXPECT_EQ(strike->eventClass, kClassDatekey);

@@ -288,4 +288,47 @@ TEST(EventStatementsRun, AnEventNamedAgainSaysWhichOptionsHold) {
   }
 }
 
+// The EVENTDS option reads the DATEKEY rows of its data sets (and their rows
+// without a class); the rows of other classes are counted in a warning that
+// names the data set, so that EVENT of such a name, "not defined in an
+// INEVENT= or EVENTDS data set", has its reason in the log.  A listed data
+// set that does not exist is refused by the host (ERROR, return code 1012):
+// the step runs with the events of the others and ends with exit 3.
+TEST(EventStatementsRun, EventdsNamesTheRowsItDoesNotRead) {
+  scratchRun run("eventds-rows");
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  run.writeText("eds",
+                "_NAME_,_CLASS_,_STARTDATE_\n"
+                "s1,SIMPLE,1955-01-01\n"
+                "k1,DATEKEY,1955-07-01\n"
+                "k2,,1956-07-01\n");
+  const std::string step =
+      "proc x12 data=d.air date=date; var y;\n"
+      "  transform function=log; event k1 k2 s1;\n"
+      "  arima model=((0,1,1)(0,1,1)); estimate; run;\n";
+  std::string log;
+  ASSERT_EQ(run.run("options eventds=(d.eds);\n" + step, log), 0) << log;
+  EXPECT_NE(log.find("WARNING: 1 rows of D.EDS are of a class other than "
+                     "DATEKEY and are not read: the EVENTDS option reads "
+                     "DATEKEY events only"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("WARNING: s1 is not an event of the step"),
+            std::string::npos)
+      << log;
+  std::string listing = run.listing();
+  for (const char* name : {"User-Defined  k1 ", "User-Defined  k2 "})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+  ASSERT_EQ(run.run("options eventds=(d.nosuch d.eds);\n" + step, log), 3)
+      << log;
+  EXPECT_NE(log.find("ERROR: The data set D.NOSUCH does not exist"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("ended with return code 1012"), std::string::npos) << log;
+  listing = run.listing();
+  EXPECT_NE(listing.find("User-Defined  k1 "), std::string::npos) << listing;
+}
+
 }  // namespace
