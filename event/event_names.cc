@@ -74,8 +74,8 @@ int selectName(eventSet* set, eventName** list, const char* field, int length,
     }
     return 0;
   }
-  const int st =
-      evseladd(set, list, field, required, selOption, valueA, valueB, code, 6);
+  const int st = evseladd(set, list, field, required, selOption, valueA, valueB,
+                          code, kNameMake);
   report(st, length, field);
   return st;
 }
@@ -86,7 +86,8 @@ int evseladd(eventSet* set, eventName** list, const char* name, int required,
              int selOption, double selValueA, double selValueB, int selCode,
              int mode) {
   eventName* node = nullptr;
-  const int st = listAdd(set, list, name, mode == 11 ? 0 : 1, false, &node);
+  const int st =
+      listAdd(set, list, name, mode == kNameNoMake ? 0 : 1, false, &node);
   if (node != nullptr) {
     node->required = required;
     node->selOption = selOption;
@@ -99,12 +100,12 @@ int evseladd(eventSet* set, eventName** list, const char* name, int required,
 
 int evnameadd(eventSet* set, eventName** list, const char* name, int mode) {
   switch (mode) {
-    case 11:
+    case kNameNoMake:
       return listAdd(set, list, name, 0, false, nullptr);
-    case 25:
+    case kNameKeep:
       return listAdd(set, list, name, 0, true, nullptr);
-    case 14:
-    case 20:
+    case kNameMakeOrKeep:
+    case 20:  // the same as kNameMakeOrKeep
       return listAdd(set, list, name, 1, true, nullptr);
     default:
       return listAdd(set, list, name, 1, false, nullptr);
@@ -114,7 +115,8 @@ int evnameadd(eventSet* set, eventName** list, const char* name, int mode) {
 int evnamesetv(eventSet* set, eventName** list, const char* name, int value,
                int mode) {
   eventName* node = nullptr;
-  const int st = listAdd(set, list, name, mode == 11 ? 0 : 1, false, &node);
+  const int st =
+      listAdd(set, list, name, mode == kNameNoMake ? 0 : 1, false, &node);
   if (node != nullptr) node->required = value;
   return st;
 }
@@ -139,7 +141,7 @@ int evselect(const statementNode& node, eventSet* set, eventName** list) {
       char field[kEventNameMax];
       std::memcpy(field, d->name, sizeof field);
       const int st = evseladd(set, list, field, required, selOption, valueA,
-                              valueB, code, 6);
+                              valueB, code, kNameMake);
       report(st, d->nameLength, d->name);
       if (st != 0 && st != 3 && st != 4) return st;
     }
