@@ -534,7 +534,6 @@ eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
   m.key.length = static_cast<std::int16_t>(length);
   txpad(predefinedName, length, m.key.text, kEventNameMax);
   txpad(nullptr, 0, m.noKey.text, kEventNameMax);
-
   // Appends the definition, sets its attributes and resolves it.
   auto make = [&](const double* timings, std::int64_t count, int kind,
                   const eventKey* key,
