@@ -331,4 +331,31 @@ TEST(EventStatementsRun, EventdsNamesTheRowsItDoesNotRead) {
   EXPECT_NE(listing.find("User-Defined  k1 "), std::string::npos) << listing;
 }
 
+// EVENT _ALL_ names the events of INEVENT= that stand alone: a combination
+// (class COMB) is left out, its members being events of their own.
+TEST(EventStatementsRun, AllEventsLeaveOutCombinations) {
+  scratchRun run("event-all");
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  run.writeText("ev",
+                "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_TYPE_\n"
+                "ls1,SIMPLE,.,1955-01-01,LS\n"
+                "ao1,SIMPLE,.,1957-03-01,POINT\n"
+                "cb,COMB,ls1,,\n"
+                "cb,COMB,ao1,,\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date inevent=d.ev; var y;\n"
+                    "  transform function=log; event _all_;\n"
+                    "  arima model=((0,1,1)(0,1,1)); estimate; run;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  for (const char* name : {"User-Defined  ls1 ", "User-Defined  ao1 "})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+  EXPECT_EQ(listing.find("User-Defined  cb "), std::string::npos) << listing;
+  EXPECT_EQ(log.find("cb"), std::string::npos) << log;
+}
+
 }  // namespace
