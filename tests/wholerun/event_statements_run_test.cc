@@ -329,6 +329,21 @@ TEST(EventStatementsRun, EventdsNamesTheRowsItDoesNotRead) {
   EXPECT_NE(log.find("ended with return code 1012"), std::string::npos) << log;
   listing = run.listing();
   EXPECT_NE(listing.find("User-Defined  k1 "), std::string::npos) << listing;
+  // PROC DATEKEY reads the EVENTDS data sets as its own inputs: its warning
+  // names both of its sources.
+  run.writeText("m", "date,y\n1955-01-01,1\n1955-02-01,1\n");
+  ASSERT_EQ(run.run("options eventds=(d.eds);\n"
+                    "proc datekey data=d.m; id date interval=month;\n"
+                    "  datekeycalendar out=d.c;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(log.find("WARNING: 1 rows of D.EDS are of a class other than "
+                     "DATEKEY and are not read: a DATEKEY step reads DATEKEY "
+                     "events only, from DATEKEYDATA IN= and from the data sets "
+                     "of the EVENTDS option."),
+            std::string::npos)
+      << log;
 }
 
 // EVENT _ALL_ names the events of INEVENT= that stand alone: a combination
