@@ -335,6 +335,12 @@ inline constexpr int kCombinationEmpty = 480;
 inline constexpr int kKeyUndefined = 602;
 // A key's occurrences cannot be collected
 inline constexpr int kKeyOccurrencesUnknown = 603;
+// DATEKEY rows of INEVENT= or EVENTDATA IN= that are not read
+inline constexpr int kDatekeyRowsNotRead = 9003;
+// An event the EVENT statement of PROC X12 names again
+inline constexpr int kSelectedAgain = 9004;
+// Rows of an EVENTDS data set that are not DATEKEY rows
+inline constexpr int kEventdsRowsNotRead = 9005;
 }  // namespace event
 
 // Catalogue 208.

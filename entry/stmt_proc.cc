@@ -192,7 +192,7 @@ void readInEvent(stepContext& state, const statementNode& node) {
   evdsadd(set, s.value.handle, 1, set->pool);
   evdsbind(set);
   for (eventDataSet* ds = set->inputs; ds != nullptr; ds = ds->nextDataSet)
-    evdsload(set, ds);
+    evdsloadw(set, ds);
   evsetfix(set, nullptr);
 }
 

@@ -45,6 +45,46 @@ enum eventClass : std::int32_t {
   kClassUnknown = -1,
 };
 
+// The mode of a set: an ordinary set, or a set of predefined events (the
+// predefined set once its owner is resolved, and a DATEKEY step's set).
+// Its own type, so that a set's mode is never compared with a code of the
+// rules, types or classes beside it.
+enum class eventSetMode : std::int32_t {
+  kOrdinary = 0,
+  kPredefined = 2,
+};
+
+// _TYPE_ codes: the shape of a simple event (not the regressor types of the
+// regARIMA model, which number other things).
+enum eventShape : std::int32_t {
+  kShapePoint = 1,
+  kShapeLs = 2,
+  kShapeRamp = 3,
+  kShapeTr = 4,
+  kShapeTc = 5,
+  kShapeLinear = 6,
+  kShapeQuad = 7,
+  kShapeCubic = 8,
+  kShapeInverse = 9,
+  kShapeLog = 10,
+};
+
+// The codes of evsetattr: which given attribute a value sets.
+enum eventAttribute : int {
+  kGivenValue = 3,
+  kGivenTcParm = 4,
+  kGivenPulse = 5,  // the value is an interval code
+  kGivenDurBefore = 6,
+  kGivenDurAfter = 7,
+  kGivenType = 8,  // the value is an eventShape
+  kGivenSlopeBefore = 9,
+  kGivenSlopeAfter = 10,
+  kGivenLabel = 11,
+  kGivenPeriod = 12,  // the value is an interval code
+  kGivenRule = 14,
+  kGivenShift = 15,
+};
+
 // Timing kinds (stored times 256 in a definition).
 inline constexpr int kTimeUnits = 0;  // values in the time index's own units
 inline constexpr int kTimeObs = 4;
@@ -217,7 +257,7 @@ struct eventWriter {
 };
 
 struct eventSet {
-  std::int32_t mode = 0;  // 2: a set of predefined events
+  eventSetMode mode = eventSetMode::kOrdinary;
   std::int32_t localeOn = 0;
   std::int16_t localeLength = 0;
   char locale[256] = {};
@@ -299,6 +339,9 @@ int evnewcpx(eventSet* set, allocatorOps* pool, const char* name,
 int evnewcmb(eventSet* set, allocatorOps* pool, const char* name,
              const eventKey* key);
 int evcopy(eventSet* set, const eventDefinition* from, eventDefinition* to);
+// Modes of evunlink: take the definition out and free it, or only take it
+// out (the caller frees it).
+inline constexpr int kUnlinkAndFree = 7, kUnlinkOnly = 8;
 int evunlink(eventSet* set, eventDefinition* definition, int mode);
 int evfree(eventDefinition* definition);
 int evnmfree(eventName** list);
@@ -364,6 +407,14 @@ int evselect(const statementNode& node, eventSet* set, eventName** list);
 int evseladd(eventSet* set, eventName** list, const char* name, int required,
              int selOption, double selValueA, double selValueB, int selCode,
              int mode);
+// Modes of the name-list adds (evseladd, evnameadd, evnamesetv): whether a
+// name that the set does not define is first made from the predefined
+// events, and whether a name neither defined nor made is added anyway.
+// They are not class codes, though some share their numbers.
+inline constexpr int kNameMake = 6;         // made, else refused (3)
+inline constexpr int kNameNoMake = 11;      // refused (3)
+inline constexpr int kNameMakeOrKeep = 14;  // made, else added (also 20)
+inline constexpr int kNameKeep = 25;        // added as it is
 int evnameadd(eventSet* set, eventName** list, const char* name, int mode);
 int evnamesetv(eventSet* set, eventName** list, const char* name, int value,
                int mode);
@@ -382,11 +433,20 @@ int evtmtext(const char* text, int length, double* value, int* kind);
 int evtmnum(const char* text, int length, int kind, double* value);
 
 // ---- loading ----
-void evdsload(eventSet* set, eventDataSet* dataSet);
+// Loads the SIMPLE, PREDEF, PREDEFCOMP, COMB and COMPLEX rows; `datekeyRows`,
+// when given, counts the DATEKEY rows it passes over.
+void evdsload(eventSet* set, eventDataSet* dataSet,
+              std::int64_t* datekeyRows = nullptr);
+// Loads an input data set into a set and warns (883/9003, with the data
+// set's name) when it passes over DATEKEY rows.
+void evdsloadw(eventSet* set, eventDataSet* dataSet);
 int evattrput(eventSet* set, const char* name, const eventAttrValues* values);
 int evaddtim(eventSet* set, allocatorOps* pool, const char* name,
              const double* values, std::int64_t count, int kind, int mode);
 int evaddkey(eventSet* set, const char* name, const eventKey* key, int mode);
+// The mode of evaddtim and evaddkey that adds to the last definition of the
+// name (any other mode: the first).
+inline constexpr int kAddToLast = 2;
 // Loads the rows of the given classes; `passedOver`, when given, counts the
 // rows of other classes.
 void evdsclass(eventSet* set, eventDataSet* dataSet, const int* classes,

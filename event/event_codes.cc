@@ -244,8 +244,9 @@ double evrulcd(const eventRow* r) {
 
 void evtyptx(eventRow* r, const eventDefinition* d) {
   setText(&r->typeTextLength, r->typeText, 32, ".");
-  if (d->type >= 1 && d->type <= 10)
-    setText(&r->typeTextLength, r->typeText, 32, kTypeTexts[d->type - 1]);
+  if (d->type >= kShapePoint && d->type <= kShapeLog)
+    setText(&r->typeTextLength, r->typeText, 32,
+            kTypeTexts[d->type - kShapePoint]);
 }
 
 int evrultx(int rule, char* field) {
@@ -340,7 +341,7 @@ void evcolneed(const eventSet* set, int datekeyMode, int* flags) {
       }
       at += size;
     }
-    if (d->type >= 2 && d->type <= 10) flags[cType] = 0;
+    if (d->type > kShapePoint && d->type <= kShapeLog) flags[cType] = 0;
     if (d->g.pulseGiven != 0 && d->pulse.code != 0) flags[cPulse] = 0;
     if (d->g.periodGiven != 0 && d->period.code != 0) flags[cPeriod] = 0;
     if (d->g.labelGiven != 0) flags[cLabel] = 0;
@@ -348,14 +349,15 @@ void evcolneed(const eventSet* set, int datekeyMode, int* flags) {
       if (d->value != 1) flags[cValue] = 0;
       if (d->durBefore != 1) flags[cDurBefore] = 0;
       if (d->durAfter != 1) flags[cDurAfter] = 0;
-      if (d->slopeBefore != 2) flags[cSlopeBef] = 0;
-      if (d->slopeAfter != (d->type == 5 ? 1 : 2)) flags[cSlopeAft] = 0;
+      if (d->slopeBefore != kSlopeGrowth) flags[cSlopeBef] = 0;
+      if (d->slopeAfter != (d->type == kShapeTc ? kSlopeDecay : kSlopeGrowth))
+        flags[cSlopeAft] = 0;
       if (d->tcParm != 0.5) flags[cTcParm] = 0;
       if (d->shift != 0) flags[cShift] = 0;
     }
     if (datekeyMode != 0) {
-      if (!(cls == kClassDatekey && d->rule == 8)) flags[cRule] = 0;
-    } else if (d->rule != 1 && cls != kClassComplex &&
+      if (!(cls == kClassDatekey && d->rule == kRuleOr)) flags[cRule] = 0;
+    } else if (d->rule != kRuleAdd && cls != kClassComplex &&
                cls != kClassPredefComp) {
       flags[cRule] = 0;
     }

@@ -21,26 +21,29 @@ namespace {
 
 void applyDefaults(const eventSet* set, eventDefinition* d) {
   const auto& g = d->g;
-  d->type = g.typeGiven != 0 ? g.typeValue : 1;
+  d->type = g.typeGiven != 0 ? g.typeValue : kShapePoint;
   d->value = g.valueGiven != 0 ? g.valueValue : 1.0;
   d->tcParm = g.tcParmGiven != 0 ? g.tcParmValue : 0.5;
   if (g.durationGiven != 0) {
     d->durBefore = g.durBeforeGiven != 0 ? g.durBeforeValue + 1 : 1;
     d->durAfter = g.durAfterGiven != 0 ? g.durAfterValue + 1 : 1;
-  } else if (d->type == 1 || g.pulseGiven != 0) {
+  } else if (d->type == kShapePoint || g.pulseGiven != 0) {
     d->durBefore = 1;
     d->durAfter = 1;
   } else {
-    d->durBefore = d->type >= 6 && d->type <= 8 ? 0 : 1;
+    d->durBefore = d->type >= kShapeLinear && d->type <= kShapeCubic ? 0 : 1;
     d->durAfter = 0;
   }
-  d->slopeBefore =
-      g.slopeGiven != 0 && g.slopeBeforeGiven != 0 ? g.slopeBeforeValue : 2;
+  d->slopeBefore = g.slopeGiven != 0 && g.slopeBeforeGiven != 0
+                       ? g.slopeBeforeValue
+                       : kSlopeGrowth;
   d->slopeAfter = g.slopeGiven != 0 && g.slopeAfterGiven != 0
                       ? g.slopeAfterValue
-                      : (d->type == 5 ? 1 : 2);
+                      : (d->type == kShapeTc ? kSlopeDecay : kSlopeGrowth);
   d->shift = g.shiftGiven != 0 ? g.shiftValue : 0;
-  d->rule = g.ruleGiven != 0 ? g.ruleValue : (set->mode == 2 ? 8 : 1);
+  d->rule = g.ruleGiven != 0
+                ? g.ruleValue
+                : (set->mode == eventSetMode::kPredefined ? kRuleOr : kRuleAdd);
   if (g.pulseGiven != 0) d->pulse = g.pulseInterval;
   if (g.periodGiven != 0) d->period = g.periodInterval;
   d->labelKind = 1;
@@ -58,7 +61,7 @@ void applyDefaults(const eventSet* set, eventDefinition* d) {
 
 // Drops a definition from the set and frees it.
 void drop(eventSet* set, eventDefinition* d) {
-  evunlink(set, d, 8);
+  evunlink(set, d, kUnlinkOnly);
   dropDefinition(d);
 }
 
@@ -71,7 +74,7 @@ void evsetfix(eventSet* set, allocatorOps* pool) {
     p->duplicateWarnLimit = set->duplicateWarnLimit;
     p->duplicateWarnings = set->duplicateWarnings;
     evsetfix(p, nullptr);
-    p->mode = 2;
+    p->mode = eventSetMode::kPredefined;
     set->duplicateWarnings = p->duplicateWarnings;
   }
   // Duplicate names (compared as every lookup compares them, ignoring
@@ -180,7 +183,7 @@ int evpdcomp(eventSet* set, const eventTimeIndex* index, allocatorOps* pool) {
       continue;
     }
     if (owner == d) {
-      evunlink(set, d, 8);
+      evunlink(set, d, kUnlinkOnly);
       replaced = d;
     }
     int made = 0;
@@ -190,11 +193,11 @@ int evpdcomp(eventSet* set, const eventTimeIndex* index, allocatorOps* pool) {
       if (g == 32 || g == 23) {
         xmsput(currentSession(), kCatEvent, g == 32 ? 303 : 465,
                {msgArg::chars(member->nameLength, member->name)});
-        evunlink(set, c, 7);
+        evunlink(set, c, kUnlinkAndFree);
       } else if (g == 34) {
         c->eventClass = kClassPredefComp;
       } else if (g != 0) {
-        evunlink(set, c, 7);
+        evunlink(set, c, kUnlinkAndFree);
       }
     }
     d = next;

@@ -179,9 +179,10 @@ int continueTimings(eventSet* set, const char* name, int nameLength) {
     st = 15;
   } else if (tl == -4) {
     const eventKey key = keyOf(set->row);
-    st = evaddkey(set, name, &key, 2);
+    st = evaddkey(set, name, &key, kAddToLast);
   } else {
-    st = evaddtim(set, nullptr, name, values, tl == 0 ? count : 0, kind, 2);
+    st = evaddtim(set, nullptr, name, values, tl == 0 ? count : 0, kind,
+                  kAddToLast);
   }
   evblkfree(set->pool, values);
   return st;
@@ -247,7 +248,7 @@ int addMemberOfRow(eventSet* set, const char* name, int mode) {
 
 }  // namespace
 
-void evdsload(eventSet* set, eventDataSet* ds) {
+void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
   if (set == nullptr || ds == nullptr || ds->request.dataSet == nullptr ||
       ds->bound == 0)
     return;
@@ -268,9 +269,12 @@ void evdsload(eventSet* set, eventDataSet* ds) {
       if (pass == 1) {
         if (length == 0) {
           xmsput(currentSession(), kCatEvent, msgno::event::kEmptyName, {});
-        } else if (cls == kClassComb || cls == kClassComplex ||
-                   cls == kClassDatekey) {
-          // Loaded by the later passes (DATEKEY rows never here).
+        } else if (cls == kClassComb || cls == kClassComplex) {
+          // Loaded by the later passes.
+        } else if (cls == kClassDatekey) {
+          // Never loaded here: DATEKEY events come from the EVENTDS option
+          // and DATEKEYDATA IN=.
+          if (datekeyRows != nullptr) *datekeyRows += 1;
         } else if (cls == kClassUnknown) {
           xmsput(currentSession(), kCatEvent, 471,
                  {msgArg::chars(length, name)});
@@ -305,7 +309,7 @@ void evdsload(eventSet* set, eventDataSet* ds) {
           // not this pass's
         } else if (previous.continues(set, name)) {
           st = evrowcmp(&previous.row, &set->row);
-          const int added = addMemberOfRow(set, name, 25);
+          const int added = addMemberOfRow(set, name, kNameKeep);
           if (st == 0 && added != 4) st = added;
         } else {
           const eventKey key = keyOf(set->row);
@@ -319,7 +323,7 @@ void evdsload(eventSet* set, eventDataSet* ds) {
           // not this pass's
         } else if (previous.continues(set, name)) {
           st = evrowcmp(&previous.row, &set->row);
-          const int added = addMemberOfRow(set, name, 6);
+          const int added = addMemberOfRow(set, name, kNameMake);
           if (st == 0 && added != 4) st = added;
         } else {
           const eventKey key = keyOf(set->row);
@@ -333,6 +337,15 @@ void evdsload(eventSet* set, eventDataSet* ds) {
   if (slot < kEventLoadedSlots) ds->loadedBy[slot] = set;
 }
 
+void evdsloadw(eventSet* set, eventDataSet* ds) {
+  std::int64_t datekeyRows = 0;
+  evdsload(set, ds, &datekeyRows);
+  if (datekeyRows > 0)
+    xmsput(currentSession(), kCatEvent, msgno::event::kDatekeyRowsNotRead,
+           {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text),
+            datekeyRows});
+}
+
 int evattrput(eventSet* set, const char* name, const eventAttrValues* v) {
   if (set == nullptr) return 2;
   int n = 0;
@@ -340,11 +353,17 @@ int evattrput(eventSet* set, const char* name, const eventAttrValues* v) {
   eventDefinition* d = evfindn(set, name, &n, &st);
   if (d == nullptr) return 3;
   // In this order; values that are not given leave the definition as it is.
-  const std::pair<double, int> given[] = {
-      {v->type, 8},    {v->value, 3},       {v->pulse, 5},
-      {v->period, 12}, {v->durBefore, 6},   {v->durAfter, 7},
-      {v->shift, 15},  {v->slopeBefore, 9}, {v->slopeAfter, 10},
-      {v->tcParm, 4},  {v->rule, 14}};
+  const std::pair<double, int> given[] = {{v->type, kGivenType},
+                                          {v->value, kGivenValue},
+                                          {v->pulse, kGivenPulse},
+                                          {v->period, kGivenPeriod},
+                                          {v->durBefore, kGivenDurBefore},
+                                          {v->durAfter, kGivenDurAfter},
+                                          {v->shift, kGivenShift},
+                                          {v->slopeBefore, kGivenSlopeBefore},
+                                          {v->slopeAfter, kGivenSlopeAfter},
+                                          {v->tcParm, kGivenTcParm},
+                                          {v->rule, kGivenRule}};
   for (const auto& [value, code] : given)
     if (!notFinite(value)) setGiven(d, code, value);
   return 0;
@@ -353,7 +372,7 @@ int evattrput(eventSet* set, const char* name, const eventAttrValues* v) {
 namespace {
 
 eventDefinition* byMode(eventSet* set, const char* name, int mode, int* st) {
-  if (mode == 2) {
+  if (mode == kAddToLast) {
     int n = 0;
     return evfindn(set, name, &n, st);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/blank_text.h"
+#include "common/messages.h"
 #include "common/parsed_lists.h"
 #include "event/event.h"
 #include "event/event_remove.h"
@@ -36,9 +37,12 @@ int truncated(double x) {
   return static_cast<int>(std::trunc(x));
 }
 
+// A name repeated in the selection keeps its first fixed flag and takes the
+// later user type and value (evseladd); the warning says so.
 void report(int status, int length, const char* name) {
   if (status == 3 || status == 4)
-    xmsput(currentSession(), kCatEvent, status == 3 ? 304 : 305,
+    xmsput(currentSession(), kCatEvent,
+           status == 3 ? 304 : msgno::event::kSelectedAgain,
            {msgArg::chars(length, name)});
 }
 
@@ -70,8 +74,8 @@ int selectName(eventSet* set, eventName** list, const char* field, int length,
     }
     return 0;
   }
-  const int st =
-      evseladd(set, list, field, required, selOption, valueA, valueB, code, 6);
+  const int st = evseladd(set, list, field, required, selOption, valueA, valueB,
+                          code, kNameMake);
   report(st, length, field);
   return st;
 }
@@ -82,7 +86,8 @@ int evseladd(eventSet* set, eventName** list, const char* name, int required,
              int selOption, double selValueA, double selValueB, int selCode,
              int mode) {
   eventName* node = nullptr;
-  const int st = listAdd(set, list, name, mode == 11 ? 0 : 1, false, &node);
+  const int st =
+      listAdd(set, list, name, mode == kNameNoMake ? 0 : 1, false, &node);
   if (node != nullptr) {
     node->required = required;
     node->selOption = selOption;
@@ -95,12 +100,12 @@ int evseladd(eventSet* set, eventName** list, const char* name, int required,
 
 int evnameadd(eventSet* set, eventName** list, const char* name, int mode) {
   switch (mode) {
-    case 11:
+    case kNameNoMake:
       return listAdd(set, list, name, 0, false, nullptr);
-    case 25:
+    case kNameKeep:
       return listAdd(set, list, name, 0, true, nullptr);
-    case 14:
-    case 20:
+    case kNameMakeOrKeep:
+    case 20:  // the same as kNameMakeOrKeep
       return listAdd(set, list, name, 1, true, nullptr);
     default:
       return listAdd(set, list, name, 1, false, nullptr);
@@ -110,7 +115,8 @@ int evnameadd(eventSet* set, eventName** list, const char* name, int mode) {
 int evnamesetv(eventSet* set, eventName** list, const char* name, int value,
                int mode) {
   eventName* node = nullptr;
-  const int st = listAdd(set, list, name, mode == 11 ? 0 : 1, false, &node);
+  const int st =
+      listAdd(set, list, name, mode == kNameNoMake ? 0 : 1, false, &node);
   if (node != nullptr) node->required = value;
   return st;
 }
@@ -135,7 +141,7 @@ int evselect(const statementNode& node, eventSet* set, eventName** list) {
       char field[kEventNameMax];
       std::memcpy(field, d->name, sizeof field);
       const int st = evseladd(set, list, field, required, selOption, valueA,
-                              valueB, code, 6);
+                              valueB, code, kNameMake);
       report(st, d->nameLength, d->name);
       if (st != 0 && st != 3 && st != 4) return st;
     }

@@ -133,7 +133,7 @@ std::int64_t evtmpos(double value, int kind, const eventTimeIndex* index,
   }
   // Other kinds have no place of their own: treated as unplaceable, like a
   // value on an index without a base.
-  if (kind != kTimeDate && kind != kTimeDatetime && kind != 0)
+  if (kind != kTimeDate && kind != kTimeDatetime && kind != kTimeUnits)
     return kPosNoBase;
   double v = value;
   if (kind == kTimeDate && I.kind == kKindDatetime) v *= 86400.0;
@@ -264,7 +264,7 @@ int evapply(double value, int kind, const eventDefinition* event,
     return combine(values, lo, hi, event->value, event->rule);
   }
   double base = 0;
-  if ((kind == kTimeDate || kind == kTimeDatetime || kind == 0) &&
+  if ((kind == kTimeDate || kind == kTimeDatetime || kind == kTimeUnits) &&
       baseOf(index, &base) && evtmpos(value, kind, index, &g) == kPosUnmapped)
     return 15;
   std::int64_t rf = 0, rl = 0;

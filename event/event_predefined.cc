@@ -534,7 +534,6 @@ eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
   m.key.length = static_cast<std::int16_t>(length);
   txpad(predefinedName, length, m.key.text, kEventNameMax);
   txpad(nullptr, 0, m.noKey.text, kEventNameMax);
-
   // Appends the definition, sets its attributes and resolves it.
   auto make = [&](const double* timings, std::int64_t count, int kind,
                   const eventKey* key,
@@ -559,12 +558,13 @@ eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
       }
   }
   // 2. A holiday.
-  if (holcode(work, length) != 0) return make(nullptr, 0, 0, &m.key, {{5, 25}});
+  if (holcode(work, length) != 0)
+    return make(nullptr, 0, 0, &m.key, {{kGivenPulse, kIntDay}});
   // 3. A seasonal dummy.
   int intervalCode = 0;
   if (evseasnm(work, length, &intervalCode) != 0) {
     if (intervalCode != kIntCustom)
-      return make(nullptr, 0, 0, &m.key, {{5, intervalCode}});
+      return make(nullptr, 0, 0, &m.key, {{kGivenPulse, intervalCode}});
     eventDefinition* r = make(nullptr, 0, 0, &m.key, {});
     if (r != nullptr) {
       const int under = txchr(work, length, '_');
@@ -576,7 +576,7 @@ eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
   }
   // 4. An n-th weekday rule.
   if (evnthwd(work, length, nullptr, nullptr, nullptr) != 0)
-    return make(nullptr, 0, 0, &m.key, {{5, 25}});
+    return make(nullptr, 0, 0, &m.key, {{kGivenPulse, kIntDay}});
   // 5. An outlier-style name.
   double when = kMissing;
   int kind = 0;
@@ -587,17 +587,23 @@ eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
       code != 0) {
     switch (code) {
       case kCodeTC:
-        return make(&when, 1, kind, &m.noKey, {{8, 5}});
+        return make(&when, 1, kind, &m.noKey, {{kGivenType, kShapeTc}});
       case kCodeLS:
-        return make(&when, 1, kind, &m.noKey, {{8, 2}});
+        return make(&when, 1, kind, &m.noKey, {{kGivenType, kShapeLs}});
       case kCodeTLS:
         return make(&when, 1, kind, &m.noKey,
-                    {{8, 2}, {7, static_cast<double>(count)}});
+                    {{kGivenType, kShapeLs},
+                     {kGivenDurAfter, static_cast<double>(count)}});
       case kCodeNLS:
-        return make(&when, 1, kind, &m.noKey, {{8, 2}, {3, -1}});
+        return make(&when, 1, kind, &m.noKey,
+                    {{kGivenType, kShapeLs}, {kGivenValue, -1}});
       case kCodeCBLS:
         return make(&when, 1, kind, &m.noKey,
-                    {{8, 2}, {3, -1}, {15, -1}, {6, -1}, {7, 0}});
+                    {{kGivenType, kShapeLs},
+                     {kGivenValue, -1},
+                     {kGivenShift, -1},
+                     {kGivenDurBefore, -1},
+                     {kGivenDurAfter, 0}});
       default:  // AO: the defaults make it a POINT event
         return make(&when, 1, kind, &m.noKey, {});
     }
@@ -610,17 +616,22 @@ eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
   const double one = 1;
   switch (work[0]) {
     case 'C':
-      if (is("CUBIC")) return make(&zero, 1, kTimeObs, &m.noKey, {{8, 8}});
+      if (is("CUBIC"))
+        return make(&zero, 1, kTimeObs, &m.noKey, {{kGivenType, kShapeCubic}});
       break;
     case 'I':
-      if (is("INVERSE")) return make(&one, 1, kTimeObs, &m.noKey, {{8, 9}});
+      if (is("INVERSE"))
+        return make(&one, 1, kTimeObs, &m.noKey, {{kGivenType, kShapeInverse}});
       break;
     case 'L':
-      if (is("LINEAR")) return make(&zero, 1, kTimeObs, &m.noKey, {{8, 6}});
-      if (is("LOG")) return make(&one, 1, kTimeObs, &m.noKey, {{8, 10}});
+      if (is("LINEAR"))
+        return make(&zero, 1, kTimeObs, &m.noKey, {{kGivenType, kShapeLinear}});
+      if (is("LOG"))
+        return make(&one, 1, kTimeObs, &m.noKey, {{kGivenType, kShapeLog}});
       break;
     case 'Q':
-      if (is("QUAD")) return make(&zero, 1, kTimeObs, &m.noKey, {{8, 7}});
+      if (is("QUAD"))
+        return make(&zero, 1, kTimeObs, &m.noKey, {{kGivenType, kShapeQuad}});
       break;
     case 'S':
       if (is("SEASONAL")) {
@@ -639,8 +650,8 @@ eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
         char member[kEventNameMax];
         txpad("WEASTER", 7, member, kEventNameMax);
         evmbraddp(set, &d->members, member);
-        evsetattr(set, m.newName, 6, 21);
-        evsetattr(set, m.newName, 5, 25);
+        evsetattr(set, m.newName, kGivenDurBefore, 21);
+        evsetattr(set, m.newName, kGivenPulse, kIntDay);
         resolveLast(set, m.newName);
         return lastOf(set, m.newName, status);
       }

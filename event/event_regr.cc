@@ -202,19 +202,20 @@ int dispatch(double value, int kind, const eventDefinition* d,
       kind != kTimeUnits)
     return 0;
   switch (d->type) {
-    case 1:
-    case 2:
+    case kShapePoint:
+    case kShapeLs:
       return keyAdds(key, index) ? evpointk(value, kind, d, key, index, values)
                                  : evpoint(value, kind, d, key, index, values);
-    case 3:
-    case 4:
+    case kShapeRamp:
+    case kShapeTr:
       return evramp(value, kind, d, key, index, values);
-    case 5:
+    case kShapeTc:
       return evtc(value, kind, d, key, index, values);
-    case 6:
-    case 7:
-    case 8:
-      return evtrend(value, kind, d, key, d->type - 5, index, values);
+    case kShapeLinear:
+    case kShapeQuad:
+    case kShapeCubic:  // degree 1, 2, 3
+      return evtrend(value, kind, d, key, d->type - kShapeLinear + 1, index,
+                     values);
     default:
       return evinvlog(value, kind, d, key, index, values);
   }
@@ -346,7 +347,8 @@ int regd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
     case kClassSimple:
     case kClassDatekey:
       status = evsimple(d,
-                        d->eventClass == kClassSimple || set->mode != 2
+                        d->eventClass == kClassSimple ||
+                                set->mode != eventSetMode::kPredefined
                             ? set->predefined
                             : set,
                         index, values, pool);
@@ -381,9 +383,9 @@ int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
   if (v == nullptr) return kRcNoMemory;
   const int ownType = d->type;
   // A DATEKEY event marks its occurrences: a point each, made 0/1 below.
-  if (d->eventClass == kClassDatekey) d->type = 1;
+  if (d->eventClass == kClassDatekey) d->type = kShapePoint;
   int status = 0;
-  if (d->type >= 1 && d->type <= 10) {
+  if (d->type >= kShapePoint && d->type <= kShapeLog) {
     localPool local;
     if (local.pool == nullptr) {
       status = kRcNoMemory;
@@ -430,7 +432,7 @@ int evtimes(const eventDefinition* d, eventSet* set,
 int evsimfill(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
               double* values) {
   localPool local;
-  if (d->type < 1 || d->type > 10) return 21;
+  if (d->type < kShapePoint || d->type > kShapeLog) return 21;
   if (d->eventClass != kClassSimple && d->eventClass != kClassDatekey)
     return 31;
   if (local.pool == nullptr) return kRcNoMemory;

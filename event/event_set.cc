@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/blank_text.h"
+#include "common/messages.h"
 #include "common/primitives.h"
 #include "event/event.h"
 #include "event/internal.h"
@@ -187,8 +188,17 @@ eventSet* evsetnew(allocatorOps* pool) {
   set->predefined = p;
   if (p != nullptr) {
     evdsbind(p);
-    for (eventDataSet* ds = p->inputs; ds != nullptr; ds = ds->nextDataSet)
-      evdsdkey(p, ds);
+    for (eventDataSet* ds = p->inputs; ds != nullptr; ds = ds->nextDataSet) {
+      // Only DATEKEY rows (and rows without a class) are read here; the
+      // rows of other classes are counted and named, so that an EVENT of
+      // one of their names is not left to look undefined.
+      std::int64_t passedOver = 0;
+      evdsdkey(p, ds, &passedOver);
+      if (passedOver > 0)
+        xmsput(currentSession(), kCatEvent, msgno::event::kEventdsRowsNotRead,
+               {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text),
+                passedOver});
+    }
     evsetfix(p, nullptr);
   }
   return set;
@@ -420,7 +430,7 @@ int evunlink(eventSet* set, eventDefinition* d, int mode) {
   set->eventCount -= 1;
   if (d->eventClass != kClassComplex && d->eventClass != kClassPredefComp)
     set->regressorEventCount -= 1;
-  if (mode == 7) {
+  if (mode == kUnlinkAndFree) {
     if (d->defPool == nullptr) return 1;
     evfree(d);
   }
@@ -498,59 +508,59 @@ void setGiven(eventDefinition* d, int code, double value) {
   // VALUE= and TCPARM= are numbers; every other attribute is a whole
   // number, and a value that no int holds is not set (the readers refuse
   // such values with their reason before they come here).
-  const bool number = code == 3 || code == 4;
+  const bool number = code == kGivenValue || code == kGivenTcParm;
   if (!number && !fitsInt32(value)) return;
   const std::int32_t whole =
       number ? 0 : static_cast<std::int32_t>(std::trunc(value));
   switch (code) {
-    case 3:
+    case kGivenValue:
       g.valueGiven = 1;
       g.valueValue = value;
       break;
-    case 4:
+    case kGivenTcParm:
       g.tcParmGiven = 1;
       g.tcParmValue = value;
       break;
-    case 5:
+    case kGivenPulse:
       g.pulseGiven = 1;
       zintcod(whole, &g.pulseInterval);
       break;
-    case 6:
+    case kGivenDurBefore:
       g.durationGiven = 1;
       g.durBeforeGiven = 1;
       g.durBeforeValue = whole;
       break;
-    case 7:
+    case kGivenDurAfter:
       g.durationGiven = 1;
       g.durAfterGiven = 1;
       g.durAfterValue = whole;
       break;
-    case 8:
+    case kGivenType:
       g.typeGiven = 1;
       g.typeValue = whole;
       break;
-    case 9:
+    case kGivenSlopeBefore:
       g.slopeGiven = 1;
       g.slopeBeforeGiven = 1;
       g.slopeBeforeValue = whole;
       break;
-    case 10:
+    case kGivenSlopeAfter:
       g.slopeGiven = 1;
       g.slopeAfterGiven = 1;
       g.slopeAfterValue = whole;
       break;
-    case 11:
+    case kGivenLabel:
       g.labelGiven = 1;
       break;
-    case 12:
+    case kGivenPeriod:
       g.periodGiven = 1;
       zintcod(whole, &g.periodInterval);
       break;
-    case 14:
+    case kGivenRule:
       g.ruleGiven = 1;
       g.ruleValue = whole;
       break;
-    case 15:
+    case kGivenShift:
       g.shiftGiven = 1;
       g.shiftValue = whole;
       break;

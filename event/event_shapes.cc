@@ -265,7 +265,7 @@ int evinvlog(double value, int kind, const eventDefinition* event,
              const eventDefinition* key, const eventTimeIndex* index,
              double* values) {
   if (kind != kTimeObs && obsIndex(index)) return 0;
-  if (event->type != 9 && event->type != 10) return 21;
+  if (event->type != kShapeInverse && event->type != kShapeLog) return 21;
   const std::int64_t n = index->count;
   const bool adds = keyAdds(key, index), pulse = hasPulse(event, index);
   std::int64_t p = 0;
@@ -306,8 +306,9 @@ int evinvlog(double value, int kind, const eventDefinition* event,
   int status = 0;
   for (std::int64_t i = lo; i <= hi; ++i) {
     const double j = static_cast<std::int32_t>(i - b + 1);
-    const double term =
-        event->type == 9 ? event->value / j : std::log(j) * event->value;
+    const double term = event->type == kShapeInverse
+                            ? event->value / j
+                            : std::log(j) * event->value;
     values[i] = evrule(values[i], term, event->rule, &status);
   }
   return status;
@@ -423,7 +424,7 @@ int evramp(double value, int kind, const eventDefinition* event,
                     : (fi - q) / (after != 0 ? after : 1);
   };
   const double x = event->value;
-  const bool ramp = event->type == 3;
+  const bool ramp = event->type == kShapeRamp;
   int status = 0;
   if (ramp && db >= 1 && w.s > 0 && fraction(w.s) == 1)
     for (std::int64_t i = 0; i <= std::min<std::int64_t>(w.s - 1, n - 1); ++i)

@@ -1,6 +1,8 @@
 // The statement readers of PROC EVENT and PROC DATEKEY and their statement
 // handlers: data, definition, dummy, key, selection, combination, group,
 // locale and occurrence statements.
+#include "event/event_statements.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "common/messages.h"
 #include "common/parsed_lists.h"
 #include "common/primitives.h"
-#include "event/event_statements.h"
 #include "event/internal.h"
 #include "event/statement_options.h"
 #include "interval/calendar.h"
@@ -263,7 +264,7 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
       if (k != nullptr && groups <= 0) noMemory(0, 9);
       if (k != nullptr) pool->release(pool, k, n * sizeof(double), 0);
       if (t != nullptr) pool->release(pool, t, n * sizeof(double), 0);
-      evunlink(set, d, 7);
+      evunlink(set, d, kUnlinkAndFree);
       return false;
     }
     std::memcpy(t, values.numbers(), n * sizeof(double));
@@ -292,7 +293,7 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
                       : nullptr;
     if (codes == nullptr) {
       if (keys != nullptr) pool->release(pool, keys, n * sizeof(eventKey), 0);
-      evunlink(set, d, 7);
+      evunlink(set, d, kUnlinkAndFree);
       return false;
     }
     int nextName = 0;
@@ -342,7 +343,7 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
   }
   if (d->timingCount < 1 && d->keyCount < 1) {
     reportName(datekey ? 608 : 308, d->nameLength, d->name);
-    evunlink(set, d, 7);
+    evunlink(set, d, kUnlinkAndFree);
     return false;
   }
   applyAttributes(node, d);
@@ -506,7 +507,7 @@ void loadInputs(eventSet* set, bool datekey) {
                {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text),
                 passedOver});
     } else
-      evdsload(set, ds);
+      evdsloadw(set, ds);
   }
 }
 
@@ -589,7 +590,7 @@ eventSet* evpars(eventSet* set, allocatorOps* pool,
 void evdastm(const statementNode& node, eventSet* set, allocatorOps* pool) {
   if (node.bit(evdata::output)) {
     set->outputGiven = 1;
-    if (set->mode == 2)
+    if (set->mode == eventSetMode::kPredefined)
       dkoutadd(set, node, kOutEvents, pool);
     else
       evoutadd(set, node, kOutEvents, pool);
@@ -603,7 +604,7 @@ void evdastm(const statementNode& node, eventSet* set, allocatorOps* pool) {
 int evdumstm(const statementNode& node, eventSet* set, allocatorOps* pool) {
   if (node.bit(evdata::output)) {
     set->dummyOutputGiven = 1;
-    if (set->mode == 2)
+    if (set->mode == eventSetMode::kPredefined)
       dkoutadd(set, node, kOutDummy, pool);
     else
       evoutadd(set, node, kOutDummy, pool);
@@ -641,8 +642,8 @@ int evselstm(const statementNode& node, eventSet* set, eventName** list) {
   const int required = truncated(number(node.slot(event::requiredSlot)));
   const int selOption = truncated(number(node.slot(event::selOptionSlot)));
   auto add = [&](const char* field, int length) {
-    const int st =
-        evseladd(set, list, field, required, selOption, 0, kMissing, 0, 6);
+    const int st = evseladd(set, list, field, required, selOption, 0, kMissing,
+                            0, kNameMake);
     if (st == 3 || st == 4) reportName(st == 3 ? 304 : 305, length, field);
     return st;
   };
@@ -679,11 +680,11 @@ int evcmbstm(const statementNode& node, eventSet* set, eventName**,
     if (length < 0) break;
     if (length == d->nameLength && xstcmp(field, d->name, length) == 0) {
       reportName(306, length, field);
-      evunlink(set, d, 7);
+      evunlink(set, d, kUnlinkAndFree);
       return 9;
     }
     field[length] = '\0';
-    status = evnameadd(set, &d->members, field, 11);
+    status = evnameadd(set, &d->members, field, kNameNoMake);
     if (status == 3) reportName(304, length, field);
   }
   if (node.bit(evdef::rule)) {
@@ -706,11 +707,11 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
       if (length < 0) break;
       if (length == d->nameLength && xstcmp(field, d->name, length) == 0) {
         reportName(307, length, field);
-        evunlink(set, d, 7);
+        evunlink(set, d, kUnlinkAndFree);
         return 9;
       }
       field[length] = '\0';
-      status = evnameadd(set, &d->members, field, 6);
+      status = evnameadd(set, &d->members, field, kNameMake);
       if (status == 3)
         reportName(msgno::event::kKeyNamesNothing, length, field);
       else if (status != 0)
@@ -755,7 +756,7 @@ eventSet* dkpars(eventSet* set, allocatorOps* pool,
       if (set == nullptr) return nullptr;
     }
   }
-  set->mode = 2;
+  set->mode = eventSetMode::kPredefined;
   for (const statementNode* n = statements; n != nullptr; n = n->next) {
     if (datekeyKind(*n) != sLocale) continue;
     int length = 0;

@@ -29,9 +29,10 @@ void upperField(const char* text, int length, char* field);
 // and also when it has no predefined set (it is then the predefined set of
 // another, being loaded); else its predefined set.
 inline const eventSet* referenceSet(const eventSet* set) {
-  return set == nullptr                                 ? nullptr
-         : set->mode == 2 || set->predefined == nullptr ? set
-                                                        : set->predefined;
+  return set == nullptr ? nullptr
+         : set->mode == eventSetMode::kPredefined || set->predefined == nullptr
+             ? set
+             : set->predefined;
 }
 
 // The code of a key of definition `self`: evpdcode against the reference

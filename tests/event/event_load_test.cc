@@ -229,7 +229,7 @@ TEST_F(EventLoad, ResolutionDefaults) {
   EXPECT_EQ(find("q")->durBefore, 0);
   EXPECT_EQ(find("q")->durAfter, 0);
   // In a set of predefined events the default rule is OR.
-  set->mode = 2;
+  set->mode = eventSetMode::kPredefined;
   evsetfix(set, nullptr);
   EXPECT_EQ(find("p")->rule, 8);
 }
@@ -266,7 +266,8 @@ TEST_F(EventLoad, CopiedLabelOutlivesItsSource) {
 
 TEST_F(EventLoad, KeyWhoseTargetIsGoneDropsItsEvent) {
   newSet();
-  set->mode = 2;  // keys are classified against the set itself
+  set->mode =
+      eventSetMode::kPredefined;  // keys are classified against the set itself
   evnewsmp(set, nullptr, "T", nullptr, 0, 0, nullptr);
   eventKey key;
   key.length = 1;
@@ -403,7 +404,7 @@ TEST_F(EventLoad, RepeatedMembersAndSelfKeys) {
   }
 
   newSet();
-  set->mode = 2;
+  set->mode = eventSetMode::kPredefined;
   eventKey key;
   key.length = 4;
   std::memset(key.text, ' ', 32);

@@ -45,7 +45,9 @@ TEST_F(EventOptions, DatekeyDataSetsBecomePredefinedEvents) {
             (std::vector<std::string>{"STRIKE", "ALIAS", "SELF", "FAIR"}));
   EXPECT_EQ(count("The _PULSE_ of the predefined event FAIR"), 1);
   EXPECT_EQ(count("The _PERIOD_ of the predefined event FAIR"), 1);
-  EXPECT_EQ(count("WARNING"), 2) << host.logText();
+  // The SIMPLE row is counted in a warning of its own.
+  EXPECT_EQ(count("1 rows of EVLIB.DK are of a class other than DATEKEY"), 1);
+  EXPECT_EQ(count("WARNING"), 3) << host.logText();
   int st = 0;
   const eventDefinition* strike = evfind(set->predefined, "STRIKE", &st);
   EXPECT_EQ(strike->eventClass, kClassDatekey);
@@ -68,9 +70,9 @@ TEST_F(EventOptions, DatekeyDataSetsBecomePredefinedEvents) {
   EXPECT_EQ(d->eventClass, kClassSimple);
   ASSERT_EQ(d->keyCount, 1);
   EXPECT_EQ(d->keyCodes[0], kCodeInSet);
-  EXPECT_EQ(set->predefined->mode, 0);
+  EXPECT_EQ(set->predefined->mode, eventSetMode::kOrdinary);
   evsetfix(set, nullptr);
-  EXPECT_EQ(set->predefined->mode, 2);
+  EXPECT_EQ(set->predefined->mode, eventSetMode::kPredefined);
   // The predefined set was resolved as an ordinary set; from the next
   // resolution on its defaults are those of a set of predefined events.
   EXPECT_EQ(strike->rule, 1);
@@ -119,7 +121,8 @@ TEST_F(EventOptions, OptionTokens) {
   host.setOption("EVENTDS", "defaults EVLIB.ONE");
   host.clearLog();
   ASSERT_NE(newSet(), nullptr);
-  EXPECT_EQ(predefinedNames(), std::vector<std::string>{"ONE"}) << host.logText();
+  EXPECT_EQ(predefinedNames(), std::vector<std::string>{"ONE"})
+      << host.logText();
   // Only the frame: no token.
   char frame[] = "()";
   char* f = frame;

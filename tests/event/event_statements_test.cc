@@ -2,10 +2,11 @@
 // as the host parser builds them: the passes, definitions with timing
 // groups and keys, combinations and groups that list themselves, the
 // selection listing, output attachment, and failed allocations.
+#include "event/event_statements.h"
+
 #include <algorithm>
 #include <string>
 
-#include "event/event_statements.h"
 #include "event_fixture.h"
 #include "numeric/missing.h"
 #include "tests/common/statement_node.h"
@@ -207,7 +208,7 @@ TEST_F(EventStatements, DatekeyFormLocaleAndPredefinedOption) {
   set = dkpars(nullptr, nullptr,
                chain({&data, &occ, &def, &other, &empty, &loc}));
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(set->mode, 2);
+  EXPECT_EQ(set->mode, eventSetMode::kPredefined);
   EXPECT_EQ(set->localeOn, 1);
   EXPECT_EQ(std::string(set->locale, 2), "FR");
   ASSERT_NE(set->outputs, nullptr);

@@ -2,10 +2,12 @@
 // twice that adds a data set writes (or reads) both without a warning that
 // one replaced the other; a number where an interval name belongs is
 // refused; EVENTSELECT lists names and leaves the data sets whole; custom
-// seasons and DATEKEY data sets read back.
+// seasons and DATEKEY data sets read back; the DATEKEY rows that
+// EVENTDATA IN= and INEVENT= pass over are counted in a warning.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/wholerun/whole_run.h"
@@ -317,6 +319,184 @@ TEST(EventStatementsRun, DatekeyDataReadsBackItsDatekeyEventsAndNamesTheRest) {
                   zov::testing::numberAt(a, i, name))
             << back << " " << name << " " << a[i][0];
   }
+}
+
+// INEVENT= and EVENTDATA IN= read the events of every class but DATEKEY:
+// those rows are passed over (the EVENTDS option and DATEKEYDATA IN= read
+// them), and each reader says how many, naming the data set.  The events of
+// other classes are read as before.
+TEST(EventStatementsRun, EventReadersNameTheDatekeyRowsTheyPassOver) {
+  scratchRun run("event-datekey-rows");
+  run.writeText("m", monthly24());
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  run.writeText("mix",
+                "_NAME_,_CLASS_,_STARTDATE_\n"
+                "s1,SIMPLE,2000-03-01\n"
+                "k1,DATEKEY,2000-05-01\n"
+                "k1,DATEKEY,2001-05-01\n"
+                "k2,DATEKEY,1955-07-01\n"
+                "ls1,SIMPLE,1955-01-01\n");
+  run.writeText("plain", "_NAME_,_CLASS_,_STARTDATE_\ns1,SIMPLE,2000-03-01\n");
+  const std::string warning =
+      "3 DATEKEY rows of D.MIX are not read: INEVENT= and EVENTDATA IN= read "
+      "no DATEKEY events";
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.mix; eventdummy out=d.e;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(log.find("WARNING: " + warning), std::string::npos) << log;
+  const auto e = run.read("e");
+  EXPECT_GE(columnOf(e, "s1"), 0) << log;
+  EXPECT_LT(columnOf(e, "k1"), 0) << log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date inevent=d.mix; var y;\n"
+                    "  transform function=log; event ls1;\n"
+                    "  arima model=((0,1,1)(0,1,1)); estimate; run;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(log.find("WARNING: " + warning), std::string::npos) << log;
+  // A data set without DATEKEY rows is read without the warning.
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.plain; eventdummy out=d.p;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(log.find("DATEKEY rows"), std::string::npos) << log;
+}
+
+// An event named again in PROC X12's EVENT takes the USERTYPE= and B= of the
+// later mention and keeps the F of the earlier, and the warning says so: a
+// value fixed at first stays fixed at the later value, a value first
+// estimated stays estimated from the later one.
+TEST(EventStatementsRun, AnEventNamedAgainSaysWhichOptionsHold) {
+  scratchRun run("event-named-again");
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  const struct Case {
+    const char* events;
+    bool fixed;  // the coefficient held out of the fit
+  } kCases[] = {
+      {"event LS01JAN1955D / b=0.05 F; event LS01JAN1955D / b=0.07;", true},
+      {"event LS01JAN1955D; event LS01JAN1955D / b=0.07 F;", false},
+      {"event LS01JAN1955D LS01JAN1955D / b=(0.05 F 0.07);", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.events);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.air date=date; var y;\n"
+                                  "  transform function=log; ") +
+                          c.events +
+                          "\n  arima model=((0,1,1)(0,1,1)); estimate; run;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_NE(log.find("WARNING: The event LS01JAN1955D is named twice; it is "
+                       "used once: the USERTYPE= and B= values of the later "
+                       "mention replace those of the earlier, and whether its "
+                       "B= value is fixed (F) stays as the earlier mention "
+                       "gave it."),
+              std::string::npos)
+        << log;
+    const std::string listing = run.listing();
+    EXPECT_EQ(listing.find("Held out of the fit (fixed)  LS01JAN1955D") !=
+                  std::string::npos,
+              c.fixed)
+        << listing;
+    if (c.fixed) {
+      EXPECT_NE(listing.find("LS01JAN1955D      1      0.07"), std::string::npos)
+          << listing;
+    }
+  }
+}
+
+// The EVENTDS option reads the DATEKEY rows of its data sets (and their rows
+// without a class); the rows of other classes are counted in a warning that
+// names the data set, so that EVENT of such a name, "not defined in an
+// INEVENT= or EVENTDS data set", has its reason in the log.  A listed data
+// set that does not exist is refused by the host (ERROR, return code 1012):
+// the step runs with the events of the others and ends with exit 3.
+TEST(EventStatementsRun, EventdsNamesTheRowsItDoesNotRead) {
+  scratchRun run("eventds-rows");
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  run.writeText("eds",
+                "_NAME_,_CLASS_,_STARTDATE_\n"
+                "s1,SIMPLE,1955-01-01\n"
+                "k1,DATEKEY,1955-07-01\n"
+                "k2,,1956-07-01\n");
+  const std::string step =
+      "proc x12 data=d.air date=date; var y;\n"
+      "  transform function=log; event k1 k2 s1;\n"
+      "  arima model=((0,1,1)(0,1,1)); estimate; run;\n";
+  std::string log;
+  ASSERT_EQ(run.run("options eventds=(d.eds);\n" + step, log), 0) << log;
+  EXPECT_NE(log.find("WARNING: 1 rows of D.EDS are of a class other than "
+                     "DATEKEY and are not read: the EVENTDS option reads "
+                     "DATEKEY events only"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("WARNING: s1 is not an event of the step"),
+            std::string::npos)
+      << log;
+  std::string listing = run.listing();
+  for (const char* name : {"User-Defined  k1 ", "User-Defined  k2 "})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+  ASSERT_EQ(run.run("options eventds=(d.nosuch d.eds);\n" + step, log), 3)
+      << log;
+  EXPECT_NE(log.find("ERROR: The data set D.NOSUCH does not exist"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("ended with return code 1012"), std::string::npos) << log;
+  listing = run.listing();
+  EXPECT_NE(listing.find("User-Defined  k1 "), std::string::npos) << listing;
+  // PROC DATEKEY reads the EVENTDS data sets as its own inputs: its warning
+  // names both of its sources.
+  run.writeText("m", "date,y\n1955-01-01,1\n1955-02-01,1\n");
+  ASSERT_EQ(run.run("options eventds=(d.eds);\n"
+                    "proc datekey data=d.m; id date interval=month;\n"
+                    "  datekeycalendar out=d.c;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(log.find("WARNING: 1 rows of D.EDS are of a class other than "
+                     "DATEKEY and are not read: a DATEKEY step reads DATEKEY "
+                     "events only, from DATEKEYDATA IN= and from the data sets "
+                     "of the EVENTDS option."),
+            std::string::npos)
+      << log;
+}
+
+// EVENT _ALL_ names the events of INEVENT= that stand alone: a combination
+// (class COMB) is left out, its members being events of their own.
+TEST(EventStatementsRun, AllEventsLeaveOutCombinations) {
+  scratchRun run("event-all");
+  std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  run.writeText("ev",
+                "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_TYPE_\n"
+                "ls1,SIMPLE,.,1955-01-01,LS\n"
+                "ao1,SIMPLE,.,1957-03-01,POINT\n"
+                "cb,COMB,ls1,,\n"
+                "cb,COMB,ao1,,\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date inevent=d.ev; var y;\n"
+                    "  transform function=log; event _all_;\n"
+                    "  arima model=((0,1,1)(0,1,1)); estimate; run;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  for (const char* name : {"User-Defined  ls1 ", "User-Defined  ao1 "})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+  EXPECT_EQ(listing.find("User-Defined  cb "), std::string::npos) << listing;
+  EXPECT_EQ(log.find("cb"), std::string::npos) << log;
 }
 
 }  // namespace
