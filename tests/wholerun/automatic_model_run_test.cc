@@ -409,8 +409,9 @@ TEST(AutomaticModelRun, PrintNoneLeavesOutTheNotes) {
 }
 
 // The FinalModelChoice row of a default model accepted at once shows its
-// own outliers: run after a series whose model has five, as run alone, the
-// airline passengers' row is the same and counts none.
+// own outliers, iterations and altered orders: run after a series whose
+// model has five outliers and orders the final checks altered, as run
+// alone, the airline passengers' row is the same and counts none.
 TEST(AutomaticModelRun, AcceptedDefaultModelCountsItsOwnOutliers) {
   std::istringstream trend(quadraticTrend(3)), air(airlineData());
   std::string t, a, data;
@@ -451,6 +452,12 @@ TEST(AutomaticModelRun, AcceptedDefaultModelCountsItsOwnOutliers) {
       const std::string earlier = finalRow(listing, "down");
       ASSERT_NE(earlier, "") << listing;
       EXPECT_EQ(earlier.substr(earlier.find_last_not_of(' ')), "5") << earlier;
+      // An identified model whose orders the final checks altered: the
+      // accepted model after it shows neither its iteration nor YES.
+      int iteration = 0;
+      std::istringstream(earlier) >> iteration;
+      EXPECT_EQ(iteration, 1) << earlier;
+      EXPECT_NE(earlier.find("YES"), std::string::npos) << earlier;
     }
     rows[k] = finalRow(listing, "passengers");
     ASSERT_NE(rows[k].find("Default model"), std::string::npos) << listing;
