@@ -1155,6 +1155,9 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
   // The fallback model.
   modelOrders f = fallbackOrders(cur.o, series.mixedModels != 0,
                                  series.maxSeasonalOrder, out.seasonalPeriod);
+  // Beside fixed seasonal regressors the model set has no seasonal part:
+  // the orders shown and kept are those of the model set.
+  if (!seasonalPart(out, regarima)) f.P = f.D = f.Q = 0;
   if (factoid)
     factoid.row(xtvmsg(kCat, 1998),
                 attrText(rvk::kValue,
