@@ -1160,6 +1160,9 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
   // The fallback model.
   modelOrders f = fallbackOrders(cur.o, series.mixedModels != 0,
                                  series.maxSeasonalOrder, out.seasonalPeriod);
+  // Beside fixed seasonal regressors the model set has no seasonal part:
+  // the orders shown and kept are those of the model set.
+  if (!seasonalPart(out, regarima)) f.P = f.D = f.Q = 0;
   if (factoid)
     factoid.row(xtvmsg(kCat, 1998),
                 attrText(rvk::kValue,
@@ -1563,14 +1566,15 @@ bool finalCheck(automdlWork& automdl, groupContext& group, outputContext& out,
 // released on every way out.
 class autoModelGroups {
  public:
-  explicit autoModelGroups(outputContext& s) : s_(s) {
+  // noPrint: AUTOMDL PRINT=NONE, which leaves out the opening note too.
+  autoModelGroups(outputContext& s, bool noPrint) : s_(s) {
     if (s.outputManager == nullptr) return;
     std::vector<outputAttribute> e = {
         attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "AutoModel"),
         attrMsg(rvk::kLabel, 1941), attrFlag(rvk::kGroupOpenFlag, false)};
     if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
       group_ = e[0].value.handle;
-    if (!s.printOff)
+    if (!s.printOff && !noPrint)
       rvkSend(s.outputManager, rvk::kNote,
               {attrInt(rvk::kNoteFlag, 1), attrLit(rvk::kName, "AutomdlNote"),
                attrMsg(rvk::kNoteText, 1940)});
@@ -1665,8 +1669,8 @@ bool fitDefaultModel(automdlWork& automdl, groupContext& group,
                      double* y, double* residuals, int n,
                      std::int32_t& designSize, std::int32_t& m,
                      std::int32_t& nEff, const modelOrders& defaults,
-                     bool withOutliers, bool notes, bool quiet,
-                     defaultModelStart& start) {
+                     bool withOutliers, bool notes, bool removalNotes,
+                     bool quiet, defaultModelStart& start) {
   if (!setModel(group, out, regarima, series, step, defaults)) {
     if (!step.fatal) setfatal(step);
     return false;
@@ -1693,7 +1697,8 @@ bool fitDefaultModel(automdlWork& automdl, groupContext& group,
       return false;
     start.outliers = identifiedOutliers(regarima);
     int removed = 0;
-    rmlpyr(group, out, regarima, series, step, x11, y, removed, 0, notes);
+    rmlpyr(group, out, regarima, series, step, x11, y, removed, 0,
+           removalNotes);
     if (step.fatal) return false;
     start.constant = hasConstant(regarima);
     if (!estimationStep(group, out, regarima, series, step, y, residuals, m,
@@ -1754,6 +1759,8 @@ struct orderPasses {
   const int firstOutliers;
   const std::int32_t defaultM;
   const bool constantKeptAt15;
+  // The notes of the calendar t-tests (none under AUTOMDL PRINT=NONE).
+  const bool removalNotes;
   step next = passStart;
   bool done = false;
   int held = 0;
@@ -1987,7 +1994,8 @@ struct orderPasses {
                       outputContext& out, regarimaWork& regarima,
                       seriesContext& series, stepContext& step, x11Work& x11) {
     int removed = 0;
-    rmlpyr(group, out, regarima, series, step, x11, y, removed, 1, notes);
+    rmlpyr(group, out, regarima, series, step, x11, y, removed, 1,
+           removalNotes);
     if (step.fatal) return false;
     if (removed > 0) {
       if (!estimationStep(group, out, regarima, series, step, y, residuals, m,
@@ -2078,7 +2086,11 @@ int autoord(automdlWork& automdl, groupContext& group, outputContext& outRec,
   // prior factors and rebuild the model series: the caller gets it back.
   const int count = modelSeriesCount(group, seriesRec);
   std::copy(series, series + count, y);
-  autoModelGroups groups(outRec);
+  // AUTOMDL PRINT=NONE (and not ALL, which sets every print setting, the
+  // general one among them): no opening note and no notes of the regressors
+  // the calendar t-tests remove.
+  const bool noPrint = step.automdl.printNone && !step.automdl.printGeneral;
+  autoModelGroups groups(outRec, noPrint);
   const bool entryOutlier = outlierId != 0;
   outlierSetup outlierGuard(seriesRec, outlierId);
   const bool seas = seasonalPart(outRec, regarima);
@@ -2091,13 +2103,14 @@ int autoord(automdlWork& automdl, groupContext& group, outputContext& outRec,
     return 0;
   };
   const bool notes = !outRec.printOff;
+  const bool removalNotes = notes && !noPrint;
   const bool quiet = x11PrintOffArg != 0;
   const bool constantAtEntry = hasConstant(regarima);
   defaultModelStart start;
   start.constant = constantAtEntry;
   if (!fitDefaultModel(automdl, group, outRec, regarima, seriesRec, step, x11,
                        y, residuals, n, designSize, m, nEff, defaults,
-                       outlierId != 0, notes, quiet, start))
+                       outlierId != 0, notes, removalNotes, quiet, start))
     return stop();
   bool constant = start.constant;
   const int firstOutliers = start.outliers;
@@ -2136,8 +2149,11 @@ int autoord(automdlWork& automdl, groupContext& group, outputContext& outRec,
   const bool accepted =
       seriesRec.acceptDefault && seriesRec.ljungBoxLimit > w.comparison.c;
   if (accepted) {
+    // The row of the default model shows its own statistics and outliers,
+    // not those an earlier series of the step left.
     outRec.autoModelRec.plbox = w.comparison.c;
     outRec.autoModelRec.rvr = w.comparison.se;
+    outRec.autoModelRec.naut = w.comparison.outliers;
   } else {
     outRec.autoModelRec.iteration = 1;
     groups.openIteration();
@@ -2165,7 +2181,8 @@ int autoord(automdlWork& automdl, groupContext& group, outputContext& outRec,
                        .constantAtEntry = constantAtEntry,
                        .firstOutliers = firstOutliers,
                        .defaultM = defaultM,
-                       .constantKeptAt15 = constant};
+                       .constantKeptAt15 = constant,
+                       .removalNotes = removalNotes};
     if (!passes.run(automdl, group, outRec, regarima, seriesRec, step, x11))
       return stop();
   }

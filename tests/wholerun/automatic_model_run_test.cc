@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -313,6 +314,156 @@ TEST(AutomaticModelRun, DefaultModelTakenBackKeepsItsResiduals) {
   // residuals 1.032 times as large).
   for (std::size_t k = 0; k < mine.size(); ++k)
     EXPECT_NEAR(mine[k], theirs[k], 1e-3) << k;
+}
+
+// Data set text of a monthly series from January 1990 with a quadratic
+// trend, 0.005 t^2 + 10 sin(2 pi month / 12) + 3 e(t) with e(t) standard
+// normal from the fixed draw `seed`: 1000 plus it (column up) and 1000
+// less it (column down, its mirror image).
+std::string quadraticTrend(unsigned seed) {
+  unsigned long long x = seed * 2654435761ULL + 1;
+  auto uniform = [&x] {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    return ((x >> 11) + 0.5) / 9007199254740992.0;
+  };
+  std::string data = "date,up,down\n";
+  for (int t = 0; t < 144; ++t) {
+    const double u1 = uniform(), u2 = uniform();
+    const double e =
+        std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    const double v = 0.005 * t * t +
+                     10 * std::sin(6.283185307179586 * (t % 12 + 1) / 12) +
+                     3 * e;
+    char line[96];
+    std::snprintf(line, sizeof line, "%d-%02d-01,%.17g,%.17g\n", 1990 + t / 12,
+                  t % 12 + 1, 1000 + v, 1000 - v);
+    data += line;
+  }
+  return data;
+}
+
+// A residual mean of either sign asks for the constant.  A series with a
+// quadratic trend and its mirror image (1000 less the same values, a
+// falling series) under AUTOMDL NOINT: the final checks of both find the
+// residual mean significant, with t of opposite signs, and say the
+// constant is not tested.  Found for the rising series only, the falling
+// one would keep a significant negative mean unnoticed.
+TEST(AutomaticModelRun, ResidualMeanOfEitherSignIsSignificant) {
+  scratchRun run("amdmeansign");
+  run.writeText("s", quadraticTrend(6));
+  double t[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const std::string var = k == 0 ? "up" : "down";
+    SCOPED_TRACE(var);
+    std::string log;
+    ASSERT_EQ(run.run("proc x12 data=d.s date=date; var " + var +
+                          ";\n automdl noint;\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    const std::string listing = run.listing();
+    const std::string item = lineStarting(listing, "Residual mean ");
+    ASSERT_NE(item, "") << listing;
+    const std::size_t at = item.find("(t = ");
+    ASSERT_NE(at, std::string::npos) << item;
+    t[k] = std::stod(item.substr(at + 5));
+    EXPECT_NE(item.find("No change"), std::string::npos) << item;
+  }
+  EXPECT_GT(t[0], 2.5);
+  EXPECT_NEAR(t[1], -t[0], 1e-5);
+}
+
+// AUTOMDL PRINT=NONE prints nothing of the identification: neither its
+// opening note nor the notes of the regression effects the calendar t-tests
+// remove (here the Easter effect the AICC test kept), which the default
+// print and PRINT=ALL show.
+TEST(AutomaticModelRun, PrintNoneLeavesOutTheNotes) {
+  scratchRun run("amdprintnone");
+  run.writeText("s", quadraticTrend(1));
+  struct Case {
+    const char* print;
+    bool notes;
+  } const cases[] = {{"", true}, {" print=all", true}, {" print=none", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.print);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date; var up;\n"
+                                  " regression aictest=(easter td);\n"
+                                  " automdl") +
+                          c.print + ";\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    const std::string listing = run.listing();
+    EXPECT_EQ(listing.find("Automatic ARIMA model identification") !=
+                  std::string::npos,
+              c.notes)
+        << listing;
+    EXPECT_EQ(listing.find("effect is not significant and was removed") !=
+                  std::string::npos,
+              c.notes)
+        << listing;
+  }
+}
+
+// The FinalModelChoice row of a default model accepted at once shows its
+// own outliers, iterations and altered orders: run after a series whose
+// model has five outliers and orders the final checks altered, as run
+// alone, the airline passengers' row is the same and counts none.
+TEST(AutomaticModelRun, AcceptedDefaultModelCountsItsOwnOutliers) {
+  std::istringstream trend(quadraticTrend(3)), air(airlineData());
+  std::string t, a, data;
+  std::getline(trend, t);
+  std::getline(air, a);
+  data = "date,down,passengers\n";
+  while (std::getline(trend, t) && std::getline(air, a))
+    data += t.substr(0, t.find(',')) + t.substr(t.rfind(',')) +
+            a.substr(a.find(',')) + '\n';
+  scratchRun run("amdacceptcount");
+  run.writeText("s", data);
+  // The row of the final model choice of `series` in the listing.
+  const auto finalRow = [](const std::string& listing,
+                           const std::string& series) {
+    const std::string head =
+        "Final Automatic Model Choice\nSeries " + series + "\n";
+    const std::size_t at = listing.find(head);
+    if (at == std::string::npos) return std::string();
+    std::istringstream rows(listing.substr(at + head.size()));
+    std::string line;
+    for (int k = 0; k < 4 && std::getline(rows, line); ++k) {
+    }
+    return line;
+  };
+  std::string rows[2];
+  for (int k = 0; k < 2; ++k) {
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date; var ") +
+                          (k == 0 ? "down passengers" : "passengers") +
+                          ";\n transform function=log;\n"
+                          " automdl acceptdefault;\n outlier;\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    const std::string listing = run.listing();
+    if (k == 0) {
+      const std::string earlier = finalRow(listing, "down");
+      ASSERT_NE(earlier, "") << listing;
+      EXPECT_EQ(earlier.substr(earlier.find_last_not_of(' ')), "5") << earlier;
+      // An identified model whose orders the final checks altered: the
+      // accepted model after it shows neither its iteration nor YES.
+      int iteration = 0;
+      std::istringstream(earlier) >> iteration;
+      EXPECT_EQ(iteration, 1) << earlier;
+      EXPECT_NE(earlier.find("YES"), std::string::npos) << earlier;
+    }
+    rows[k] = finalRow(listing, "passengers");
+    ASSERT_NE(rows[k].find("Default model"), std::string::npos) << listing;
+    EXPECT_EQ(rows[k].substr(rows[k].find_last_not_of(' ')), "0") << rows[k];
+  }
+  EXPECT_EQ(rows[0], rows[1]);
 }
 
 }  // namespace

@@ -322,6 +322,22 @@ TEST(AutomaticChoice, FixedSeasonalRegressorsKeepTheSeasonalPartOut) {
   const std::size_t model = listing.find("Model: ARIMA Model (");
   ASSERT_NE(model, std::string::npos) << listing;
   EXPECT_EQ(listing.substr(listing.find(')', model) + 1, 7), "(0 0 0)");
+  // Every row of the model choice names the model set: the airline
+  // passengers fail the Ljung-Box check and take the fallback (3 1 1), no
+  // seasonal MA order beside the dummies.  A row ends with P D Q, the
+  // Ljung-Box confidence, the standard error and the number of outliers.
+  int rows = 0;
+  for (const char* title :
+       {"Automatic Model Choice", "Final Automatic Model Choice"})
+    for (const auto& r : tableRows(listing, title)) {
+      ASSERT_GE(r.size(), 9u);
+      const std::size_t n = r.size();
+      EXPECT_EQ(r[n - 6] + r[n - 5] + r[n - 4], "000") << title;
+      ++rows;
+    }
+  EXPECT_GE(rows, 3);
+  EXPECT_NE(listing.find("Model: ARIMA Model (3 1 1)(0 0 0)"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -95,6 +95,59 @@ TEST(FixedCoefficients, FixedValuesStandFreeOnesAreEstimated) {
   EXPECT_EQ(seen, 7);
 }
 
+// PICKMDL METHOD=BEST chooses a candidate that is not the last one tried,
+// and the selection puts it back and estimates it again: the fixed day
+// contrasts come back fixed, with the values given, beside it.
+TEST(FixedCoefficients, ChosenCandidateKeepsThem) {
+  scratchRun run("fixedpick");
+  run.writeText("one", zov::testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                              "/examples/data/airline.csv"));
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.one date=date mdlinfoout=d.mi;\n"
+                    " var passengers;\n transform function=log;\n"
+                    " regression predefined=td /"
+                    " b=(0.002 f 0.001 f -0.001 f 0 f 0.001 f -0.002 f);\n"
+                    " pickmdl method=best;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+  // DEFAULT2 of the five is chosen: restored, not left from the last fit.
+  const std::string listing = run.listing();
+  const std::size_t chosen = listing.find("DEFAULT2   (0 1 2)(0 1 1)");
+  ASSERT_NE(chosen, std::string::npos) << listing;
+  const std::size_t end = listing.find('\n', chosen);
+  EXPECT_NE(listing.substr(chosen, end - chosen).find("Yes"), std::string::npos)
+      << listing.substr(chosen, end - chosen);
+  const zov::testing::csvTable mi = run.read("mi");
+  const int var = columnOf(mi, "_DSVAR_"), noest = columnOf(mi, "_NOEST_"),
+            est = columnOf(mi, "_EST_"), part = columnOf(mi, "_MODELTYPE_");
+  ASSERT_GE(var, 0);
+  ASSERT_GE(noest, 0);
+  ASSERT_GE(est, 0);
+  ASSERT_GE(part, 0);
+  struct Day {
+    const char* name;
+    double value;
+  } const days[] = {{"Mon", 0.002}, {"Tue", 0.001}, {"Wed", -0.001},
+                    {"Thu", 0},     {"Fri", 0.001}, {"Sat", -0.002}};
+  int seen = 0;
+  for (std::size_t i = 1; i < mi.size(); ++i) {
+    const auto& row = mi[i];
+    if (row[static_cast<std::size_t>(part)] != "REG") continue;
+    const std::string& name = row[static_cast<std::size_t>(var)];
+    for (const Day& d : days)
+      if (name == d.name) {
+        ++seen;
+        EXPECT_EQ(row[static_cast<std::size_t>(noest)], "1") << name;
+        EXPECT_DOUBLE_EQ(std::stod(row[static_cast<std::size_t>(est)]),
+                         d.value)
+            << name;
+      }
+  }
+  EXPECT_EQ(seen, 6);
+}
+
 }  // namespace
 
 // A stored Box-Cox power of -3 on the airline passengers: two forecasts
