@@ -247,9 +247,10 @@ bool nearlyCancel(double ar, double ai, double br, double bi, int nEff) {
 }
 
 // The first free AR factor and free MA factor of one period with a pair of
-// roots that nearly cancel, or false.
-bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
-                  int& maFactor) {
+// inverse roots a (AR) and b (MA) for which pair(a, b) holds, or false.
+template <class Pair>
+bool factorPair(const arimaModelTables& s, Pair pair, int& arFactor,
+                int& maFactor) {
   const int* G = s.factorGroups;
   inverseRoots ar, ma;
   for (int f = G[1]; f <= G[2] - 1; ++f) {
@@ -260,7 +261,7 @@ bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
         continue;
       for (int i = 0; i < ar.n; ++i)
         for (int j = 0; j < ma.n; ++j)
-          if (nearlyCancel(ar.re[i], ar.im[i], ma.re[j], ma.im[j], nEff)) {
+          if (pair(ar.re[i], ar.im[i], ma.re[j], ma.im[j])) {
             arFactor = f;
             maFactor = g;
             return true;
@@ -268,6 +269,18 @@ bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
     }
   }
   return false;
+}
+
+// The first free AR factor and free MA factor of one period with a pair of
+// roots that nearly cancel, or false.
+bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
+                  int& maFactor) {
+  return factorPair(
+      s,
+      [nEff](double ar, double ai, double br, double bi) {
+        return nearlyCancel(ar, ai, br, bi, nEff);
+      },
+      arFactor, maFactor);
 }
 
 // Multiplies every inverse root of factor f by `factor` (coefficient of
@@ -1484,25 +1497,14 @@ estimationSummary rgarma(groupContext& group, outputContext& out,
 
 bool unitRootCancelled(const arimaModelTables& s) {
   constexpr double kAtTheCircle = 1e-3;
-  const int* G = s.factorGroups;
-  inverseRoots ar, ma;
-  for (int f = G[1]; f <= G[2] - 1; ++f) {
-    if (!factorInverseRoots(s, f, ar)) continue;
-    for (int g = G[2]; g <= G[3] - 1; ++g) {
-      if (s.factorPeriods[g] != s.factorPeriods[f] ||
-          !factorInverseRoots(s, g, ma))
-        continue;
-      for (int i = 0; i < ar.n; ++i) {
-        if (std::abs(std::hypot(ar.re[i], ar.im[i]) - 1) > kAtTheCircle)
-          continue;
-        for (int j = 0; j < ma.n; ++j)
-          if (std::hypot(ar.re[i] - ma.re[j], ar.im[i] - ma.im[j]) <
-              kCommonRootGap)
-            return true;
-      }
-    }
-  }
-  return false;
+  int arFactor = 0, maFactor = 0;
+  return factorPair(
+      s,
+      [](double ar, double ai, double br, double bi) {
+        return std::abs(std::hypot(ar, ai) - 1) <= kAtTheCircle &&
+               std::hypot(ar - br, ai - bi) < kCommonRootGap;
+      },
+      arFactor, maFactor);
 }
 
 }  // namespace zov
