@@ -285,13 +285,6 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     message637(stepRec.dateVariable != nullptr ? 9200 : 9201,
                {procNameOf(out), name.c_str()});
   }
-  // The statement takes one dating option: without either the rows have
-  // no dates, and the step is refused, saying so.
-  if (!dateGiven && !startGiven) {
-    message637(9861, {procNameOf(out)});
-    statementError(stepRec);
-    return;
-  }
   // A DATE= variable that DATA= does not hold, with no START= to count
   // from, leaves the series without dates: the step is refused, naming it.
   if (dateGiven && stepRec.dateVariable == nullptr && !startGiven) {

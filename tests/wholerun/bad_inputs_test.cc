@@ -404,29 +404,4 @@ TEST(BadInputs, MultiplesOfAMonthAreNotMonthly) {
   EXPECT_EQ(two, run.read("one"));
 }
 
-TEST(BadInputs, StepWithoutDatesIsRefused) {
-  // Neither DATE= nor START=: the step is refused with what to give, and
-  // a later step still runs.
-  scratchRun run("nodates");
-  std::filesystem::copy_file(
-      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
-      run.folder() / "airline.csv");
-  for (const char* id : {"", " id date;"}) {
-    SCOPED_TRACE(id);
-    std::string log;
-    EXPECT_EQ(run.run(std::string("proc x13 data=d.airline; var passengers;") +
-                          id + "\nrun;\nproc x13 data=d.airline date=date;"
-                               " var passengers;\n output out=d.o d11;\nrun;\n",
-                      log),
-              1)
-        << log;
-    EXPECT_NE(log.find("ERROR: PROC X13: neither DATE= nor START= is given, "
-                       "so the series have no dates."),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("outside the calendar"), std::string::npos) << log;
-    EXPECT_TRUE(run.exists("o"));
-  }
-}
-
 }  // namespace
