@@ -293,6 +293,13 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     statementError(stepRec);
     return;
   }
+  // Neither: the rows would be counted from no date at all and every group
+  // fail on dates outside the calendar, so the step is refused here (the
+  // rest of the statement is still read, for its own messages).
+  if (!dateGiven && !startGiven) {
+    message637(9800, {procNameOf(out)});
+    statementError(stepRec);
+  }
   if (dateGiven && stepRec.dateVariable != nullptr) {
     proc.date.given = 1;
     proc.date.value = *stepRec.dateVariable;

@@ -395,6 +395,8 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
       {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9201,
        false},
       {"proc x12 data=t.s date=nosuch; var y; run;", 9520, true},
+      {"proc x12 data=t.s; var y; run;", 9800, true},
+      {"proc x13 data=t.s seasons=12; var y; x11; run;", 9800, true},
   };
   for (const combination& c : kCombinations) {
     SCOPED_TRACE(c.program);
@@ -425,6 +427,8 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
       {"proc x12 data=t.s date=date; var y; run;", 9200},
       {"proc x12 data=t.s date=date; var y; run;", 9520},
       {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9520},
+      {"proc x12 data=t.s start=jan2000; var y; run;", 9800},
+      {"proc x12 data=t.s date=date; var y; run;", 9800},
   };
   for (const combination& c : kAccepted) {
     SCOPED_TRACE(c.program);

@@ -148,6 +148,37 @@ TEST(FixedCoefficients, ChosenCandidateKeepsThem) {
   EXPECT_EQ(seen, 6);
 }
 
+// The model description names a fixed holiday regressor, held out of the
+// fit, with its window; a free one is not held out.
+TEST(FixedCoefficients, HeldOutRegressorDescribedWithItsWindow) {
+  struct Case {
+    const char* easter;
+    bool heldOut;
+  } const cases[] = {{"0.02 f", true}, {"0.02", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.easter);
+    scratchRun run("heldout");
+    run.writeSeries("one", 12, seasonalWalk(120, 12, 5));
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x13 data=d.one date=date;\n var y;\n"
+                                  " transform function=log;\n"
+                                  " regression predefined=easter(8) / b=(") +
+                          c.easter +
+                          ");\n arima model=((0,1,1)(0,1,1)); estimate;\n"
+                          "run;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    EXPECT_EQ(listing.find("Held out of the fit (fixed)  Easter[8]\n") !=
+                  std::string::npos,
+              c.heldOut)
+        << listing;
+    EXPECT_EQ(listing.find("Held out of the fit") != std::string::npos,
+              c.heldOut);
+  }
+}
+
 }  // namespace
 
 // A stored Box-Cox power of -3 on the airline passengers: two forecasts
