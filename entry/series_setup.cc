@@ -219,12 +219,15 @@ namespace {
 // SQRT, NONE, INVERSE, LOGIT, AUTO.
 void transformFunction(seriesSelections& state,
                        std::initializer_list<std::int32_t> flags) {
-  static constexpr int kCodes[] = {1, 6, 4, 6, 3, 0};
+  static constexpr SeriesTransform kCodes[] = {
+      SeriesTransform::kLog,      SeriesTransform::kSqrtOrInverse,
+      SeriesTransform::kNone,     SeriesTransform::kSqrtOrInverse,
+      SeriesTransform::kLogistic, SeriesTransform::kAuto};
   static const double kPowers[] = {0.0, 0.5, 1.0, -1.0, kMissing, kMissing};
   int i = 0;
   for (std::int32_t f : flags) {
     if (f != 0) {
-      state.transformCode = kCodes[i];
+      state.transformCode = codeOf(kCodes[i]);
       state.transformPower = kPowers[i];
       return;
     }
@@ -346,7 +349,7 @@ void setTransformation(storedModelWork& stored, seriesSelections& selections,
   if (stored.storedTransform.given) {
     const transformSpec& t = stored.storedTransform;
     if (t.boxCox) {
-      selections.transformCode = 5;
+      selections.transformCode = codeOf(SeriesTransform::kPower);
       selections.transformPower = t.lambda;
     } else {
       transformFunction(selections,
@@ -355,7 +358,7 @@ void setTransformation(storedModelWork& stored, seriesSelections& selections,
   } else if (step.transformGiven) {
     const transformOptions& t = step.transform;
     if (t.power.given) {
-      selections.transformCode = 5;
+      selections.transformCode = codeOf(SeriesTransform::kPower);
       selections.transformPower = t.power.value;
     } else if (t.functionGiven) {
       transformFunction(

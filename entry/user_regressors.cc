@@ -13,6 +13,7 @@
 #include "event/event.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/regvars.h"
 #include "regarima/spans.h"
 #include "zov/bind/session.h"
@@ -23,31 +24,44 @@ namespace {
 inline constexpr int kMaxUserRegressors = 52;
 inline constexpr int kUserDefinedGroup = 317;
 
+// Two numberings meet here: the USERTYPE= values as the statement and the
+// stored models' type names give them (1 CONSTANT .. 18 TC, the position of
+// each in the table below, counted from 1) and the regression type code that
+// each stands for in the model (kTypeAO is 13 where USERTYPE=AO is 12).
+// The USERTYPE= values that are named elsewhere in this file:
+enum class userTypeValue : int { kAO = 12, kLS = 13, kTC = 18 };
+
 // Regression type codes of the USERTYPE= values 1..18, with what each marks.
 struct userType {
   std::int32_t code;
   bool td, length, leap, holiday;
 };
 constexpr userType kUserTypes[18] = {
-    {1, false, false, false, false},   // CONSTANT
-    {38, false, false, false, false},  // SEASONAL
-    {4, true, false, false, false},    // TD
-    {5, false, true, false, false},    // LOM
-    {6, false, true, false, false},    // LOQ
-    {7, false, false, true, false},    // LPYEAR
-    {8, true, false, false, false},    // TDSTOCK
-    {9, false, false, false, false},   // LOMSTOCK
-    {10, false, false, false, true},   // EASTER
-    {11, false, false, false, true},   // LABOR
-    {12, false, false, false, true},   // THANKS
-    {13, false, false, false, false},  // AO
-    {14, false, false, false, false},  // LS
-    {15, false, false, false, false},  // RP
-    {49, false, false, false, true},   // HOLIDAY
-    {29, false, false, false, true},   // SCEASTER
-    {18, false, false, false, false},  // USER
-    {39, false, false, false, false},  // TC
+    {kTypeConstant, false, false, false, false},            // CONSTANT
+    {kTypeUserSeasonal, false, false, false, false},        // SEASONAL
+    {kTypeTradingDay, true, false, false, false},           // TD
+    {kTypeLengthOfMonth, false, true, false, false},        // LOM
+    {kTypeLengthOfQuarter, false, true, false, false},      // LOQ
+    {kTypeLeapYear, false, false, true, false},             // LPYEAR
+    {kTypeStockTradingDay, true, false, false, false},      // TDSTOCK
+    {kTypeStockLengthOfMonth, false, false, false, false},  // LOMSTOCK
+    {kTypeEaster, false, false, false, true},               // EASTER
+    {kTypeLabor, false, false, false, true},                // LABOR
+    {kTypeThanksgiving, false, false, false, true},         // THANKS
+    {kTypeAO, false, false, false, false},                  // AO
+    {kTypeLS, false, false, false, false},                  // LS
+    {kTypeRamp, false, false, false, false},                // RP
+    {kTypeUserHoliday, false, false, false, true},          // HOLIDAY
+    {kTypeScEaster, false, false, false, true},             // SCEASTER
+    {kTypeUserDefined, false, false, false, false},         // USER
+    {kTypeTC, false, false, false, false},                  // TC
 };
+static_assert(kUserTypes[static_cast<int>(userTypeValue::kAO) - 1].code ==
+              kTypeAO);
+static_assert(kUserTypes[static_cast<int>(userTypeValue::kLS) - 1].code ==
+              kTypeLS);
+static_assert(kUserTypes[static_cast<int>(userTypeValue::kTC) - 1].code ==
+              kTypeTC);
 
 int listInt(const optionSlot& s, int i) {
   return i < slotListCount(s) ? truncInt(slotListValue(s, i)) : 0;
@@ -71,9 +85,9 @@ bool zeroOverSpan(const userSeriesData& v, const gtregInput& in) {
 }  // namespace
 
 std::int32_t userTypeCode(double type) {
-  if (isMissing(type)) return 18;
+  if (isMissing(type)) return kTypeUserDefined;
   const std::int32_t t = truncInt(type);
-  return t >= 1 && t <= 18 ? kUserTypes[t - 1].code : 18;
+  return t >= 1 && t <= 18 ? kUserTypes[t - 1].code : kTypeUserDefined;
 }
 
 // The user type of a selected event that the EVENT statement gave none: an
@@ -89,11 +103,11 @@ double eventUserType(const eventName& e) {
   int status = 0;
   switch (evoutnm(e.name, length, 0, nullptr, nullptr, nullptr, &status)) {
     case kCodeAO:
-      return 12;  // AO
+      return static_cast<int>(userTypeValue::kAO);
     case kCodeLS:
-      return 13;  // LS
+      return static_cast<int>(userTypeValue::kLS);
     case kCodeTC:
-      return 18;  // TC
+      return static_cast<int>(userTypeValue::kTC);
     default:
       return kMissing;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/modes.h"
 #include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
@@ -332,9 +333,13 @@ int fittedMleSummary(outputContext& s, std::span<const double> data,
     factors[i] = priors[i];
     observed[i] = data[i] * priors[i];
   }
+  // The series' transformation (a settings code) in the engine's codes.
+  const int engineCode =
+      seriesTransform(transformCode) == SeriesTransform::kLogistic
+          ? kEngineTransformLogit
+          : kEngineTransformPower;
   return prtmle(s, observed, factors, PriorFactorMode::kMultiplicative,
-                transformCode == kEngineTransformLogit ? 3 : 5, transformPower,
-                printFlag, 1, 0, nullptr, 0, in);
+                engineCode, transformPower, printFlag, 1, 0, nullptr, 0, in);
 }
 
 }  // namespace zov

@@ -60,6 +60,7 @@ mleInputs mleInputsOf(const seriesSpans& spans, const regarimaWork& model);
 // the Box-Cox power lambda (0 the logarithm, 1 no change).
 inline constexpr int kEngineTransformLogit = 3;
 inline constexpr int kEngineTransformNone = 4;
+inline constexpr int kEngineTransformPower = 5;
 
 // The log-Jacobian J of the transformation of the series for its
 // likelihood: with u = y / t, t the prior factor (multiplicative priors; 1

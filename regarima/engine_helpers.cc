@@ -14,9 +14,10 @@ namespace zov {
 
 double modelUnit(const seriesContext& state) {
   const double power = state.transformPower;
-  const bool none =
-      state.transformCode == 4 ||
-      (state.transformCode != 3 && !isMissing(power) && dbleq(power, 1.0));
+  const SeriesTransform transform = seriesTransform(state.transformCode);
+  const bool none = transform == SeriesTransform::kNone ||
+                    (transform != SeriesTransform::kLogistic &&
+                     !isMissing(power) && dbleq(power, 1.0));
   const double hi = state.seriesMax, lo = state.seriesMin;
   if (isMissing(hi) || isMissing(lo)) return 1.0;
   if (!none) {
@@ -26,9 +27,9 @@ double modelUnit(const seriesContext& state) {
     // unit.  A wider spread keeps the unit 1: such a variance is far above
     // the floor, and the square of a spread near the largest double would
     // overflow.
-    const bool boxCox = state.transformCode != 3 &&
-                        state.transformCode != 1 && !isMissing(power) &&
-                        !dbleq(power, 0.0);
+    const bool boxCox = transform != SeriesTransform::kLogistic &&
+                        transform != SeriesTransform::kLog &&
+                        !isMissing(power) && !dbleq(power, 0.0);
     if (!boxCox || !(lo > 0)) return 1.0;
     const double spread =
         std::fabs(std::pow(hi, power) - std::pow(lo, power)) / std::fabs(power);

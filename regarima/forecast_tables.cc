@@ -237,14 +237,16 @@ void forecastPlots(const outputContext& st, dataSetHandle* input,
 }  // namespace
 
 backTransformCode backTransformOf(int transformCode, double transformPower) {
-  if (transformCode == 3 || (isMissing(transformPower) && transformCode != 4))
+  const SeriesTransform transform = seriesTransform(transformCode);
+  if (transform == SeriesTransform::kLogistic ||
+      (isMissing(transformPower) && transform != SeriesTransform::kNone))
     return {kBackLogit, 1.0};
   return {kBackBoxCoxAdj, transformPower};
 }
 
 bool seriesTransformed(int transformCode, double transformPower) {
   return !(!isMissing(transformPower) && dbleq(transformPower, 1.0) &&
-           transformCode == 4);
+           seriesTransform(transformCode) == SeriesTransform::kNone);
 }
 
 namespace {

@@ -81,7 +81,8 @@ int mdlsave(regarimaWork& regarima, seriesSettings& settings, int modelFlag,
     b.seasonalFilterCode = settings.x11SeasFilter;
   }
   if (modelFlag != 0) {
-    if (regarima.tdWithLeapYear != 0 && settings.transformCode == 1 &&
+    if (regarima.tdWithLeapYear != 0 &&
+        seriesTransform(settings.transformCode) == SeriesTransform::kLog &&
         settings.priorAdjKind <= 0)
       settings.priorAdjKind = b.priorAdjustKind;
     else

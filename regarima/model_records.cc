@@ -205,21 +205,24 @@ int mdoarma(const groupLayout& groupLayout, const outputLabels& labels,
   // when the fit left none.
   a.noiseVariance = notFinite(v) || v <= 0 ? kMissing : v;
   const double lambda = series.transformPower;
-  if (series.transformCode == 3)
-    a.kind = 3;
-  else if (series.transformCode == 0)
-    a.kind = 0;
+  // The settings' transformation as the stored model numbers it: the
+  // logistic by its code, the others by their power.
+  const SeriesTransform transform = seriesTransform(series.transformCode);
+  if (transform == SeriesTransform::kLogistic)
+    a.kind = kStoredLogit;
+  else if (transform == SeriesTransform::kAuto)
+    a.kind = kStoredNone;
   else if (dbleq(lambda, 0.0))
-    a.kind = 1;
+    a.kind = kStoredLog;
   else if (dbleq(lambda, 1.0))
-    a.kind = 0;
+    a.kind = kStoredNone;
   else if (dbleq(lambda, 0.5))
-    a.kind = 2;
+    a.kind = kStoredSqrt;
   else {
-    a.kind = 4;
+    a.kind = kStoredBoxCox;
     a.lambda = lambda;
   }
-  a.noneChosen = a.kind == kStoredNone && series.transformCode != 0 &&
+  a.noneChosen = a.kind == kStoredNone && transform != SeriesTransform::kAuto &&
                          series.transformLeftUnset == 0
                      ? 1
                      : 0;

@@ -475,7 +475,8 @@ int rstusr(groupLayout& groupLayout, outputLabels& labelsRec,
     // Each variable comes back with the type it was given (USERTYPE=AO is
     // type 13 ...); a set without types gives the user-defined type.
     addreg(labelsRec, regarima, series, control, a.coefficients[i], a.labels[i],
-           0, kGroupUserDefined, a.types[i] > 0 ? a.types[i] : 18, a.fixed[i]);
+           0, kGroupUserDefined, a.types[i] > 0 ? a.types[i] : kTypeUserDefined,
+           a.fixed[i]);
     if (control.fatal) return 0;
   }
   return 0;

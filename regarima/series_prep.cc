@@ -30,8 +30,6 @@ namespace {
 
 constexpr double kTooLarge = 1e13;
 constexpr int kMostMissing = 80;
-// The transformation code of TRANSFORM FUNCTION=LOGISTIC.
-constexpr int kTransformLogistic = 3;
 // Label code of the missing-value regressor.
 constexpr int kMissingLabel = 340;
 
@@ -55,9 +53,11 @@ void nonPositiveValue(const outputLabels& labels, const seriesContext& series,
   datlbl(dtadd(series.dataStart, s, i - 1), s, date);
   const msgArg at =
       msgArg::chars(static_cast<int>(strnlen(date, sizeof date)), date);
-  if (series.transformCode == 1)
+  const SeriesTransform transform = seriesTransform(series.transformCode);
+  if (transform == SeriesTransform::kLog)
     msg(msgno::kLogOfNonPositive, {nameOf(labels), k, x, at});
-  else if ((series.transformCode == 5 || series.transformCode == 6) &&
+  else if ((transform == SeriesTransform::kPower ||
+            transform == SeriesTransform::kSqrtOrInverse) &&
            !dbleq(series.transformPower, 1.0))
     msg(msgno::kPowerOfNonPositive,
         {nameOf(labels), k, x, at, series.transformPower});
@@ -73,11 +73,13 @@ void leapYearOfTdRefused(const outputLabels& labels,
                          const seriesSettings& settings) {
   const double power = settings.transformPower;
   char name[48];
-  if (settings.transformCode == kTransformLogistic)
+  if (seriesTransform(settings.transformCode) == SeriesTransform::kLogistic)
     std::snprintf(name, sizeof name, "FUNCTION=LOGISTIC");
-  else if (settings.transformCode != 5 && dbleq(power, 0.5))
+  else if (seriesTransform(settings.transformCode) != SeriesTransform::kPower &&
+           dbleq(power, 0.5))
     std::snprintf(name, sizeof name, "FUNCTION=SQRT");
-  else if (settings.transformCode != 5 && dbleq(power, -1.0))
+  else if (seriesTransform(settings.transformCode) != SeriesTransform::kPower &&
+           dbleq(power, -1.0))
     std::snprintf(name, sizeof name, "FUNCTION=INVERSE");
   else
     std::snprintf(name, sizeof name, "POWER=%.6g", power);
@@ -153,8 +155,9 @@ void checkTdGroups(regressionLists& regression, seriesContext& series,
   const auto in = [](int t, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), t) != set.end();
   };
-  const bool transformed = series.transformCode != 0 &&
-                           series.transformCode != 4 &&
+  const SeriesTransform transform = seriesTransform(series.transformCode);
+  const bool transformed = transform != SeriesTransform::kAuto &&
+                           transform != SeriesTransform::kNone &&
                            !dbleqm(series.transformPower, 1.0);
   bool mismatch = false;
   for (int g = 1; g <= regression.groupCount; ++g) {
@@ -449,10 +452,11 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
           if (isMissing(seriesRec.seriesMin) || x < seriesRec.seriesMin)
             seriesRec.seriesMin = x;
           if (!signChecked && x <= 0.0) {
-            if (seriesRec.transformCode == 0) {
+            if (seriesTransform(seriesRec.transformCode) ==
+                SeriesTransform::kAuto) {
               msg(946);
               seriesRec.decompositionMode = DecompositionMode::kAdditive;
-              seriesRec.transformCode = 4;
+              seriesRec.transformCode = codeOf(SeriesTransform::kNone);
               seriesRec.transformPower = 1.0;
               signChecked = true;
             } else if (x11Requested && seriesRec.decompositionMode !=
@@ -505,7 +509,8 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
 
   // 4. No X-11 and no transformation: additive.
   if (!x11Requested &&
-      (seriesRec.transformCode == 0 || seriesRec.transformCode == 4 ||
+      (seriesTransform(seriesRec.transformCode) == SeriesTransform::kAuto ||
+       seriesTransform(seriesRec.transformCode) == SeriesTransform::kNone ||
        dbleqm(seriesRec.transformPower, 1.0)))
     seriesRec.decompositionMode = DecompositionMode::kAdditive;
 
@@ -582,10 +587,14 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
       const double x = data[i];
       if (chkmag(x, kTooLarge, nullptr) != 0)
         seriesRec.missingBeyondSpan = 1;
-      else if ((dbleq(x, 0.0) || x < 0.0) && seriesRec.transformCode != 4 &&
+      else if ((dbleq(x, 0.0) || x < 0.0) &&
+               seriesTransform(seriesRec.transformCode) !=
+                   SeriesTransform::kNone &&
                !dbleqm(seriesRec.transformPower, 1.0))
         seriesRec.nonPositiveBeyondSpan = 1;
-      else if (seriesRec.transformCode == 3 && x >= 1.0)
+      else if (seriesTransform(seriesRec.transformCode) ==
+                   SeriesTransform::kLogistic &&
+               x >= 1.0)
         seriesRec.nonPositiveBeyondSpan = 1;
     }
   }
@@ -612,7 +621,7 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
   }
 
   // 10. Automatic transformation.
-  if (seriesRec.transformCode == 0) {
+  if (seriesTransform(seriesRec.transformCode) == SeriesTransform::kAuto) {
     if (seriesRec.priorAdjKind > 1 && seriesRec.leapYearInTd == 0) {
       msg(952);
       seriesRec.priorAdjKind = 1;
@@ -936,9 +945,10 @@ void likelihoodAndCopies(groupLayout& groupLayout,
   const auto& effects = sw.effects;
   const auto& finals = sw.finals;
   // 20. Exact likelihood.
-  const bool automatic = series.autoModelOn || series.tdTestCode > 0 ||
-                         series.easterTest || series.userRegTest ||
-                         series.transformCode == 0;
+  const bool automatic =
+      series.autoModelOn || series.tdTestCode > 0 || series.easterTest ||
+      series.userRegTest ||
+      seriesTransform(series.transformCode) == SeriesTransform::kAuto;
   if ((automatic || series.pickFromList) && series.currentOutFlags != nullptr &&
       series.currentOutFlags[59 - 1]) {
     msg(2507);
@@ -1012,7 +1022,8 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   // 2. Missing and too large values, with per-period tallies.
   valueTally tally;
   tally.logitDomain =
-      modelRequested != 0 && seriesRec.transformCode == kTransformLogistic;
+      modelRequested != 0 &&
+      seriesTransform(seriesRec.transformCode) == SeriesTransform::kLogistic;
   if (!tallyValues(groupRec, out, regarima, seriesRec, step, x11Requested,
                    tally, ok))
     return 0;

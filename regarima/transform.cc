@@ -81,15 +81,16 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
       xmsput(session, kCatX12, number, {j + 1, v});
     }
   };
-  const bool none = code != 3 && dbleq(lambda, 1.0);
-  const bool log = code != 3 && dbleq(lambda, 0.0);
+  const bool logistic = seriesTransform(code) == SeriesTransform::kLogistic;
+  const bool none = !logistic && dbleq(lambda, 1.0);
+  const bool log = !logistic && dbleq(lambda, 0.0);
   for (int j = 0; j < n; ++j) {
     const double v = x[j];
     if (none) {
       out[j] = v;
     } else if (notFinite(v)) {
       out[j] = kMissing;
-    } else if (code == 3) {
+    } else if (logistic) {
       if (v > 0 && v < 1)
         out[j] = std::log(v / (1 - v));
       else
@@ -134,12 +135,13 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
 }
 
 int missingOutsideDomain(double* x, int n, int code, double lambda) {
-  if (code != 3 && dbleq(lambda, 1.0)) return 0;
+  const bool logistic = seriesTransform(code) == SeriesTransform::kLogistic;
+  if (!logistic && dbleq(lambda, 1.0)) return 0;
   int count = 0;
   for (int j = 0; j < n; ++j) {
     const double v = x[j];
     if (notFinite(v)) continue;
-    if (code == 3 ? !(v > 0 && v < 1) : !(v > 0)) {
+    if (logistic ? !(v > 0 && v < 1) : !(v > 0)) {
       x[j] = kMissing;
       ++count;
     }
@@ -167,7 +169,8 @@ int invtrns(const double* y, int n, int code, double lambda, double* x,
             inverseRefusals* pool) {
   if (n <= 0) return 0;
   bool failed = false;
-  if (code == 3) {  // logit
+  const SeriesTransform transform = seriesTransform(code);
+  if (transform == SeriesTransform::kLogistic) {
     for (int i = 0; i < n; ++i) {
       if (isMissing(y[i]) || y[i] > kExpLimit) {
         x[i] = kMissing;
@@ -177,9 +180,9 @@ int invtrns(const double* y, int n, int code, double lambda, double* x,
         x[i] = e / (1 + e);
       }
     }
-  } else if (dbleq(lambda, 1.0) || code == 4) {  // none
+  } else if (dbleq(lambda, 1.0) || transform == SeriesTransform::kNone) {
     std::copy(y, y + n, x);
-  } else if (dbleq(lambda, 0.0) || code == 1) {  // log
+  } else if (dbleq(lambda, 0.0) || transform == SeriesTransform::kLog) {
     for (int i = 0; i < n; ++i) {
       if (isMissing(y[i]) || y[i] > kExpLimit) {
         x[i] = kMissing;
