@@ -76,6 +76,14 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
       {"jj_earnings.csv", 4, 1960,
        "transform power=0.25; arima model=((0,1,1)(0,1,1)); x11;",
        "estimate; x11;", false},
+      // The square root and the inverse: the stored model names the first
+      // by its kind and the second by its power.
+      {"airline.csv", 12, 1949,
+       "transform function=sqrt; arima model=((0,1,1)(0,1,1)); x11;",
+       "estimate; x11;", false},
+      {"airline.csv", 12, 1949,
+       "transform function=inverse; arima model=((0,1,1)(0,1,1)); x11;",
+       "estimate; x11;", false},
       // A C-pass irregular of the first forecast lies 2e-4 beyond the
       // 2.5-sigma limit: estimates that moved within the tolerance turned
       // it and D10 moved by 4%.
