@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,62 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
       EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
     for (const std::string& s : c.unsaid)
       EXPECT_EQ(log.find(s), std::string::npos) << s << "\n" << log;
+  }
+}
+
+// The spectra of an untransformed series in another unit: every spectrum of
+// the listing (the model residuals, the series, the adjusted series and the
+// irregular) is there in units of 1e-12 and 1e-30 as in the series' own
+// unit, its values moved by 20 log10 of the unit, with the same peak lines.
+// The Kruskal-Wallis test of D8A in the series' unit has a statistic above
+// 90, whose probability is shown as it is, not cut to 0.
+TEST(DiagnosticsRun, SpectraOfASeriesInSmallUnits) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  const std::regex row("^(other|seasonal|trading day) +[0-9.]+ +(-?[0-9.]+)");
+  struct spectra {
+    std::vector<double> values;
+    std::string headings;  // the titles and peak lines, in order
+    std::string listing;
+  };
+  const auto at = [&](double scale) {
+    scratchRun run("spectra-units");
+    std::vector<double> scaled;
+    for (double v : series) scaled.push_back(v * scale);
+    run.writeSeries("s", 12, scaled, 1949);
+    std::string log;
+    EXPECT_EQ(run.run("proc x13 data=d.s date=date; var y;\n"
+                      " arima model=((0,1,1)(0,1,1)); estimate;\n"
+                      " check print=specresidual;\n x11 mode=add;\nrun;\n",
+                      log),
+              0)
+        << log;
+    spectra s;
+    s.listing = run.listing();
+    std::istringstream in(s.listing);
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("G  AR Spectrum", 0) == 0 ||
+          line.rfind("Visually significant", 0) == 0)
+        s.headings += line + '\n';
+      else if (std::regex_search(line, m, row))
+        s.values.push_back(std::stod(m[2].str()));
+    }
+    return s;
+  };
+  const spectra unit = at(1.0);
+  ASSERT_EQ(unit.values.size() % 61, 0u);
+  ASSERT_GE(unit.values.size(), 4u * 61u) << unit.headings;
+  // Rscript -e 'pchisq(124.2848, 11, lower.tail=FALSE)': 2.485232e-21
+  EXPECT_NE(unit.listing.find("124.2848  11     2.49E-21"), std::string::npos)
+      << unit.listing;
+  for (const double scale : {1e-12, 1e-30}) {
+    SCOPED_TRACE(scale);
+    const spectra s = at(scale);
+    EXPECT_EQ(s.headings, unit.headings);
+    ASSERT_EQ(s.values.size(), unit.values.size());
+    for (std::size_t i = 0; i < s.values.size(); ++i)
+      EXPECT_NEAR(s.values[i] - 20 * std::log10(scale), unit.values[i], 2e-4)
+          << i;
   }
 }
 
