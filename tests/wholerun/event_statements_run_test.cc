@@ -17,6 +17,13 @@ namespace {
 using zov::testing::columnOf;
 using zov::testing::scratchRun;
 
+// The airline passengers as member `air`, the series named y.
+void writeAirline(const scratchRun& run) {
+  const std::string air = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+}
+
 std::string monthly24() {
   std::string text = "date,y\n";
   for (int k = 0; k < 24; ++k)
@@ -328,9 +335,7 @@ TEST(EventStatementsRun, DatekeyDataReadsBackItsDatekeyEventsAndNamesTheRest) {
 TEST(EventStatementsRun, EventReadersNameTheDatekeyRowsTheyPassOver) {
   scratchRun run("event-datekey-rows");
   run.writeText("m", monthly24());
-  std::string air = zov::testing::readFile(
-      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
-  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  writeAirline(run);
   run.writeText("mix",
                 "_NAME_,_CLASS_,_STARTDATE_\n"
                 "s1,SIMPLE,2000-03-01\n"
@@ -374,9 +379,7 @@ TEST(EventStatementsRun, EventReadersNameTheDatekeyRowsTheyPassOver) {
 // estimated stays estimated from the later one.
 TEST(EventStatementsRun, AnEventNamedAgainSaysWhichOptionsHold) {
   scratchRun run("event-named-again");
-  std::string air = zov::testing::readFile(
-      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
-  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  writeAirline(run);
   const struct Case {
     const char* events;
     bool fixed;  // the coefficient held out of the fit
@@ -422,9 +425,7 @@ TEST(EventStatementsRun, AnEventNamedAgainSaysWhichOptionsHold) {
 // the step runs with the events of the others and ends with exit 3.
 TEST(EventStatementsRun, EventdsNamesTheRowsItDoesNotRead) {
   scratchRun run("eventds-rows");
-  std::string air = zov::testing::readFile(
-      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
-  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  writeAirline(run);
   run.writeText("eds",
                 "_NAME_,_CLASS_,_STARTDATE_\n"
                 "s1,SIMPLE,1955-01-01\n"
@@ -476,9 +477,7 @@ TEST(EventStatementsRun, EventdsNamesTheRowsItDoesNotRead) {
 // (class COMB) is left out, its members being events of their own.
 TEST(EventStatementsRun, AllEventsLeaveOutCombinations) {
   scratchRun run("event-all");
-  std::string air = zov::testing::readFile(
-      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
-  run.writeText("air", "date,y" + air.substr(air.find('\n')));
+  writeAirline(run);
   run.writeText("ev",
                 "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_TYPE_\n"
                 "ls1,SIMPLE,.,1955-01-01,LS\n"

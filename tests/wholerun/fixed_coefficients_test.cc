@@ -3,6 +3,7 @@
 // are estimated, and the automatic transformation refuses them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "tests/wholerun/whole_run.h"
@@ -56,6 +57,31 @@ TEST(FixedCoefficients, AutomaticTransformationRefusesThem) {
       << log;
 }
 
+// The REG rows of the day contrasts (Mon to Sat) in MDLINFOOUT= `mi`, each
+// expected fixed at its value: how many were found.
+int fixedDaysSeen(const zov::testing::csvTable& mi,
+                  const std::array<double, 6>& values) {
+  const int var = columnOf(mi, "_DSVAR_"), noest = columnOf(mi, "_NOEST_"),
+            est = columnOf(mi, "_EST_"), part = columnOf(mi, "_MODELTYPE_");
+  if (var < 0 || noest < 0 || est < 0 || part < 0) return -1;
+  const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  int seen = 0;
+  for (std::size_t i = 1; i < mi.size(); ++i) {
+    const auto& row = mi[i];
+    if (row[static_cast<std::size_t>(part)] != "REG") continue;
+    const std::string& name = row[static_cast<std::size_t>(var)];
+    for (std::size_t d = 0; d < 6; ++d)
+      if (name == days[d]) {
+        ++seen;
+        EXPECT_EQ(row[static_cast<std::size_t>(noest)], "1") << name;
+        EXPECT_DOUBLE_EQ(std::stod(row[static_cast<std::size_t>(est)]),
+                         values[d])
+            << name;
+      }
+  }
+  return seen;
+}
+
 // The fixed day contrasts keep their values in MDLINFOOUT=; the free Easter
 // coefficient is estimated.
 TEST(FixedCoefficients, FixedValuesStandFreeOnesAreEstimated) {
@@ -64,35 +90,19 @@ TEST(FixedCoefficients, FixedValuesStandFreeOnesAreEstimated) {
   std::string log;
   ASSERT_EQ(run.run(program("log", "0.02"), log), 0) << log;
   const zov::testing::csvTable mi = run.read("mi");
+  EXPECT_EQ(fixedDaysSeen(mi, {0.01, 0.01, -0.01, 0, 0.01, -0.02}), 6);
   const int var = columnOf(mi, "_DSVAR_"), noest = columnOf(mi, "_NOEST_"),
-            est = columnOf(mi, "_EST_"), part = columnOf(mi, "_MODELTYPE_");
-  ASSERT_GE(var, 0);
-  ASSERT_GE(noest, 0);
-  ASSERT_GE(est, 0);
-  struct Day {
-    const char* name;
-    double value;
-  } const days[] = {{"Mon", 0.01}, {"Tue", 0.01}, {"Wed", -0.01},
-                    {"Thu", 0},    {"Fri", 0.01}, {"Sat", -0.02}};
-  int seen = 0;
+            est = columnOf(mi, "_EST_");
+  int easter = 0;
   for (std::size_t i = 1; i < mi.size(); ++i) {
     const auto& row = mi[i];
-    if (row[static_cast<std::size_t>(part)] != "REG") continue;
-    const std::string& name = row[static_cast<std::size_t>(var)];
-    const double value = std::stod(row[static_cast<std::size_t>(est)]);
-    for (const Day& d : days)
-      if (name == d.name) {
-        ++seen;
-        EXPECT_EQ(row[static_cast<std::size_t>(noest)], "1") << name;
-        EXPECT_DOUBLE_EQ(value, d.value) << name;
-      }
-    if (name == "easter") {
-      ++seen;
-      EXPECT_EQ(row[static_cast<std::size_t>(noest)], "0");
-      EXPECT_NE(value, 0.02);  // estimated, not its starting value
-    }
+    if (row[static_cast<std::size_t>(var)] != "easter") continue;
+    ++easter;
+    EXPECT_EQ(row[static_cast<std::size_t>(noest)], "0");
+    // estimated, not its starting value
+    EXPECT_NE(std::stod(row[static_cast<std::size_t>(est)]), 0.02);
   }
-  EXPECT_EQ(seen, 7);
+  EXPECT_EQ(easter, 1);
 }
 
 // PICKMDL METHOD=BEST chooses a candidate that is not the last one tried,
@@ -119,33 +129,9 @@ TEST(FixedCoefficients, ChosenCandidateKeepsThem) {
   const std::size_t end = listing.find('\n', chosen);
   EXPECT_NE(listing.substr(chosen, end - chosen).find("Yes"), std::string::npos)
       << listing.substr(chosen, end - chosen);
-  const zov::testing::csvTable mi = run.read("mi");
-  const int var = columnOf(mi, "_DSVAR_"), noest = columnOf(mi, "_NOEST_"),
-            est = columnOf(mi, "_EST_"), part = columnOf(mi, "_MODELTYPE_");
-  ASSERT_GE(var, 0);
-  ASSERT_GE(noest, 0);
-  ASSERT_GE(est, 0);
-  ASSERT_GE(part, 0);
-  struct Day {
-    const char* name;
-    double value;
-  } const days[] = {{"Mon", 0.002}, {"Tue", 0.001}, {"Wed", -0.001},
-                    {"Thu", 0},     {"Fri", 0.001}, {"Sat", -0.002}};
-  int seen = 0;
-  for (std::size_t i = 1; i < mi.size(); ++i) {
-    const auto& row = mi[i];
-    if (row[static_cast<std::size_t>(part)] != "REG") continue;
-    const std::string& name = row[static_cast<std::size_t>(var)];
-    for (const Day& d : days)
-      if (name == d.name) {
-        ++seen;
-        EXPECT_EQ(row[static_cast<std::size_t>(noest)], "1") << name;
-        EXPECT_DOUBLE_EQ(std::stod(row[static_cast<std::size_t>(est)]),
-                         d.value)
-            << name;
-      }
-  }
-  EXPECT_EQ(seen, 6);
+  EXPECT_EQ(fixedDaysSeen(run.read("mi"),
+                          {0.002, 0.001, -0.001, 0, 0.001, -0.002}),
+            6);
 }
 
 // The model description names a fixed holiday regressor, held out of the
