@@ -187,8 +187,16 @@ KNOWN = [
 KNOWN += [(s, v, "a-var|c-var", "design", DESIGN_SPEC)
           for s in ("airpassengers", "frozenjuice_price", "nino3")
           for v in ("lom", "td1coef", "lpyear")]
-KNOWN += [
-]
+# PICKMDL's default candidates: on these series none passes the checks, so
+# no model is stored (a WARNING says so), MDLINFOOUT= is not written and the
+# cycles that read it back have nothing to read.
+NO_CANDIDATE = ("airpassengers", "dutchsales", "gas", "ldeaths", "nino3",
+                "nino34", "seatbelts_front", "seatbelts_petrolprice",
+                "sunspot_month", "useconomic_rs", "usmacrog_consumption",
+                "usmacrog_cpi", "usmacrog_unemp")
+KNOWN += [(s, "pickmdl", "c-est|c-noest", "design",
+           "no PICKMDL candidate passes the checks: no model is stored, so "
+           "the cycles have none to read back") for s in NO_CANDIDATE]
 
 # The CI sample: (variant, series, ways), each way one that holds for those
 # series on main; short series, so that it takes about a minute.
