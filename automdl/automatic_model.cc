@@ -689,7 +689,8 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
     // series and not in another), so its roots pass it over.
     if (unitRootCancelled(regarima)) return 0;
     const fitCriteria c = criteriaOf(outRec, regarima, seriesRec, y,
-                                     seriesRec.modelSpanLength, 4, 1.0);
+                                     seriesRec.modelSpanLength, kEngineTransformNone,
+                                     1.0);
     if (std::isnan(c.bic2)) return 0;
     table.rows(outRec, regarima, 0, 0, true, outRec.mleBic, c.bic2);
     list.insert({c.bic2, p, d, q, P, D, Q});

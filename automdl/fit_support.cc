@@ -82,15 +82,15 @@ fitCriteria criteriaOf(outputContext& out, regarimaWork& regarima,
 
 mleStatistics statisticsOf(outputContext& out, regarimaWork& regarima,
                            seriesSpans& spans, const double* y, int n, int code,
-                           double lambda, const double* priors) {
+                           double lambda, const double* priors, bool notes) {
   std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
   if (priors != nullptr) std::copy(priors, priors + n, ones.begin());
   mleStatistics record;
   const int saved = out.x11Printing;
   out.x11Printing = 0;
   prtmle(out, {y, static_cast<std::size_t>(n)}, ones,
-         PriorFactorMode::kMultiplicative, code, lambda, 1, 0, 0, &record, -1,
-         mleInputsOf(spans, regarima));
+         PriorFactorMode::kMultiplicative, code, lambda, 1, notes ? 1 : 0, 0,
+         &record, -1, mleInputsOf(spans, regarima));
   out.x11Printing = saved;
   return record;
 }

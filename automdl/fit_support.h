@@ -56,11 +56,12 @@ fitCriteria criteriaOf(outputContext& out, regarimaWork& regarima,
 
 // The likelihood statistics of the model just estimated for y as
 // criteriaOf judges it, into a record for a comparison of fits (its name
-// left to the caller).  Nothing is shown.
+// left to the caller), with the likelihood notes when `notes` is set.
+// Nothing is shown.
 mleStatistics statisticsOf(outputContext& out, regarimaWork& regarima,
                            seriesSpans& spans, const double* y, int n,
-                           int code = 4, double lambda = 1.0,
-                           const double* priors = nullptr);
+                           int code = kEngineTransformNone, double lambda = 1.0,
+                           const double* priors = nullptr, bool notes = false);
 
 // The orders of the model in the tables.
 modelOrders ordersOf(const outputLabels& labels, const arimaModelTables& arima);

@@ -55,7 +55,8 @@ void deleteCalendarGroups(regressionLists& regression, stepControl& control,
 }
 
 bool transformedSeries(const seriesSelections& s) {
-  return s.transformCode != 4 && !dbleq(s.transformPower, 1.0);
+  return seriesTransform(s.transformCode) != SeriesTransform::kNone &&
+         !dbleq(s.transformPower, 1.0);
 }
 
 // Adds the trading-day regressors of the kind tdTestCode names and, for
@@ -250,23 +251,6 @@ void comparisonFactoid(outputContext& out, estimationWork& estimation,
   prtmlcmp(out, 0, records, true, estimation.estimationError);
 }
 
-// The likelihood statistics of the fit just made into a record, followed
-// by the likelihood notes when `notes` is set.
-mleStatistics recordOf(outputContext& out, regarimaWork& regarima,
-                       seriesSpans& spans, const double* y, int n, int code,
-                       double lambda, const double* priors, bool notes) {
-  std::vector<double> x(static_cast<std::size_t>(n), 1.0);
-  if (priors != nullptr) std::copy(priors, priors + n, x.begin());
-  mleStatistics record;
-  const int saved = out.x11Printing;
-  out.x11Printing = 0;
-  prtmle(out, {y, static_cast<std::size_t>(n)}, x,
-         PriorFactorMode::kMultiplicative, code, lambda, 1, notes ? 1 : 0, 0,
-         &record, -1, mleInputsOf(spans, regarima));
-  out.x11Printing = saved;
-  return record;
-}
-
 // The AICC of the fit just made, on the scale of the data: the
 // likelihood carries the Jacobian of the transformation and of the prior
 // factors of each observation.  Without the data at hand, the AICC of the
@@ -278,8 +262,11 @@ double dataAicc(outputContext& out, regarimaWork& regarima,
   if (seriesRec.preparedSeries == nullptr || regarima.priorFactors == nullptr) {
     if (record != nullptr)
       *record =
-          recordOf(out, regarima, seriesRec, series, n, 4, 1.0, nullptr, notes);
-    return criteriaOf(out, regarima, seriesRec, series, n, 4, 1.0).aicc;
+          statisticsOf(out, regarima, seriesRec, series, n,
+                       kEngineTransformNone, 1.0, nullptr, notes);
+    return criteriaOf(out, regarima, seriesRec, series, n,
+                      kEngineTransformNone, 1.0)
+        .aicc;
   }
   const double* data = seriesRec.preparedSeries + seriesRec.posFirstObs;
   std::vector<double> priors(static_cast<std::size_t>(n), 1.0);
@@ -289,12 +276,14 @@ double dataAicc(outputContext& out, regarimaWork& regarima,
     for (int i = 0; i < n; ++i)
       if (offset + i >= 0 && offset + i < regarima.priorFactorRows)
         priors[static_cast<std::size_t>(i)] = regarima.priorFactors[offset + i];
-  const int code = transformedSeries(seriesRec) ? seriesRec.transformCode : 4;
+  const int code = transformedSeries(seriesRec)
+                       ? engineTransformCode(seriesRec.transformCode)
+                       : kEngineTransformNone;
   const double lambda =
       transformedSeries(seriesRec) ? seriesRec.transformPower : 1.0;
   if (record != nullptr)
-    *record = recordOf(out, regarima, seriesRec, data, n, code, lambda,
-                       priors.data(), notes);
+    *record = statisticsOf(out, regarima, seriesRec, data, n, code, lambda,
+                           priors.data(), notes);
   return criteriaOf(out, regarima, seriesRec, data, n, code, lambda,
                     priors.data())
       .aicc;

@@ -246,14 +246,15 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
     return 0;
   }
   regarima.estimationError = 0;
+  constexpr int kNone = kEngineTransformNone, kPower = kEngineTransformPower;
   const double aiccNone =
-      criteriaOf(out, regarima, seriesRec, y, n, 4, 1.0).aicc;
+      criteriaOf(out, regarima, seriesRec, y, n, kNone, 1.0).aicc;
   automdl.transformAiccNone = aiccNone;
   automdl.transformAiccLog = kMissing;
   if (printTest) {
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
     prtmle(out, {y, static_cast<std::size_t>(n)}, ones,
-           PriorFactorMode::kMultiplicative, 4, 1.0, 1, 0, 1900, nullptr, 0,
+           PriorFactorMode::kMultiplicative, kNone, 1.0, 1, 0, 1900, nullptr, 0,
            mleInputsOf(seriesRec, regarima));
   }
 
@@ -293,10 +294,10 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
     }
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
     aiccLog =
-        criteriaOf(out, regarima, seriesRec, level.data(), n, 1, 0.0).aicc;
+        criteriaOf(out, regarima, seriesRec, level.data(), n, kPower, 0.0).aicc;
     automdl.transformAiccLog = aiccLog;
     if (printTest)
-      prtmle(out, level, ones, PriorFactorMode::kMultiplicative, 1, 0.0, 1,
+      prtmle(out, level, ones, PriorFactorMode::kMultiplicative, kPower, 0.0, 1,
              likelihoodNotes, 1901, nullptr, 0,
              mleInputsOf(seriesRec, regarima));
   }

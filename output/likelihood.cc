@@ -333,13 +333,20 @@ int fittedMleSummary(outputContext& s, std::span<const double> data,
     factors[i] = priors[i];
     observed[i] = data[i] * priors[i];
   }
-  // The series' transformation (a settings code) in the engine's codes.
-  const int engineCode =
-      seriesTransform(transformCode) == SeriesTransform::kLogistic
-          ? kEngineTransformLogit
-          : kEngineTransformPower;
   return prtmle(s, observed, factors, PriorFactorMode::kMultiplicative,
-                engineCode, transformPower, printFlag, 1, 0, nullptr, 0, in);
+                engineTransformCode(transformCode), transformPower, printFlag,
+                1, 0, nullptr, 0, in);
+}
+
+int engineTransformCode(int transformCode) {
+  switch (seriesTransform(transformCode)) {
+    case SeriesTransform::kLogistic:
+      return kEngineTransformLogit;
+    case SeriesTransform::kNone:
+      return kEngineTransformNone;
+    default:
+      return kEngineTransformPower;
+  }
 }
 
 }  // namespace zov

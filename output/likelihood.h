@@ -62,6 +62,11 @@ inline constexpr int kEngineTransformLogit = 3;
 inline constexpr int kEngineTransformNone = 4;
 inline constexpr int kEngineTransformPower = 5;
 
+// The engine code of a series' transformation as its settings hold it
+// (`transformCode`): the logistic, none, or a power (the log among them,
+// with lambda 0).
+int engineTransformCode(int transformCode);
+
 // The log-Jacobian J of the transformation of the series for its
 // likelihood: with u = y / t, t the prior factor (multiplicative priors; 1
 // for additive priors, whose subtraction has Jacobian 1), and z = g(u),

@@ -122,15 +122,9 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
   const std::int32_t saved = out.x11Printing;
   out.x11Printing = 0;
   c.last = mleStatistics{};
-  // The likelihood's engine code of the series' transformation: the
-  // logistic, or a power (the log and none among them).
-  const int engineCode =
-      seriesTransform(series.transformCode) == SeriesTransform::kLogistic
-          ? kEngineTransformLogit
-          : kEngineTransformPower;
-  prtmle(out, data, priors, PriorFactorMode::kMultiplicative, engineCode,
-         series.transformPower, 1, 0, 0,
-         &c.last, -1, mleInputsOf(series, regarima));
+  prtmle(out, data, priors, PriorFactorMode::kMultiplicative,
+         engineTransformCode(series.transformCode), series.transformPower, 1,
+         0, 0, &c.last, -1, mleInputsOf(series, regarima));
   out.x11Printing = saved;
   out.mleAicc = c.last.aicc;
   return regarima.estimationError;
