@@ -688,9 +688,9 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
     // test above passes it over or not by rounding (in one unit of the
     // series and not in another), so its roots pass it over.
     if (unitRootCancelled(regarima)) return 0;
-    const fitCriteria c = criteriaOf(outRec, regarima, seriesRec, y,
-                                     seriesRec.modelSpanLength, kEngineTransformNone,
-                                     1.0);
+    const fitCriteria c =
+        criteriaOf(outRec, regarima, seriesRec, y, seriesRec.modelSpanLength,
+                   kEngineTransformNone, 1.0);
     if (std::isnan(c.bic2)) return 0;
     table.rows(outRec, regarima, 0, 0, true, outRec.mleBic, c.bic2);
     list.insert({c.bic2, p, d, q, P, D, Q});
