@@ -14,6 +14,7 @@
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
 #include "common/messages.h"
+#include "common/modes.h"
 #include "common/table_numbers.h"
 #include "diag/ljung_box.h"
 #include "numeric/missing.h"
@@ -66,18 +67,86 @@ void setCandidateTexts(automdlWork& s, const candidateModelNode& node) {
   setField(s.candidateTextLength, s.candidateText, node.label, n);
 }
 
+// The power of a transformation, or NaN for the logistic one, which has
+// none.
+double powerOf(const transformSpec& t) {
+  if (t.boxCox) return t.lambda;
+  if (t.log) return 0;
+  if (t.sqrt) return 0.5;
+  if (t.inverse) return -1;
+  if (t.logit) return std::nan("");
+  return 1;
+}
+
+double powerOf(const seriesSelections& s) {
+  switch (seriesTransform(s.transformCode)) {
+    case SeriesTransform::kLog:
+      return 0;
+    case SeriesTransform::kLogistic:
+      return std::nan("");
+    case SeriesTransform::kNone:
+    case SeriesTransform::kUnset:
+      return 1;
+    default:
+      return s.transformPower;
+  }
+}
+
+// The name of the transformation of the power p (NaN: the logistic).
+std::string transformName(double p) {
+  char text[160];
+  if (std::isnan(p))
+    messageText(637, 9034, text, sizeof text);
+  else if (p == 0)
+    messageText(637, 9032, text, sizeof text);
+  else if (p == 1)
+    messageText(637, 9033, text, sizeof text);
+  else {
+    char power[32];
+    std::snprintf(power, sizeof power, "%g", p);
+    messageText(637, 9035, text, sizeof text, {power});
+  }
+  return text;
+}
+
+// What the stored candidate just read brings that the selection does not
+// use, said as a WARNING: every candidate is fitted to the series as the
+// statements transform and prior-adjust it (`entryPriorKind`), whatever
+// the candidate was stored with.
+void sayUnusedStoredParts(const x12MainStructure& s,
+                          const candidateModelNode& node, int entryPriorKind) {
+  const int k = std::clamp(static_cast<int>(node.nameLength), 0, 32);
+  const std::string name(node.name, static_cast<std::size_t>(k));
+  if (s.storedTransform.given) {
+    const double stored = powerOf(s.storedTransform), used = powerOf(s);
+    if (std::isnan(stored) != std::isnan(used) ||
+        (!std::isnan(stored) && stored != used))
+      xmsput(currentSession(), 637, 9030,
+             {name.c_str(), s.seriesName, transformName(used).c_str(),
+              transformName(stored).c_str()});
+  }
+  const priorAdjustSpec& a = s.storedPrior;
+  if (a.given && (a.priorUse || a.forecastUse) && a.kind >= 2 &&
+      a.kind <= 4 && a.kind != entryPriorKind) {
+    char prior[160];
+    messageText(637, 699 + a.kind, prior, sizeof prior);
+    xmsput(currentSession(), 637, 9031, {name.c_str(), s.seriesName, prior});
+  }
+}
+
 // Reads stored candidate `node` of the series into the series'
 // specification and rebuilds the regressors for it: the stored model's,
 // else the statements' (`entry`).  False when the stored model has no ARIMA
 // part the series can use or its regressors cannot be built.
 bool readStoredCandidate(x12MainStructure& s, const candidateModelNode& node,
-                         const modelCopy& entry) {
+                         const modelCopy& entry, int entryPriorKind) {
   const storedName model{node.nameLength, node.name};
   const storedName series{s.statNameLength, s.statName};
   const bool perSeries =
       ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present != 0;
   x12mdlin(s, s, s, s, perSeries ? &series : nullptr, &model, 1);
   if (s.fatal) return false;
+  sayUnusedStoredParts(s, node, entryPriorKind);
   setCandidateTexts(s, node);
   if (s.storedRegs.given != 0 && s.stepHooks != nullptr &&
       s.stepHooks->candidateRegressors != nullptr) {
@@ -450,7 +519,7 @@ struct candidateSearch {
     }
     if (stored) {
       ok = readStoredCandidate(s, *nodes[static_cast<std::size_t>(i - 1)],
-                               entryRegressors)
+                               entryRegressors, entryCalendar.kind)
                ? 1
                : 0;
       if (s.fatal) return false;
@@ -745,7 +814,10 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       setfatal(s);
       return;
     }
-    if (chosen == 0 && defaultState == 0) {
+    // Nothing accepted ends without a model whatever the state of the
+    // default mark: the selection keeps no rejected candidate to fall back
+    // on.
+    if (chosen == 0) {
       c.candidateTable(s, s, s);
       c.noModel(s, s, s, s);
       return;

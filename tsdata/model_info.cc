@@ -2,6 +2,7 @@
 #include "tsdata/model_info.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "interval/interval_text.h"
@@ -146,6 +147,21 @@ void columnDescription(const modelInfoColumnDef& def, int length,
   description.length = length;
 }
 
+// Whether the variable of `description` is named `name`, letters in
+// either case.
+bool namedAs(const variableDescription& description, const char* name,
+             int nameLength) {
+  const int n = trailingLength(
+      description.name,
+      std::clamp<int>(description.nameLength, 0, sizeof description.name));
+  if (n != nameLength) return false;
+  for (int i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(description.name[i])) !=
+        std::toupper(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
@@ -161,6 +177,10 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
   const int byCount = object != nullptr ? object->byCount : 0;
   if (inCount > 0) inCount += byCount;
   if (outCount > 0) outCount += byCount;
+  // A model column read under another name is written under both.
+  if (outCount > 0 && inRow != nullptr &&
+      inRow->slots[slotOf(kColModel)].renameLength >= 1)
+    ++outCount;
   if (inCount <= 0 && outCount <= 0) return -1;
 
   // 3. The lists.
@@ -277,6 +297,16 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
         }
         xdsdefv(outList, &description, 0, bufferOf(*out, k), length, 0, 0);
         out->present = 1;
+        // The model column read under another name (PICKMDL MDLVAR=) is
+        // written under that name and as _MODEL_ too: a later step reads
+        // the name back from _MODEL_ with or without PICKMDL, so the name
+        // of a stored model survives every round trip.
+        if (k == kColModel && haveDescription &&
+            !namedAs(description, def.name, def.nameLength)) {
+          variableDescription plain;
+          columnDescription(def, length, plain);
+          xdsdefv(outList, &plain, 0, bufferOf(*out, k), length, 0, 0);
+        }
       } else if (outList == nullptr && out->mode == kColumnRequired) {
         result = -2;
       }

@@ -30,8 +30,8 @@ struct pickFixture : testing::modelFixture {
     s.pickFromList = 1;
     resid.assign(static_cast<std::size_t>(s.workArrayLength) + 72, 0.0);
   }
-  std::int32_t run() {
-    std::int32_t size = 0, eff = 0, count = 0, chosen = 0, state = 0, ext = 0,
+  std::int32_t run(std::int32_t state = 0) {
+    std::int32_t size = 0, eff = 0, count = 0, chosen = 0, ext = 0,
                  outliers = 0, trend = 0, computed = 1, quiet = 1;
     automd(s, y.data(), size, eff, resid.data(), count, chosen, state, ext,
            outliers, trend, computed, quiet);
@@ -82,14 +82,19 @@ TEST(CandidateChoice, BestOfAllFive) {
 
 TEST(CandidateChoice, ShortSpanAcceptsNothing) {
   // 48 observations are too few for three years of forecasts: no candidate
-  // is accepted, the model is "none" with message 637/2124.
+  // is accepted, the model is "none" with message 637/2124, also when the
+  // selection starts with a candidate marked as the default model (state
+  // 1), which keeps no rejected candidate to fall back on.
   const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
-  pickFixture f(Vec(y.begin(), y.begin() + 48));
-  EXPECT_EQ(f.run(), 0);
-  EXPECT_EQ(f.s.fatal, 0);
-  EXPECT_EQ(f.text(), "none");
-  EXPECT_NE(f.fx.host.logText().find("no automatically chosen model"),
-            std::string::npos);
+  for (const std::int32_t state : {0, 1}) {
+    SCOPED_TRACE(state);
+    pickFixture f(Vec(y.begin(), y.begin() + 48));
+    EXPECT_EQ(f.run(state), 0);
+    EXPECT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.text(), "none");
+    EXPECT_NE(f.fx.host.logText().find("no automatically chosen model"),
+              std::string::npos);
+  }
 }
 
 }  // namespace
