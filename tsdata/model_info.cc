@@ -256,7 +256,14 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
           nameLength = std::min<int>(in->renameLength, kTextWidth);
         }
         int number = 0;
-        const int status = xdsvnum(inData, name, nameLength, &number, 0);
+        int status = xdsvnum(inData, name, nameLength, &number, 0);
+        // A data set without the column PICKMDL MDLVAR= names has its model
+        // names in _MODEL_ when it has that column (as every MDLINFOOUT=
+        // data set that holds names has).
+        if ((status < 0 || number < 1) && name != def.name) {
+          number = 0;
+          status = xdsvnum(inData, def.name, def.nameLength, &number, 0);
+        }
         if (status >= 0 && number >= 1) {
           // Each column is read as its own type: a text column that the
           // data set holds as numbers gets their text, a numeric column

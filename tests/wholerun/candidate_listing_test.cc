@@ -340,5 +340,68 @@ TEST(AutomaticChoice, FixedSeasonalRegressorsKeepTheSeasonalPartOut) {
             std::string::npos);
 }
 
+// The limits of the checks that PICKMDL options set: the candidate chosen
+// (marked "Yes" in its last column) on log airline passengers, or none.
+// By default the first candidate, DEFAULT1 (Ljung-Box p 31.69789 %,
+// nonseasonal MA 0.40), passes; the p must be above QLIM= (31 passes it,
+// 31.7 and 99 pass none: the other p are 30.2, 13.0, 26.4 and 16.2);
+// FCSTLIM=3 asks an average forecast error of at most 3 % (the smallest is
+// 4.70 %); OVERDIFF=0.3 counts DEFAULT1 and DEFAULT2 (MA sums 0.40 and
+// 0.44) as overdifferenced, so DEFAULT3 is the first that passes.
+TEST(PickmdlListing, LimitsOfTheChecksChooseTheCandidate) {
+  scratchRun run("pickmdl-limits");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  const struct {
+    const char* options;
+    const char* chosen;  // empty: none passes
+  } cases[] = {{"", "DEFAULT1"},
+               {"qlim=99", ""},
+               {"fcstlim=3", ""},
+               {"overdiff=0.3", "DEFAULT3"},
+               {"qlim=31", "DEFAULT1"},
+               {"qlim=31.7", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.airline date=date;"
+                                  " var passengers;\n transform function=log;"
+                                  " pickmdl method=first ") +
+                          c.options + ";\n x11 mode=mult;\nrun;\n",
+                      log),
+              0)
+        << log;
+    std::string chosen;
+    for (const auto& row : tableRows(run.listing(), "Candidate Models"))
+      if (!row.empty() && row.back() == "Yes") chosen = row[0];
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(log.find("No candidate model passed the checks") ==
+                  std::string::npos,
+              *c.chosen != '\0')
+        << log;
+  }
+}
+
+// The first candidate identifies the regressors: its trading-day AICC test
+// fails at MAXITER=1, and that failure is reported once (an ERROR with its
+// notes), not again when the candidate is then passed over.
+TEST(PickmdlListing, FailedRegressorTestReportedOnce) {
+  scratchRun run("pickmdl-aictest");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  std::string log;
+  run.run("proc x12 data=d.airline date=date; var passengers;\n"
+          " transform function=log; regression predefined=td aictest=(td);\n"
+          " estimate maxiter=1; pickmdl method=first;\n x11 mode=mult;\nrun;\n",
+          log);
+  EXPECT_FALSE(internalFault(log)) << log;
+  EXPECT_EQ(count(log, "The regARIMA model of the series passengers could not "
+                       "be estimated"),
+            1)
+      << log;
+  // One reason for each of the five candidates.
+  EXPECT_EQ(count(log, "within MAXITER= iterations"), 5) << log;
+}
+
 }  // namespace
 }  // namespace zov::testing
