@@ -162,6 +162,36 @@ bool namedAs(const variableDescription& description, const char* name,
   return true;
 }
 
+// The number of the input variable `name`, or 0 when the data set has
+// none.  A data set without the column PICKMDL MDLVAR= names (`name` is not
+// the column's own) has its model names in the column's own name, _MODEL_,
+// when it has that column, as every MDLINFOOUT= data set that holds names
+// has.
+int inputNumber(dataSetHandle* inData, const char* name, int nameLength,
+                const char* own, int ownLength) {
+  int number = 0;
+  if (xdsvnum(inData, name, nameLength, &number, 0) >= 0 && number >= 1)
+    return number;
+  number = 0;
+  if (name != own && xdsvnum(inData, own, ownLength, &number, 0) >= 0 &&
+      number >= 1)
+    return number;
+  return 0;
+}
+
+// The model column read under another name (PICKMDL MDLVAR=), described by
+// `description`, is written under that name and as _MODEL_ too: a later
+// step reads the name back from _MODEL_ with or without PICKMDL, so the
+// name of a stored model survives every round trip.
+void defineModelColumnCopy(transferList* outList, const modelInfoColumnDef& def,
+                           const variableDescription& description,
+                           void* buffer, int length) {
+  if (namedAs(description, def.name, def.nameLength)) return;
+  variableDescription plain;
+  columnDescription(def, length, plain);
+  xdsdefv(outList, &plain, 0, buffer, length, 0, 0);
+}
+
 }  // namespace
 
 int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
@@ -255,16 +285,9 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
           name = in->rename;
           nameLength = std::min<int>(in->renameLength, kTextWidth);
         }
-        int number = 0;
-        int status = xdsvnum(inData, name, nameLength, &number, 0);
-        // A data set without the column PICKMDL MDLVAR= names has its model
-        // names in _MODEL_ when it has that column (as every MDLINFOOUT=
-        // data set that holds names has).
-        if ((status < 0 || number < 1) && name != def.name) {
-          number = 0;
-          status = xdsvnum(inData, def.name, def.nameLength, &number, 0);
-        }
-        if (status >= 0 && number >= 1) {
+        const int number =
+            inputNumber(inData, name, nameLength, def.name, def.nameLength);
+        if (number >= 1) {
           // Each column is read as its own type: a text column that the
           // data set holds as numbers gets their text, a numeric column
           // held as text the numbers it holds, never the bytes of the other
@@ -304,16 +327,9 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
         }
         xdsdefv(outList, &description, 0, bufferOf(*out, k), length, 0, 0);
         out->present = 1;
-        // The model column read under another name (PICKMDL MDLVAR=) is
-        // written under that name and as _MODEL_ too: a later step reads
-        // the name back from _MODEL_ with or without PICKMDL, so the name
-        // of a stored model survives every round trip.
-        if (k == kColModel && haveDescription &&
-            !namedAs(description, def.name, def.nameLength)) {
-          variableDescription plain;
-          columnDescription(def, length, plain);
-          xdsdefv(outList, &plain, 0, bufferOf(*out, k), length, 0, 0);
-        }
+        if (k == kColModel && haveDescription)
+          defineModelColumnCopy(outList, def, description, bufferOf(*out, k),
+                                length);
       } else if (outList == nullptr && out->mode == kColumnRequired) {
         result = -2;
       }

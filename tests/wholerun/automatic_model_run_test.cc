@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/regarima/series_data.h"
 #include "tests/wholerun/airline_series.h"
 #include "tests/wholerun/whole_run.h"
 
@@ -464,6 +465,40 @@ TEST(AutomaticModelRun, AcceptedDefaultModelCountsItsOwnOutliers) {
     EXPECT_EQ(rows[k].substr(rows[k].find_last_not_of(' ')), "0") << rows[k];
   }
   EXPECT_EQ(rows[0], rows[1]);
+}
+
+// ARIMA and AUTOMDL in one step: the ARIMA statement is dropped whichever
+// of the two comes first, with a WARNING, and the step gives what AUTOMDL
+// alone gives.
+TEST(AutomaticModelRun, ArimaDroppedBesideAutomdlInEitherOrder) {
+  scratchRun run("amdarima");
+  run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  const std::string arima = " arima model=((2,1,0)(0,1,1));";
+  const std::string orders[] = {"", arima + " automdl;", " automdl;" + arima};
+  csvTable alone;
+  for (const std::string& statements : orders) {
+    SCOPED_TRACE(statements);
+    std::string log;
+    ASSERT_EQ(run.run("proc x12 data=d.air date=date mdlinfoout=d.m; var y;\n"
+                      " transform function=log;" +
+                          (statements.empty() ? std::string(" automdl;")
+                                              : statements) +
+                          "\n x11;\n output out=d.o d11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(log.find("the ARIMA statement's model is not used") !=
+                  std::string::npos,
+              !statements.empty())
+        << log;
+    csvTable out = run.read("o");
+    out.push_back({"model"});
+    for (const auto& row : run.read("m")) out.push_back(row);
+    if (statements.empty())
+      alone = out;
+    else
+      EXPECT_EQ(out, alone);
+  }
 }
 
 }  // namespace
