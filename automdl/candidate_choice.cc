@@ -128,6 +128,8 @@ void sayUnusedStoredParts(const x12MainStructure& s,
   const priorAdjustSpec& a = s.storedPrior;
   if (a.given && (a.priorUse || a.forecastUse) && a.kind >= 2 &&
       a.kind <= 4 && a.kind != entryPriorKind) {
+    // Messages 701 to 703 name the length-of-month, length-of-quarter and
+    // leap-year adjustments (kinds 2 to 4).
     char prior[160];
     messageText(637, 699 + a.kind, prior, sizeof prior);
     xmsput(currentSession(), 637, 9031, {name.c_str(), s.seriesName, prior});
