@@ -85,8 +85,8 @@ bool lengthPriorAgrees(const outputLabels& labels,
 }  // namespace
 
 int x12chk(outputLabels& labels, seriesContext& seriesRec,
-           statementFlags& flags, const checkSwitches& sw,
-           std::int32_t& accepted, modelFacts& model,
+           statementFlags& flags, regressionLists& regression,
+           const checkSwitches& sw, std::int32_t& accepted, modelFacts& model,
            const std::int32_t* perFactor) {
   if (accepted == 0) return 0;
   const std::int32_t period = labels.seasonalPeriod;
@@ -138,9 +138,9 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
   }
 
   // 5. Fixed coefficients of the first two regression groups.
-  if (!sw.switch3 && sw.regarima && seriesRec.fixedRegSummary == 0) {
-    if (model.firstGroupFixed) seriesRec.fixedRegSummary = 2;
-    if (model.secondGroupFixed) seriesRec.fixedRegSummary += 1;
+  if (!sw.switch3 && sw.regarima && regression.regressorFixedSummary == 0) {
+    if (model.firstGroupFixed) regression.regressorFixedSummary = 2;
+    if (model.secondGroupFixed) regression.regressorFixedSummary += 1;
   }
 
   // 6-7. X-11 takes no regression of its own here, and only monthly or

@@ -94,8 +94,8 @@ struct searchSetup {
   void search() {
     double errors[4] = {};
     int count = n, flag = 0;
-    idotlr(st(), st(), st(), st(), st(), st(), st(), on[0], on[1], on[2],
-           method, crit, st().outlierSpanStart, st().outlierSpanEnd, m, 1,
+    idotlr(st(), st(), st(), st(), st(), st(), on[0], on[1], on[2], method,
+           crit, st().outlierSpanStart, st().outlierSpanEnd, m, 1,
            estimationOptionsOf(st(), st()), failed, resid.data(), design.data(),
            errors, count, flag, 0, 0, 0, 0, printCandidates, 0, saveIterations,
            printFinal, 0, 0);
