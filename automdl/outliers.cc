@@ -499,9 +499,11 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
     return false;
   }
   // Robust standard deviation of the residuals (Hampel's median absolute
-  // deviation about zero, scaled for consistency at the normal).
-  const int skip =
-      seriesRec.exactArInUse || seriesRec.exactMaInUse ? regarima.maDegree : 0;
+  // deviation about zero, scaled for consistency at the normal), without
+  // the pre-sample residuals of an exact likelihood: those of the model
+  // being searched, which the automatic choices may have set after the
+  // series was set up.
+  const int skip = regarima.exactAr || regarima.exactMa ? regarima.maDegree : 0;
   const std::vector<double> kept = scaleResiduals(regarima, skip);
   double median = 0;
   medabs(group, control, kept.data(), static_cast<int>(kept.size()), median);

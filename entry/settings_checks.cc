@@ -124,17 +124,17 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
     return 0;
   }
 
-  // 4. Exact likelihood.
-  seriesRec.exactArInUse =
-      seriesRec.exactArOption && model.arDegree > 0 ? 1 : 0;
-  seriesRec.exactMaInUse =
-      seriesRec.exactMaOption && model.maDegree > 0 ? 1 : 0;
-  if (seriesRec.exactArInUse) {
+  // 4. Exact likelihood: the lags of the model handled conditionally and
+  // exactly.  Whether the exact likelihood is in use for the AR and the MA
+  // part is the model's own flag (exactAr, exactMa), set with its orders.
+  const bool exactAr = seriesRec.exactArOption && model.arDegree > 0;
+  const bool exactMa = seriesRec.exactMaOption && model.maDegree > 0;
+  if (exactAr) {
     seriesRec.conditionalLags = model.diffDegree;
     seriesRec.exactLags = model.arDegree + model.maDegree;
   } else {
     seriesRec.conditionalLags = model.arDegree + model.diffDegree;
-    seriesRec.exactLags = seriesRec.exactMaInUse ? model.maDegree : 0;
+    seriesRec.exactLags = exactMa ? model.maDegree : 0;
   }
 
   // 5. Fixed coefficients of the first two regression groups.

@@ -58,8 +58,6 @@ struct searchModel {
     s.designRows = s.modelSpanLength = 144;
     s.workArrayLength = 384;
     s.modelSpanStart = s.seriesStart = {1990, 1};
-    s.exactArInUse = s.exactAr;
-    s.exactMaInUse = s.exactMa;
     s.convergenceTol = s.laterStepTol = 1e-5;
     s.firstStepTol = 1e-3;
     s.maxIterations = 1500;

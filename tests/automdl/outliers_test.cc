@@ -54,8 +54,6 @@ struct searchSetup {
     s.workArrayLength = n + 240;
     s.modelSpanStart = s.seriesStart = s.outlierSpanStart = {1990, 1};
     s.outlierSpanEnd = {1990 + (n - 1) / 12, (n - 1) % 12 + 1};
-    s.exactArInUse = s.exactAr;
-    s.exactMaInUse = s.exactMa;
     s.convergenceTol = 1e-5;
     s.firstStepTol = 1e-3;
     s.laterStepTol = 1e-5;

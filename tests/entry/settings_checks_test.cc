@@ -327,7 +327,6 @@ TEST_F(SeriesSettingsChecks, DerivedCountsAndRates) {
   EXPECT_EQ(state().estimationSwitch, 1);
   EXPECT_EQ(state().backcastCount, 0);
   EXPECT_NEAR(state().tcRate, 0.343, 1e-15);  // 0.7^(12/4)
-  EXPECT_EQ(state().exactArInUse, 1);
   EXPECT_EQ(state().conditionalLags, 5);  // the differencing degree
   EXPECT_EQ(state().exactLags, 3);        // AR + MA degrees
 }
