@@ -864,8 +864,8 @@ void outlierPassOutput(automdlWork& automdl, groupContext& group,
 // the series.
 bool amdotlr(automdlWork& automdl, groupContext& group, outputContext& out,
              regarimaWork& regarima, seriesContext& seriesRec,
-             stepContext& step, x11QualityStats& quality, double* y,
-             double* resid, std::int32_t& m, std::int32_t& nEff) {
+             stepContext& step, double* y, double* resid, std::int32_t& m,
+             std::int32_t& nEff) {
   const int n = seriesRec.modelSpanLength;
   double critical[3] = {seriesRec.aoCritical, seriesRec.lsCritical,
                         seriesRec.tcCritical};
@@ -877,15 +877,15 @@ bool amdotlr(automdlWork& automdl, groupContext& group, outputContext& out,
   double errors[4] = {};
   int count = m, fcstCount = n, flag = 1;
   // The silent pass writes no notes of its search either.
-  const std::int32_t printOff = quality.x11PrintOff;
-  if (seriesRec.autoOutlierOnly) quality.x11PrintOff = 1;
+  const std::int32_t printOff = out.x11PrintOff;
+  if (seriesRec.autoOutlierOnly) out.x11PrintOff = 1;
   std::int32_t success = 1;
-  idotlr(automdl, group, out, regarima, seriesRec, step, quality, ao, ls, tc,
+  idotlr(automdl, group, out, regarima, seriesRec, step, ao, ls, tc,
          seriesRec.outlierMethod, critical, seriesRec.outlierSpanStart,
          seriesRec.outlierSpanEnd, count, 1,
          estimationOptionsOf(regarima, seriesRec), failedBefore, resid, y,
          errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, &success);
-  quality.x11PrintOff = printOff;
+  out.x11PrintOff = printOff;
   // A re-estimation of the search that failed ends the series (637/2120);
   // any other failure has given its own message.
   const auto searchFailed = [&] {
@@ -1322,9 +1322,9 @@ void markAltered(automdlWork& automdl, outputRows& rows,
 // The refit after a final check changed the orders.
 bool refit(automdlWork& automdl, groupContext& group, outputContext& out,
            regarimaWork& regarima, seriesContext& series, stepContext& step,
-           x11QualityStats& quality, double* y, double* resid, std::int32_t& m,
-           std::int32_t& nEff, const modelOrders& o, bool constantTest,
-           bool userOutliers, double& meanT) {
+           double* y, double* resid, std::int32_t& m, std::int32_t& nEff,
+           const modelOrders& o, bool constantTest, bool userOutliers,
+           double& meanT) {
   if (!setModel(group, out, regarima, series, step, o)) {
     estimationFailedNote(out, step);
     return false;
@@ -1343,8 +1343,8 @@ bool refit(automdlWork& automdl, groupContext& group, outputContext& out,
   }
   if (!estimationStep(group, out, regarima, series, step, y, resid, m, nEff))
     return false;
-  if (userOutliers && !amdotlr(automdl, group, out, regarima, series, step,
-                               quality, y, resid, m, nEff))
+  if (userOutliers &&
+      !amdotlr(automdl, group, out, regarima, series, step, y, resid, m, nEff))
     return false;
   double c = 0, q = 0, se = 0;
   int lags = 0;
@@ -1416,11 +1416,10 @@ bool initialChoicePrinted(const outputLabels& labels,
 // pass starts.
 bool finalCheck(automdlWork& automdl, groupContext& group, outputContext& out,
                 regarimaWork& regarima, seriesContext& series,
-                stepContext& step, x11QualityStats& quality, double* y,
-                double* resid, std::int32_t& m, std::int32_t& nEff,
-                modelOrders& o, bool& constant, bool entryOutlier,
-                bool outlierId, double meanT, ljungBoxPasses& w,
-                finalChecksFactoid& fc) {
+                stepContext& step, double* y, double* resid, std::int32_t& m,
+                std::int32_t& nEff, modelOrders& o, bool& constant,
+                bool entryOutlier, bool outlierId, double meanT,
+                ljungBoxPasses& w, finalChecksFactoid& fc) {
   const bool seas = seasonalPart(out, regarima);
   const bool userOutliers = outlierId && !series.autoOutlierOnly;
   // The model as the passes left it, before the checks.
@@ -1456,8 +1455,8 @@ bool finalCheck(automdlWork& automdl, groupContext& group, outputContext& out,
     fc.item(2103, xtvmsg(kCat, 2118), xtvmsg(kCat, msgno::kTextNoChange));
   if (!(next == o)) {
     o = next;
-    if (!refit(automdl, group, out, regarima, series, step, quality, y, resid,
-               m, nEff, o, true, userOutliers, meanT))
+    if (!refit(automdl, group, out, regarima, series, step, y, resid, m, nEff,
+               o, true, userOutliers, meanT))
       return false;
     constant = hasConstant(regarima);
   }
@@ -1485,8 +1484,8 @@ bool finalCheck(automdlWork& automdl, groupContext& group, outputContext& out,
                   xtvmsg(kCat, 400));
         }
       }
-      if (!refit(automdl, group, out, regarima, series, step, quality, y, resid,
-                 m, nEff, o, false, userOutliers, meanT))
+      if (!refit(automdl, group, out, regarima, series, step, y, resid, m, nEff,
+                 o, false, userOutliers, meanT))
         return false;
     } else {
       fc.item(msgno::kTextOverdifferencing, xtvmsga(kCat, 2117, {0.001}),
@@ -1634,7 +1633,7 @@ bool preTests(groupContext& group, outputContext& out, regarimaWork& regarima,
           failed, pos, trend, zero, compare, notes, zero, zero, off);
   if (!step.fatal && !failed && series.easterTest) {
     int fitted = m, effective = nEff;
-    aichol(group, out, regarima, series, step, x11, y, n, residuals, fitted,
+    aichol(group, out, regarima, series, step, y, n, residuals, fitted,
            effective, failed, 0, quiet ? 0 : kTableAicTests,
            quiet ? 0 : kTableLikelihoodNotes);
     m = fitted;
@@ -1693,8 +1692,8 @@ bool fitDefaultModel(automdlWork& automdl, groupContext& group,
     return false;
   if (withOutliers) {
     outlierPassOutput(automdl, group, out, regarima, series, step);
-    if (step.fatal || !amdotlr(automdl, group, out, regarima, series, step, x11,
-                               y, residuals, m, nEff))
+    if (step.fatal || !amdotlr(automdl, group, out, regarima, series, step, y,
+                               residuals, m, nEff))
       return false;
     start.outliers = identifiedOutliers(regarima);
     int removed = 0;
@@ -1923,7 +1922,7 @@ struct orderPasses {
         return false;
       outlierPassOutput(automdl, group, out, regarima, series, step);
       return !(step.fatal || !amdotlr(automdl, group, out, regarima, series,
-                                      step, x11, y, residuals, m, nEff));
+                                      step, y, residuals, m, nEff));
     }
     if (defaultChosen)
       return estimationStep(group, out, regarima, series, step, y, residuals, m,
@@ -2005,7 +2004,7 @@ struct orderPasses {
       w.pass = std::max(w.pass, 3);
       constant = hasConstant(regarima);
     }
-    done = !finalCheck(automdl, group, out, regarima, series, step, x11, y,
+    done = !finalCheck(automdl, group, out, regarima, series, step, y,
                        residuals, m, nEff, orders, constant, entryOutlier,
                        outlierId != 0, meanT, w, checks);
     if (step.fatal) return false;

@@ -411,8 +411,8 @@ struct candidateSearch {
       int mm = m, ne = nEff;
       // The comparison of the windows is shown as in the order search's
       // run, unless the caller's print switch is off.
-      aichol(group, out, regarima, seriesRec, step, x11, series, n, residuals,
-             mm, ne, failed, 0, quietFlag ? 0 : kTableAicTests,
+      aichol(group, out, regarima, seriesRec, step, series, n, residuals, mm,
+             ne, failed, 0, quietFlag ? 0 : kTableAicTests,
              quietFlag ? 0 : kTableLikelihoodNotes);
       if (step.fatal) return false;
       m = mm;
@@ -437,18 +437,18 @@ struct candidateSearch {
   void identifyOutliers(automdlWork& automdl, groupContext& group,
                         outputContext& out, regarimaWork& regarima,
                         seriesContext& seriesRec, stepContext& step,
-                        x11QualityStats& quality, candidateResult& r) {
+                        candidateResult& r) {
     double critical[3] = {seriesRec.aoCritical, seriesRec.lsCritical,
                           seriesRec.tcCritical};
     double errors[4] = {};
     int count = residualCount, fcstCount = n, flag = 1;
     std::int32_t failedBefore = 0;
-    idotlr(automdl, group, out, regarima, seriesRec, step, quality,
-           seriesRec.aoSelected, seriesRec.lsSelected, seriesRec.tcSelected,
-           seriesRec.outlierMethod, critical, seriesRec.outlierSpanStart,
-           seriesRec.outlierSpanEnd, count, 1,
-           estimationOptionsOf(regarima, seriesRec), failedBefore, residuals,
-           series, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    idotlr(automdl, group, out, regarima, seriesRec, step, seriesRec.aoSelected,
+           seriesRec.lsSelected, seriesRec.tcSelected, seriesRec.outlierMethod,
+           critical, seriesRec.outlierSpanStart, seriesRec.outlierSpanEnd,
+           count, 1, estimationOptionsOf(regarima, seriesRec), failedBefore,
+           residuals, series, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0,
+           0, 0);
     if (step.fatal) return;
     residualCount = count;
     if (!regarima.estimationConverged)
@@ -489,7 +489,7 @@ struct candidateSearch {
       r.fitUnusable = !r.usable;
     }
     if (r.usable && identifies && !testFailed && outlierId) {
-      identifyOutliers(automdl, group, out, regarima, seriesRec, step, x11, r);
+      identifyOutliers(automdl, group, out, regarima, seriesRec, step, r);
       if (step.fatal) return r;
     }
     if (static_cast<unsigned>(regarima.estimationError) > 1u) {

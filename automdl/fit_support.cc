@@ -68,12 +68,12 @@ fitCriteria criteriaOf(outputContext& out, regarimaWork& regarima,
   if (priors != nullptr) std::copy(priors, priors + n, ones.begin());
   out.mleAicc = NAN;
   out.mleBicNormalised = NAN;
-  const int saved = out.x11Printing;
-  out.x11Printing = 1;
+  const int saved = out.x11PrintOff;
+  out.x11PrintOff = 1;
   prtmle(out, {y, static_cast<std::size_t>(n)}, ones,
          PriorFactorMode::kMultiplicative, code, lambda, 0, 0, 0, nullptr, 1,
          mleInputsOf(spans, regarima));
-  out.x11Printing = saved;
+  out.x11PrintOff = saved;
   fitCriteria c;
   c.aicc = notFinite(out.mleAicc) ? NAN : out.mleAicc;
   c.bic2 = notFinite(out.mleBicNormalised) ? NAN : out.mleBicNormalised;
@@ -86,12 +86,12 @@ mleStatistics statisticsOf(outputContext& out, regarimaWork& regarima,
   std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
   if (priors != nullptr) std::copy(priors, priors + n, ones.begin());
   mleStatistics record;
-  const int saved = out.x11Printing;
-  out.x11Printing = 0;
+  const int saved = out.x11PrintOff;
+  out.x11PrintOff = 0;
   prtmle(out, {y, static_cast<std::size_t>(n)}, ones,
          PriorFactorMode::kMultiplicative, code, lambda, 1, notes ? 1 : 0, 0,
          &record, -1, mleInputsOf(spans, regarima));
-  out.x11Printing = saved;
+  out.x11PrintOff = saved;
   return record;
 }
 

@@ -207,7 +207,7 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
     // A regression whose fixed regressors were taken out before it (their
     // effects removed from the series) is shown without statistics: a
     // derived row would leave the fixed coefficients out of its sum.
-    regarima.olsEstimatesFlag = series.fixedRegSummary >= 2 ? 0 : 1;
+    regarima.olsEstimatesFlag = regarima.regressorFixedSummary >= 2 ? 0 : 1;
     regarima.olsVariance = automdl.idVariance;
     // The constant was not estimated (its differenced column is zero): it
     // shows as held, so that the cross products, which have no column for

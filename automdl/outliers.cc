@@ -104,8 +104,8 @@ class outlierSearch {
 
   void run(automdlWork& automdl, groupContext& groupRec, outputContext& out,
            regarimaWork& regarima, seriesContext& series, stepContext& step,
-           x11QualityStats& quality, const seriesDate& spanStart,
-           const seriesDate& spanEnd, const requests& r);
+           const seriesDate& spanStart, const seriesDate& spanEnd,
+           const requests& r);
   void successFlag(std::int32_t* success) { success_ = success; }
 
  private:
@@ -124,7 +124,7 @@ class outlierSearch {
   // One candidate pass; false when the search ends.
   bool pass(automdlWork& automdl, groupContext& group, outputContext& out,
             regarimaWork& regarima, seriesContext& seriesRec,
-            stepControl& control, x11QualityStats& quality, bool almost);
+            stepControl& control, bool almost);
   bool filtered(groupPools& pools, regarimaWork& regarima, stepControl& control,
                 double* data, int columns, int& rows, int capacity);
   bool filterCandidates(groupPools& pools, regarimaWork& regarima,
@@ -153,13 +153,12 @@ class outlierSearch {
   void countAbove(outputContext& out, seriesSpans& spans, int k, int t,
                   double u, double sigma);
   void closeAlmost(automdlWork& automdl, outputContext& out);
-  void openAlmost(automdlWork& automdl, outputContext& out,
-                  x11QualityStats& quality);
+  void openAlmost(automdlWork& automdl, outputContext& out);
   void almostRow(outputContext& out, seriesSpans& spans, int k, int t,
                  bool useFlags);
   void notProduced(int table, const char* what);
   void finish(outputContext& out, regressionLists& regression,
-              seriesSpans& spans, x11QualityStats& quality);
+              seriesSpans& spans);
 
   bool on_[kKinds] = {};
   const std::int32_t method_;
@@ -296,10 +295,8 @@ void outlierSearch::notProduced(int table, const char* what) {
   xmsput(currentSession(), kCatX12, 579, {table, what});
 }
 
-void outlierSearch::openAlmost(automdlWork& automdl, outputContext& out,
-                               x11QualityStats& quality) {
-  if (tableOpen_ || noteInPass_ || quality.x11PrintOff != 0 ||
-      out.printOff != 0)
+void outlierSearch::openAlmost(automdlWork& automdl, outputContext& out) {
+  if (tableOpen_ || noteInPass_ || out.x11PrintOff != 0 || out.printOff != 0)
     return;
   tableOpen_ = true;
   if (out.potentialOutliers == nullptr) {
@@ -481,7 +478,7 @@ void outlierSearch::keepBest(int column, int count, int rows, int m,
 bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
                          outputContext& out, regarimaWork& regarima,
                          seriesContext& seriesRec, stepControl& control,
-                         x11QualityStats& quality, bool almost) {
+                         bool almost) {
   const int k = regarima.designRowLength;
   noteInPass_ = false;
   if (req_.printCandidates || req_.printFinal)
@@ -502,9 +499,11 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
     return false;
   }
   // Robust standard deviation of the residuals (Hampel's median absolute
-  // deviation about zero, scaled for consistency at the normal).
-  const int skip =
-      seriesRec.exactArInUse || seriesRec.exactMaInUse ? regarima.maDegree : 0;
+  // deviation about zero, scaled for consistency at the normal), without
+  // the pre-sample residuals of an exact likelihood: those of the model
+  // being searched, which the automatic choices may have set after the
+  // series was set up.
+  const int skip = regarima.exactAr || regarima.exactMa ? regarima.maDegree : 0;
   const std::vector<double> kept = scaleResiduals(regarima, skip);
   double median = 0;
   medabs(group, control, kept.data(), static_cast<int>(kept.size()), median);
@@ -528,8 +527,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
   batchFirst_ = 0;
   batchLast_ = -1;
   for (int t = first_; t <= last_; ++t) {
-    if (almost && deletedBefore_ && t == first_)
-      openAlmost(automdl, out, quality);
+    if (almost && deletedBefore_ && t == first_) openAlmost(automdl, out);
     std::int32_t sel[kKinds];
     bool any = false;
     for (int j = 0; j < kKinds; ++j) {
@@ -574,7 +572,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
       }
       if (choice >= 0) {
         if (almost) {
-          openAlmost(automdl, out, quality);
+          openAlmost(automdl, out);
           almostRow(out, seriesRec, choice, t, false);
           countAbove(out, seriesRec, choice, t, u[choice], sigma);
         } else if (method_ == 0) {
@@ -770,11 +768,11 @@ bool outlierSearch::backward(automdlWork& automdl, groupContext& group,
 }
 
 void outlierSearch::finish(outputContext& out, regressionLists& regression,
-                           seriesSpans& spans, x11QualityStats& quality) {
+                           seriesSpans& spans) {
   if (groupStart(regression) == 0) {
     const bool printing = out.printOff == 0 || req_.printIterations != 0 ||
                           req_.printCandidates != 0;
-    if (quality.x11PrintOff == 0 && failed_ == 0 && printing) {
+    if (out.x11PrintOff == 0 && failed_ == 0 && printing) {
       rvkSend(
           out.outputManager, rvk::kNote,
           {attrLit(rvk::kName, "OutlierNote"), attrMsg(rvk::kNoteText, 571)});
@@ -808,8 +806,8 @@ void outlierSearch::finish(outputContext& out, regressionLists& regression,
 void outlierSearch::run(automdlWork& automdl, groupContext& groupRec,
                         outputContext& out, regarimaWork& regarima,
                         seriesContext& series, stepContext& step,
-                        x11QualityStats& quality, const seriesDate& spanStart,
-                        const seriesDate& spanEnd, const requests& r) {
+                        const seriesDate& spanStart, const seriesDate& spanEnd,
+                        const requests& r) {
   req_ = r;
   // The span rule of the factoid, applied whether or not it is shown.
   std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
@@ -822,19 +820,16 @@ void outlierSearch::run(automdlWork& automdl, groupContext& groupRec,
   bool going = true;
   // Forward passes, backward deletion, and the almost pass.
   while (going) {
-    if (!pass(automdl, groupRec, out, regarima, series, step, quality, false))
-      return;
+    if (!pass(automdl, groupRec, out, regarima, series, step, false)) return;
     const int size = groupSize(regarima);
     if (size == 0) {
       automdl.outliersFoundCount = 0;
-      if (failed_ == 0 && quality.x11PrintOff == 0) {
+      if (failed_ == 0 && out.x11PrintOff == 0) {
         for (int j = 0; j < kKinds; ++j) {
           searchCrit_[j] = crit_[j];
           crit_[j] = almost_[j];
         }
-        if (!pass(automdl, groupRec, out, regarima, series, step, quality,
-                  true))
-          return;
+        if (!pass(automdl, groupRec, out, regarima, series, step, true)) return;
       }
       break;
     }
@@ -858,7 +853,7 @@ void outlierSearch::run(automdlWork& automdl, groupContext& groupRec,
     }
     if (!backward(automdl, groupRec, out, regarima, series, step)) return;
     going = false;
-    bool almostWanted = !(failed_ != 0 || quality.x11PrintOff != 0);
+    bool almostWanted = !(failed_ != 0 || out.x11PrintOff != 0);
     bool below = false;
     for (int j = 0; j < kKinds; ++j) {
       if (!on_[j]) continue;
@@ -873,28 +868,26 @@ void outlierSearch::run(automdlWork& automdl, groupContext& groupRec,
         searchCrit_[j] = crit_[j];
         crit_[j] = almost_[j];
       }
-      if (!pass(automdl, groupRec, out, regarima, series, step, quality, true))
-        return;
+      if (!pass(automdl, groupRec, out, regarima, series, step, true)) return;
     }
   }
-  finish(out, regarima, series, quality);
+  finish(out, regarima, series);
 }
 
 }  // namespace
 
 int idotlr(automdlWork& automdl, groupContext& group, outputContext& out,
            regarimaWork& regarima, seriesContext& series, stepContext& step,
-           x11QualityStats& quality, const std::int32_t& aoOn,
-           const std::int32_t& lsOn, const std::int32_t& tcOn,
-           const std::int32_t& method, double critical[3],
-           const seriesDate& spanStart, const seriesDate& spanEnd,
-           int& residualCount, int estimate, const estimationOptions& options,
-           std::int32_t& estimationFailed, double* residuals,
-           double* fcstSeries, double fcstErrors[4], int& fcstSeriesCount,
-           int& fcstErrFlag, int fcstErrTable, int /*zero1*/, int /*zero2*/,
-           int /*zero3*/, int printCandidates, int printIterations,
-           int saveIterations, int printFinal, int /*saveFinal*/,
-           int /*extraSave*/, std::int32_t* success) {
+           const std::int32_t& aoOn, const std::int32_t& lsOn,
+           const std::int32_t& tcOn, const std::int32_t& method,
+           double critical[3], const seriesDate& spanStart,
+           const seriesDate& spanEnd, int& residualCount, int estimate,
+           const estimationOptions& options, std::int32_t& estimationFailed,
+           double* residuals, double* fcstSeries, double fcstErrors[4],
+           int& fcstSeriesCount, int& fcstErrFlag, int fcstErrTable,
+           int /*zero1*/, int /*zero2*/, int /*zero3*/, int printCandidates,
+           int printIterations, int saveIterations, int printFinal,
+           int /*saveFinal*/, int /*extraSave*/, std::int32_t* success) {
   const std::int32_t on[kKinds] = {aoOn, lsOn, tcOn};
   double saved[kKinds];
   std::copy(critical, critical + kKinds, saved);
@@ -905,8 +898,7 @@ int idotlr(automdlWork& automdl, groupContext& group, outputContext& out,
     if (!search.allocated()) return 0;
     search.successFlag(success);
     search.run(
-        automdl, group, out, regarima, series, step, quality, spanStart,
-        spanEnd,
+        automdl, group, out, regarima, series, step, spanStart, spanEnd,
         {fcstSeries, fcstErrors, &fcstSeriesCount, &fcstErrFlag, fcstErrTable,
          printCandidates, printIterations, saveIterations, printFinal});
   }

@@ -32,16 +32,15 @@ namespace zov {
 // flag (or return code 1016).
 int idotlr(automdlWork& automdl, groupContext& group, outputContext& out,
            regarimaWork& regarima, seriesContext& series, stepContext& step,
-           x11QualityStats& quality, const std::int32_t& aoOn,
-           const std::int32_t& lsOn, const std::int32_t& tcOn,
-           const std::int32_t& method, double critical[3],
-           const seriesDate& spanStart, const seriesDate& spanEnd,
-           int& residualCount, int estimate, const estimationOptions& options,
-           std::int32_t& estimationFailed, double* residuals,
-           double* fcstSeries, double fcstErrors[4], int& fcstSeriesCount,
-           int& fcstErrFlag, int fcstErrTable, int zero1, int zero2, int zero3,
-           int printCandidates, int printIterations, int saveIterations,
-           int printFinal, int saveFinal, int extraSave,
+           const std::int32_t& aoOn, const std::int32_t& lsOn,
+           const std::int32_t& tcOn, const std::int32_t& method,
+           double critical[3], const seriesDate& spanStart,
+           const seriesDate& spanEnd, int& residualCount, int estimate,
+           const estimationOptions& options, std::int32_t& estimationFailed,
+           double* residuals, double* fcstSeries, double fcstErrors[4],
+           int& fcstSeriesCount, int& fcstErrFlag, int fcstErrTable, int zero1,
+           int zero2, int zero3, int printCandidates, int printIterations,
+           int saveIterations, int printFinal, int saveFinal, int extraSave,
            std::int32_t* success = nullptr);
 
 // Candidate regressors at position t0 (1-based) of n observations for the

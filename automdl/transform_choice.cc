@@ -55,7 +55,7 @@ struct trialSettings {
   seriesSpans& spans;
   outputLabels& labels;
   regressionLists& lists;
-  std::int32_t autoModelOn, diffIdentify, pickFromList, x11Printing;
+  std::int32_t autoModelOn, diffIdentify, pickFromList, x11PrintOff;
   double* design;
   trialSettings(automdlSettings& a, seriesSpans& sp, outputLabels& l,
                 regressionLists& r)
@@ -66,13 +66,13 @@ struct trialSettings {
         autoModelOn(a.autoModelOn),
         diffIdentify(a.diffIdentify),
         pickFromList(sp.pickFromList),
-        x11Printing(l.x11Printing),
+        x11PrintOff(l.x11PrintOff),
         design(r.designMatrix) {}
   ~trialSettings() {
     automdl.autoModelOn = autoModelOn;
     automdl.diffIdentify = diffIdentify;
     spans.pickFromList = pickFromList;
-    labels.x11Printing = x11Printing;
+    labels.x11PrintOff = x11PrintOff;
     lists.designMatrix = design;
   }
 };
@@ -226,7 +226,7 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
   std::copy(source, source + n, y);
   placeMissingStandIns(seriesRec, y, n);
   seriesRec.diffIdentify = seriesRec.pickFromList = seriesRec.autoModelOn = 0;
-  if (!printTest) out.x11Printing = 1;
+  if (!printTest) out.x11PrintOff = 1;
   designFor(group, out, regarima, seriesRec, step, y, n, 0);
   if (step.fatal) {
     chooseNone(regarima, seriesRec, n, kindAtEntry);

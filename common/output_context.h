@@ -18,7 +18,12 @@ namespace zov {
 struct outputLabels {
   tablesOptions tables;  // TABLES
   std::int32_t printOff = 0;        // all printing off (NOPRINT)
-  std::int32_t x11Printing = 0;     // cleared by the driver; set by trnaic
+  // The X-11 printing-off switch: set while trial fits run (the
+  // transformation and regression AIC tests, the silent outlier pass) so
+  // that every table, note and factoid writer of the X-11 and regARIMA
+  // stages stays silent; cleared by the driver for each series.  The one
+  // switch every writer and saver reads.
+  std::int32_t x11PrintOff = 0;
   char procName[4] = {};            // "X12" or "X13", NUL-terminated
   double printTolerance = 0;        // 0.0001, set at each BY group
   std::int32_t seasonalPeriod = 0;  // 12 or 4

@@ -170,11 +170,8 @@ struct engineConstants {
 // Settings derived by the consistency checks (x12chk) for the engine.
 struct checkedSettings {
   std::int32_t specChecked = 0;
-  std::int32_t exactArInUse = 0;        // exact likelihood for the AR part
-  std::int32_t exactMaInUse = 0;        // and for the MA part
   std::int32_t conditionalLags = 0;     // lags handled conditionally
   std::int32_t exactLags = 0;           // lags handled exactly
-  std::int32_t fixedRegSummary = 0;     // fixed-coefficient summary code
   std::int32_t x11RegressionCount = 0;  // cleared with 637/870 under X11
   std::int32_t outlierExtra = 0;        // cleared when neither AO nor LS runs
   std::int32_t extendedStart = 0;       // start index of the extended series

@@ -87,7 +87,6 @@ struct x11QualityStats {
   double* x11ModOriginal = nullptr;   // E1
   double* x11ModSeasAdj = nullptr;    // E2
   double* x11ModIrregular = nullptr;  // E3
-  std::int32_t x11PrintOff = 0;       // the passes print no tables
   void* kwTableSlot = nullptr;          // the Kruskal-Wallis data object
   double stableF = 0, stableP = 0;      // D8A stable seasonality, p in %
   double siStableF = 0, siStableP = 0;  // the same on the B pass

@@ -20,7 +20,7 @@ namespace zov {
 namespace {
 
 bool printingOff(const outputLabels& s) {
-  return s.printOff != 0 || s.x11Printing != 0;
+  return s.printOff != 0 || s.x11PrintOff != 0;
 }
 
 // A note on the manager (unless printing is off) and the same message in

@@ -636,7 +636,7 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   // becomes a prior adjustment.
   modelFacts model = modelFactsOf(state);
   state.specChecked = 0;
-  x12chk(state, state, state, switches, args.goOn, model,
+  x12chk(state, state, state, state, switches, args.goOn, model,
          &state.priorSeriesFlags[0][0]);
   // The first root check of a checked series takes its ARMA coefficients as
   // given (a free MA factor with a unit root fails the series) and shrinks

@@ -85,8 +85,8 @@ bool lengthPriorAgrees(const outputLabels& labels,
 }  // namespace
 
 int x12chk(outputLabels& labels, seriesContext& seriesRec,
-           statementFlags& flags, const checkSwitches& sw,
-           std::int32_t& accepted, modelFacts& model,
+           statementFlags& flags, regressionLists& regression,
+           const checkSwitches& sw, std::int32_t& accepted, modelFacts& model,
            const std::int32_t* perFactor) {
   if (accepted == 0) return 0;
   const std::int32_t period = labels.seasonalPeriod;
@@ -124,23 +124,23 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
     return 0;
   }
 
-  // 4. Exact likelihood.
-  seriesRec.exactArInUse =
-      seriesRec.exactArOption && model.arDegree > 0 ? 1 : 0;
-  seriesRec.exactMaInUse =
-      seriesRec.exactMaOption && model.maDegree > 0 ? 1 : 0;
-  if (seriesRec.exactArInUse) {
+  // 4. Exact likelihood: the lags of the model handled conditionally and
+  // exactly.  Whether the exact likelihood is in use for the AR and the MA
+  // part is the model's own flag (exactAr, exactMa), set with its orders.
+  const bool exactAr = seriesRec.exactArOption && model.arDegree > 0;
+  const bool exactMa = seriesRec.exactMaOption && model.maDegree > 0;
+  if (exactAr) {
     seriesRec.conditionalLags = model.diffDegree;
     seriesRec.exactLags = model.arDegree + model.maDegree;
   } else {
     seriesRec.conditionalLags = model.arDegree + model.diffDegree;
-    seriesRec.exactLags = seriesRec.exactMaInUse ? model.maDegree : 0;
+    seriesRec.exactLags = exactMa ? model.maDegree : 0;
   }
 
   // 5. Fixed coefficients of the first two regression groups.
-  if (!sw.switch3 && sw.regarima && seriesRec.fixedRegSummary == 0) {
-    if (model.firstGroupFixed) seriesRec.fixedRegSummary = 2;
-    if (model.secondGroupFixed) seriesRec.fixedRegSummary += 1;
+  if (!sw.switch3 && sw.regarima && regression.regressorFixedSummary == 0) {
+    if (model.firstGroupFixed) regression.regressorFixedSummary = 2;
+    if (model.secondGroupFixed) regression.regressorFixedSummary += 1;
   }
 
   // 6-7. X-11 takes no regression of its own here, and only monthly or

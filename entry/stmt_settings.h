@@ -124,9 +124,9 @@ struct checkSwitches {
 // combinations that cannot run: clears `accepted` after its message.
 // `perFactor` holds two flags per prior-adjustment series.
 int x12chk(outputLabels& labels, seriesContext& seriesRec,
-           statementFlags& flags, const checkSwitches& switches,
-           std::int32_t& accepted, modelFacts& model,
-           const std::int32_t* perFactor);
+           statementFlags& flags, regressionLists& regression,
+           const checkSwitches& switches, std::int32_t& accepted,
+           modelFacts& model, const std::int32_t* perFactor);
 
 // ---- user regression variables ----
 

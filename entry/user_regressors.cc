@@ -415,7 +415,7 @@ int gtreg(groupPools& pools, outputLabels& labels, regarimaWork& regarima,
     message637(76);
     accepted = 0;
   } else if (accepted) {
-    series.fixedRegSummary = 0;
+    regarima.regressorFixedSummary = 0;
   }
   if (spec.aicTest[kAicEaster]) series.easterTest = 1;
   if (spec.aicTest[kAicUser]) series.userRegTest = 1;

@@ -157,7 +157,7 @@ int prtmle(outputContext& s, std::span<const double> y,
   }
   const double e = in.n - in.m;
   const double k = (in.regressors + 1) - in.fixedRegressors + in.freeArma;
-  const bool allowed = s.x11Printing == 0 && printFlag != 0;
+  const bool allowed = s.x11PrintOff == 0 && printFlag != 0;
   const bool show = allowed && mode == 0;
   mleStatistics* store = allowed && mode == -1 ? record : nullptr;
   void* f = show ? createMleFactoid(s) : nullptr;

@@ -408,7 +408,7 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
   for (int i = 1, k = 0; i <= n; ++i)
     pos[i] = regarima.regressorFixed[i] ? kFixedRank : ++k;
 
-  if (regarima.estimationConverged && !out.x11Printing && !out.printOff &&
+  if (regarima.estimationConverged && !out.x11PrintOff && !out.printOff &&
       estimated && regarima.armaParamCount > 0)
     iterationSummary(out, regarima, series);
 

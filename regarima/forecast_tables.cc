@@ -560,10 +560,9 @@ void designActuals(const regarimaWork& regarima, long first, int count,
 }  // namespace
 
 int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
-           seriesContext& series, stepContext& stepRec,
-           x11QualityStats& quality, int modelSeriesLength, int transformCode,
-           double transformPower, int holdout, int L, double c,
-           double* modelForecasts, double* dataForecasts) {
+           seriesContext& series, stepContext& stepRec, int modelSeriesLength,
+           int transformCode, double transformPower, int holdout, int L,
+           double c, double* modelForecasts, double* dataForecasts) {
   if (L <= 0) return 0;
   const int s = outRec.seasonalPeriod;
   const int n = series.seriesObsCount;
@@ -612,7 +611,7 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
 
   // 3. Header.
   outputGroup forecasts, scaleGroup;
-  if (quality.x11PrintOff == 0 &&
+  if (outRec.x11PrintOff == 0 &&
       (print85 || series.tablePrintFlags[kTableForecastsAlso] != 0 ||
        print87)) {
     forecasts.open(outRec, "Forecasts", 258, false);
@@ -711,9 +710,8 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
 }
 
 int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
-           seriesContext& seriesRec, stepContext& step,
-           x11QualityStats& quality, const double* y, int priorAdjKind,
-           double* modelBackcasts, double* dataBackcasts) {
+           seriesContext& seriesRec, stepContext& step, const double* y,
+           int priorAdjKind, double* modelBackcasts, double* dataBackcasts) {
   const int B = seriesRec.backcastCount;
   const int n = seriesRec.seriesObsCount;
   const int s = out.seasonalPeriod;
@@ -769,7 +767,7 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
   const bool wanted89 =
       print89 || tableSavedFlag(seriesRec, kTableBackcastsDataScale);
   outputGroup backcasts, scaleGroup;
-  if (quality.x11PrintOff == 0 && (print88 || print89)) {
+  if (out.x11PrintOff == 0 && (print88 || print89)) {
     backcasts.open(out, "Backcasts", 2150, false);
     countNote(out, 2155, seriesRec.backcastStart, B);
   }

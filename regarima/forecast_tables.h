@@ -35,10 +35,9 @@ bool seriesTransformed(int transformCode, double transformPower);
 // saved).  An allocation failure reports the condition (1016) and fails the
 // series.  Returns 0.
 int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
-           seriesContext& series, stepContext& stepRec,
-           x11QualityStats& quality, int modelSeriesLength, int transformCode,
-           double transformPower, int holdout, int leads, double c,
-           double* modelForecasts, double* dataForecasts);
+           seriesContext& series, stepContext& stepRec, int modelSeriesLength,
+           int transformCode, double transformPower, int holdout, int leads,
+           double c, double* modelForecasts, double* dataForecasts);
 
 // Backcasts of backcastCount periods: the series y (seriesObsCount values,
 // model scale) and its design reversed in time and forecast.  The design
@@ -46,9 +45,8 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
 // allocation failure reports the condition (1016) and fails the series; the
 // scratch pool is kept.  Returns 0.
 int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
-           seriesContext& seriesRec, stepContext& step,
-           x11QualityStats& quality, const double* y, int priorAdjKind,
-           double* modelBackcasts, double* dataBackcasts);
+           seriesContext& seriesRec, stepContext& step, const double* y,
+           int priorAdjKind, double* modelBackcasts, double* dataBackcasts);
 
 // Lays the model series y (seriesObsCount values) out in E and, when they
 // can extend it, the forecasts F (forecastCount) after it and the backcasts B

@@ -119,13 +119,13 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
       multiplicativePriors(regarima, series, start, c.n);
   for (int i = 0; i < c.n; ++i)
     data[static_cast<std::size_t>(i)] *= priors[static_cast<std::size_t>(i)];
-  const std::int32_t saved = out.x11Printing;
-  out.x11Printing = 0;
+  const std::int32_t saved = out.x11PrintOff;
+  out.x11PrintOff = 0;
   c.last = mleStatistics{};
   prtmle(out, data, priors, PriorFactorMode::kMultiplicative,
          engineTransformCode(series.transformCode), series.transformPower, 1,
          0, 0, &c.last, -1, mleInputsOf(series, regarima));
-  out.x11Printing = saved;
+  out.x11PrintOff = saved;
   out.mleAicc = c.last.aicc;
   return regarima.estimationError;
 }
@@ -149,15 +149,15 @@ void realRecord(void* context, int, mleStatistics& stats) {
 
 int aicholWith(outputContext& out, regarimaWork& regarima,
                seriesContext& series, stepControl& control,
-               x11QualityStats& quality, const holidayTrials& trials,
-               std::int32_t& failed, int compareTable, int mleTable) {
+               const holidayTrials& trials, std::int32_t& failed,
+               int compareTable, int mleTable) {
   const bool printCompare =
       compareTable > 0 && series.tablePrintFlags[compareTable] != 0;
   const bool showEach =
       mleTable > 0 && series.tablePrintFlags[mleTable] != 0 && printCompare;
   (void)showEach;
-  printOffGuard guard(quality.x11PrintOff);
-  if (!printCompare) quality.x11PrintOff = 1;
+  printOffGuard guard(out.x11PrintOff);
+  if (!printCompare) out.x11PrintOff = 1;
   const int count = std::max(series.easterWindowCount, 0);
   // One record per trial, as many as the list has.
   std::vector<mleStatistics> records(static_cast<std::size_t>(count));
@@ -221,9 +221,9 @@ int aicholWith(outputContext& out, regarimaWork& regarima,
 }
 
 int aichol(groupContext& group, outputContext& out, regarimaWork& regarima,
-           seriesContext& series, stepContext& step, x11QualityStats& quality,
-           double* y, int n, double* resid, int& m, int& nEff,
-           std::int32_t& failed, int history, int compareTable, int mleTable) {
+           seriesContext& series, stepContext& step, double* y, int n,
+           double* resid, int& m, int& nEff, std::int32_t& failed, int history,
+           int compareTable, int mleTable) {
   realContext context{group, out,   regarima, series, step,    y,
                       n,     resid, &m,       &nEff,  history, {}};
   holidayTrials trials;
@@ -231,8 +231,8 @@ int aichol(groupContext& group, outputContext& out, regarimaWork& regarima,
   trials.refit = realRefit;
   trials.record = realRecord;
   trials.context = &context;
-  return aicholWith(out, regarima, series, step, quality, trials, failed,
-                    compareTable, mleTable);
+  return aicholWith(out, regarima, series, step, trials, failed, compareTable,
+                    mleTable);
 }
 
 }  // namespace zov

@@ -34,14 +34,14 @@ struct holidayTrials {
 // one fitted.
 int aicholWith(outputContext& out, regarimaWork& regarima,
                seriesContext& series, stepControl& control,
-               x11QualityStats& quality, const holidayTrials& trials,
-               std::int32_t& failed, int compareTable, int mleTable);
+               const holidayTrials& trials, std::int32_t& failed,
+               int compareTable, int mleTable);
 
 // aicholWith with the real fits of the series y (n values, model scale),
 // residuals resid, m and nEff from the last fit.
 int aichol(groupContext& group, outputContext& out, regarimaWork& regarima,
-           seriesContext& series, stepContext& step, x11QualityStats& quality,
-           double* y, int n, double* resid, int& m, int& nEff,
-           std::int32_t& failed, int history, int compareTable, int mleTable);
+           seriesContext& series, stepContext& step, double* y, int n,
+           double* resid, int& m, int& nEff, std::int32_t& failed, int history,
+           int compareTable, int mleTable);
 
 }  // namespace zov

@@ -108,6 +108,7 @@ int regclr(regarimaWork& regarima, seriesPrepResults& prep) {
             std::end(regarima.regressorFixed), 0);
   regarima.regressorCount = 0;
   regarima.designRowLength = 1;
+  regarima.regressorFixedSummary = 0;  // as fixsumm gives an empty list
   lstinit(kMax, regarima.heldGroupPointers, regarima.heldGroupCount);
   lstinit(kMax, regarima.heldPointers, regarima.heldCount);
   lstinit(52, regarima.userRegressorPointers, regarima.userRegressorCount);

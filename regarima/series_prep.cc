@@ -571,6 +571,7 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
 // capacity and length, and the transformation and prior adjustments that
 // cannot go together.
 void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
+                          const regressionLists& regression,
                           seriesContext& seriesRec, int x11Requested,
                           int modelFitted, bool additiveForced, int last,
                           int years, std::int32_t& ok) {
@@ -627,7 +628,7 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
       seriesRec.priorAdjKind = 1;
       ok = 0;
     }
-    if (seriesRec.fixedRegSummary >= 2) {
+    if (regression.regressorFixedSummary >= 2) {
       msg(2504);
       ok = 0;
     }
@@ -1036,7 +1037,7 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   const int years = (seriesRec.posLastForecast + seriesRec.x11Period - 1) /
                     seriesRec.x11Period;
   const int fitted = regArimaFitted(regarima, seriesRec, modelRequested);
-  spanAndSettingChecks(groupRec, out, seriesRec, x11Requested, fitted,
+  spanAndSettingChecks(groupRec, out, regarima, seriesRec, x11Requested, fitted,
                        tally.additiveForced, last, years, ok);
 
   // 13. Prior adjustments.

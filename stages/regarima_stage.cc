@@ -449,7 +449,7 @@ bool regressionMatrix(stageRun& r) {
   if (st.fatal) return false;
   if (!fixedEffectsFit(st, r.designStart, st.transformCode, st.transformPower))
     return false;
-  if (st.fixedRegSummary >= 2) {
+  if (st.regressorFixedSummary >= 2) {
     fixout(st, st, st, st, r.Y, 0, r.msl, 1);
     if (st.fatal) return false;
     buildDesign(r, r.Y, r.msl, 0);
@@ -691,7 +691,7 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
       if (st.fatal) return false;
     }
     if (!failed && st.easterTest != 0) {
-      aichol(st, st, st, st, st, st, r.Y, msl, r.resid, r.m, r.nEff, failed,
+      aichol(st, st, st, st, st, r.Y, msl, r.resid, r.m, r.nEff, failed,
              history, kTableAicTests, kTableLikelihoodNotes);
       if (st.fatal) return false;
       if (failed) prterr(st, st, st, st, n, 0);
@@ -755,7 +755,7 @@ bool searchOutliers(stageRun& r) {
   }
   std::int32_t estimationFailed = 0;
   int fcstCount = r.msl;
-  idotlr(st, st, st, st, st, st, st, ao, ls, tc, st.outlierMethod, r.critical,
+  idotlr(st, st, st, st, st, st, ao, ls, tc, st.outlierMethod, r.critical,
          st.outlierSpanStart, st.outlierSpanEnd, r.m, 1, r.options,
          estimationFailed, r.resid, r.Y, r.fcstErrors, fcstCount, r.fcstFlag, 0,
          0, 0, 0, printed(st, kTableOutlierTValues),
@@ -829,7 +829,7 @@ bool estimationResults(stageRun& r, bool printing) {
   } else {
     r.fcstFlag = 1;
   }
-  if (st.fixedRegSummary >= 2) {
+  if (st.regressorFixedSummary >= 2) {
     fixback(st, st, st, st, st, r.Y, 0, 0, 1);
     if (st.fatal) return false;
     buildDesign(r, r.Y, r.msl, 0);
@@ -903,12 +903,12 @@ bool estimateModel(stageRun& r) {
   estimation.close();
   // 16.6 Forecasts and backcasts.
   if (r.L > 0) {
-    fcstab(st, st, st, st, st, st, r.msl, st.transformCode, st.transformPower,
+    fcstab(st, st, st, st, st, r.msl, st.transformCode, st.transformPower,
            st.fcstTestHoldout, r.L, st.confidenceLevel, r.fcModel, r.fcData);
     if (st.fatal) return false;
   }
   if (r.B > 0) {
-    bcstab(st, st, st, st, st, st, r.Y, st.priorAdjKind, r.bcModel, r.bcData);
+    bcstab(st, st, st, st, st, r.Y, st.priorAdjKind, r.bcModel, r.bcData);
     if (st.fatal) return false;
   }
   return true;

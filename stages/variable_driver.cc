@@ -287,7 +287,7 @@ void adjustSeries(x12MainStructure& s, hostSession* session,
   } else {
     // 16-17. No printing during set-up; the model is saved for the
     // later passes, X-11 is initialised and OUTSTAT= gets its row.
-    s.x11Printing = 0;
+    s.x11PrintOff = 0;
     mdlsave(s, s, 1, 1, 0);
     x11ini(s);
     if (s.outStat.handle != nullptr) statistics(s);

@@ -247,11 +247,11 @@ bool d8Tables(groupContext& groupRec, outputContext& outRec,
   // 4. D8A: the tests run whatever the print switches say; those only
   // silence their tables.
   {
-    const int savedOff = x11.x11PrintOff;
+    const int savedOff = outRec.x11PrintOff;
     // The D8A seasonality tests in a group of their own.
     const outputGroup group(outRec, "D8A",
                             tableDictionary[kTableD8ATitle - 1].title,
-                            x11.x11PrintOff == 0);
+                            outRec.x11PrintOff == 0);
     seasft(outRec, series, step, x11, x11.x11SIUnmodified, F, L, s, 0,
            P(kTableD8A), 0, kTableD8A);
     kwtabl(outRec, x11, x11.x11SIUnmodified, B, L, s, P(kTableD8A));
@@ -259,7 +259,7 @@ bool d8Tables(groupContext& groupRec, outputContext& outRec,
     mseasft(outRec, series, step, x11, x11.x11SIUnmodified, B, L, s,
             P(kTableD8A));
     idseas(outRec, x11, P(kTableD8A));
-    x11.x11PrintOff = savedOff;
+    outRec.x11PrintOff = savedOff;
   }
   // 6. D8B.
   {
@@ -306,7 +306,7 @@ bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
     return false;
   // D9A, the moving seasonality ratios.
   if (type < 2 && P(kTableD9A)) {
-    prtd9a(outRec, step.stepHooks, x11.x11PrintOff, x11.msrValues, s);
+    prtd9a(outRec, step.stepHooks, outRec.x11PrintOff, x11.msrValues, s);
     if (step.fatal) return false;
   }
   // 9. One year of factors ahead.

@@ -138,7 +138,7 @@ int savout(groupLayout& groupLayout, outputLabels& labels,
            int first, int last, int table) {
   // 1. Nothing is saved while tables are only printed, or without the
   // OUT= set-up.
-  if (labels.x11Printing != 0) return 0;
+  if (labels.x11PrintOff != 0) return 0;
   if (step.outSlotColumns == nullptr || groupLayout.rowScratch == nullptr ||
       step.inputPair[0] == nullptr || step.analysisVars == nullptr)
     return 0;

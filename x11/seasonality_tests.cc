@@ -86,7 +86,7 @@ void testNote(outputObjects& s, const tableName& name, int number,
 // A message of the tests to the log and, unless printing is off, as a note.
 void logAndNote(outputContext& s, const tableName& name, int number) {
   xmsput(currentSession(), kCatX12, number, {});
-  if (s.printOff == 0 && s.x11Printing == 0) testNote(s, name, number);
+  if (s.printOff == 0 && s.x11PrintOff == 0) testNote(s, name, number);
 }
 
 // The mark of a significant test, without its padding blank.
@@ -224,7 +224,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
     quality.siStableF = r.f;
     quality.siStableP = r.pPercent;
   }
-  if (quality.x11PrintOff) return 0;
+  if (out.x11PrintOff) return 0;
   if (kind != 1) {
     if (print) {
       const double residualMS = r.residualSS / r.df2;
@@ -247,7 +247,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
   // The whole span: the verdict notes when the table is printed.
   const char suffix = nameSuffix(name);
   statWithSuffix(out, step, "RSF", suffix, r.f);
-  const bool notes = print && out.printOff == 0 && out.x11Printing == 0;
+  const bool notes = print && out.printOff == 0 && out.x11PrintOff == 0;
   if (notes) {
     testNote(out, name, kMsgResidualHeading);
     if (r.marks != 0)
@@ -259,7 +259,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
   // The last three years, when the series is long enough.
   const int e = last - 3 * period + 1;
   if (first + lag >= e) {
-    if (second && out.printOff == 0 && out.x11Printing == 0)
+    if (second && out.printOff == 0 && out.x11PrintOff == 0)
       testNote(out, name, wholeSpan ? kMsgShortPresent : kMsgShortNone);
     return 0;
   }
@@ -271,7 +271,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
   statWithSuffix(out, step, "RSF3", suffix, r3.f);
   if (r3.marks != 0) {
     if (notes) testNote(out, name, kMsgRecentPresent, {markText(r3.marks)});
-    if (second && !wholeSpan && out.printOff == 0 && out.x11Printing == 0)
+    if (second && !wholeSpan && out.printOff == 0 && out.x11PrintOff == 0)
       testNote(out, name, kMsgRecentOnly);
   } else if (notes) {
     testNote(out, name, kMsgRecentNone);
@@ -338,7 +338,7 @@ int mseasft(outputContext& out, seriesContext& selections, stepContext& step,
   outstatRow(out, step, "D8Fm", f);
   const double p = 100 * ftailchk(f, df1, df2);
   quality.movingP = p;
-  if (print && !quality.x11PrintOff) {
+  if (print && !out.x11PrintOff) {
     prtanova(out, step.stepHooks, 620, 0, 531, betweenYears, df1,
              betweenYears / df1, f, significanceMarks(p));
     const int m = p <= 0.1 ? 622 : p <= 1 ? 623 : p >= 5 ? 624 : 625;
@@ -369,7 +369,7 @@ int kwtabl(outputContext& out, x11QualityStats& quality, const double* x,
   }
   quality.kwStatistic = result.H;
   quality.kwP = result.pPercent;
-  if (print && !quality.x11PrintOff && out.outputManager != nullptr) {
+  if (print && !out.x11PrintOff && out.outputManager != nullptr) {
     seasTestContext c;
     c.parent = out.outputManager;
     c.dataSlot = &quality.kwTableSlot;
@@ -401,8 +401,7 @@ int idseas(outputContext& out, x11QualityStats& quality, int print) {
   const double t = notFinite(t1) || notFinite(t2) ? kMissing : (t1 + t2) / 2;
   auto share = [](double p) { return notFinite(p) ? kMissing : p / 100; };
   seasTestContext c;
-  const bool table =
-      print && !quality.x11PrintOff && out.outputManager != nullptr;
+  const bool table = print && !out.x11PrintOff && out.outputManager != nullptr;
   if (table) {
     c.parent = out.outputManager;
     c.variableName = out.seriesName;

@@ -243,7 +243,7 @@ int table(groupContext& group, outputContext& out, seriesContext& seriesRec,
   if (Y == nullptr) return 0;
   // 2.  Nothing during the trials of the transformation test, nor under
   // NOPRINT: a TABLES request then has no year-by-period table to go to.
-  if (out.x11Printing != 0 || out.printOff != 0) return 0;
+  if (out.x11PrintOff != 0 || out.printOff != 0) return 0;
   // 3. The forecasts beyond the last observation; kept local, so that
   // printing changes nothing of the series' state.
   const int d = seriesRec.posLastForecast - seriesRec.posLastObs;
@@ -358,7 +358,7 @@ void trendReplacedNote(const outputContext& out,
                        const seriesSelections& selections, int tableNumber,
                        const char* name) {
   if (out.outputManager == nullptr || out.printOff != 0 ||
-      out.x11Printing != 0 || tableNumber < 1 || tableNumber > kTableCount ||
+      out.x11PrintOff != 0 || tableNumber < 1 || tableNumber > kTableCount ||
       selections.tablePrintFlags[tableNumber] == 0)
     return;
   rvkSend(
@@ -398,7 +398,7 @@ int saveTable(groupContext& group, outputContext& out, seriesContext& seriesRec,
   // given them as the table shows them, in multiplicative terms, the
   // extreme-value weights (kind 17) as they are.
   if (seriesRec.decompositionMode != DecompositionMode::kLogAdditive ||
-      kind == 17 || first > last || out.x11Printing != 0)
+      kind == 17 || first > last || out.x11PrintOff != 0)
     return savout(group, out, seriesRec, step, series, first, last,
                   tableNumber);
   scratchArray work(group.scratchPool, std::max(group.workArrayLength, last));

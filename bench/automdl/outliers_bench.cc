@@ -58,8 +58,6 @@ struct searchModel {
     s.designRows = s.modelSpanLength = 144;
     s.workArrayLength = 384;
     s.modelSpanStart = s.seriesStart = {1990, 1};
-    s.exactArInUse = s.exactAr;
-    s.exactMaInUse = s.exactMa;
     s.convergenceTol = s.laterStepTol = 1e-5;
     s.firstStepTol = 1e-3;
     s.maxIterations = 1500;
@@ -77,7 +75,7 @@ struct searchModel {
     const std::int32_t on = 1, method = 1;
     std::int32_t failed = 0;
     int count = 144, flag = 0;
-    idotlr(s, s, s, s, s, s, s, on, on, on, method, crit, seriesDate{1990, 1},
+    idotlr(s, s, s, s, s, s, on, on, on, method, crit, seriesDate{1990, 1},
            seriesDate{2001, 12}, m, 1, estimationOptionsOf(s, s), failed,
            resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0, 0, 0,
            0, 0, 0, 0);

@@ -70,7 +70,7 @@ void BM_StageFitAndForecasts(benchmark::State& st) {
     int m = 0, nEff = 0, soft = 0;
     rgarma(s, s, s, s, s, estimationOptionsOf(s, s), 1, 0, resid.data(), m,
            nEff, soft);
-    fcstab(s, s, s, s, s, s, 144, 1, 0.0, 0, 24, 0.95, fc.data(), fd.data());
+    fcstab(s, s, s, s, s, 144, 1, 0.0, 0, 24, 0.95, fc.data(), fd.data());
     benchmark::DoNotOptimize(fd.data());
   }
   xmpdel(s.scratchPool);

@@ -194,7 +194,7 @@ struct AlmostPass : testing::OutputFixture {
     std::int32_t failed = 0;
     int count = n, flag = 0;
     return record([&] {
-      idotlr(s, s, s, s, s, s, s, ao, ls, tc, method, crit, seriesDate{1990, 1},
+      idotlr(s, s, s, s, s, s, ao, ls, tc, method, crit, seriesDate{1990, 1},
              seriesDate{1993, 4}, m, 1, estimationOptionsOf(s, s), failed,
              resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0, 0,
              printIterations, 0, 0, 0, 0);

@@ -54,8 +54,6 @@ struct searchSetup {
     s.workArrayLength = n + 240;
     s.modelSpanStart = s.seriesStart = s.outlierSpanStart = {1990, 1};
     s.outlierSpanEnd = {1990 + (n - 1) / 12, (n - 1) % 12 + 1};
-    s.exactArInUse = s.exactAr;
-    s.exactMaInUse = s.exactMa;
     s.convergenceTol = 1e-5;
     s.firstStepTol = 1e-3;
     s.laterStepTol = 1e-5;
@@ -94,8 +92,8 @@ struct searchSetup {
   void search() {
     double errors[4] = {};
     int count = n, flag = 0;
-    idotlr(st(), st(), st(), st(), st(), st(), st(), on[0], on[1], on[2],
-           method, crit, st().outlierSpanStart, st().outlierSpanEnd, m, 1,
+    idotlr(st(), st(), st(), st(), st(), st(), on[0], on[1], on[2], method,
+           crit, st().outlierSpanStart, st().outlierSpanEnd, m, 1,
            estimationOptionsOf(st(), st()), failed, resid.data(), design.data(),
            errors, count, flag, 0, 0, 0, 0, printCandidates, 0, saveIterations,
            printFinal, 0, 0);

@@ -50,7 +50,7 @@ TEST(TransformChoice, AiccOfBothFitsMatchR) {
     // The settings of the trial fits are back.
     EXPECT_EQ(f.s.autoModelOn, 1);
     EXPECT_EQ(f.s.diffIdentify, 1);
-    EXPECT_EQ(f.s.x11Printing, 0);
+    EXPECT_EQ(f.s.x11PrintOff, 0);
   }
 }
 
@@ -103,12 +103,12 @@ TEST(TransformChoice, EarlyEndFinishesAsNone) {
   testing::modelFixture f(y, 12);
   f.s.seasonalPeriod = 200;  // a seasonal lag beyond the limits
   f.s.pickFromList = 1;
-  f.s.x11Printing = 0;
+  f.s.x11PrintOff = 0;
   trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0);
   EXPECT_EQ(f.s.transformCode, 4);
   EXPECT_EQ(f.s.priorFactorMode, PriorFactorMode::kAdditive);
   EXPECT_EQ(f.s.pickFromList, 1);
-  EXPECT_EQ(f.s.x11Printing, 0);
+  EXPECT_EQ(f.s.x11PrintOff, 0);
 }
 
 }  // namespace

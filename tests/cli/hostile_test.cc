@@ -1990,9 +1990,11 @@ TEST_F(Hostile, ListingAgreesWithItself) {
     const char* first = nullptr;  // comes before ...
     const char* then = nullptr;   // ... this
   };
+  // A critical value of 3.7: the model that fails the Ljung-Box check has
+  // one outlier, which the fallback model's search does not find again.
   const char* const spec =
       " transform function=log; regression aictest=(td easter); automdl;"
-      " outlier; check; x11; run;";
+      " outlier cv=3.7; check; x11; run;";
   const listingCase cases[] = {
       {"AICTEST with AUTOMDL",
        "proc x13 data=ex.drivers date=date; var drivers;",

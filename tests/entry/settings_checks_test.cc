@@ -266,7 +266,7 @@ TEST_F(SeriesSettingsChecks, ModeFromTheTransformation) {
     state().transformPower = c.power;
     modelFacts model;
     accepted = 1;
-    x12chk(state(), state(), state(), {}, accepted, model, nullptr);
+    x12chk(state(), state(), state(), state(), {}, accepted, model, nullptr);
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(state().decompositionMode,
               static_cast<DecompositionMode>(c.mode));
@@ -302,7 +302,7 @@ TEST_F(SeriesSettingsChecks, Rejections) {
     checkSwitches sw;
     sw.x11 = 1;
     accepted = 1;
-    x12chk(state(), state(), state(), sw, accepted, model, nullptr);
+    x12chk(state(), state(), state(), state(), sw, accepted, model, nullptr);
     EXPECT_TRUE(issued(c.message));
     EXPECT_EQ(accepted, 0);
   }
@@ -320,14 +320,13 @@ TEST_F(SeriesSettingsChecks, DerivedCountsAndRates) {
   checkSwitches sw;
   sw.x11 = 1;
   sw.regarima = 1;
-  x12chk(state(), state(), state(), sw, accepted, model, nullptr);
+  x12chk(state(), state(), state(), state(), sw, accepted, model, nullptr);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(model.dropLengthRegressors, 1);
   EXPECT_EQ(state().forecastCount, 4);  // one year of a quarterly series
   EXPECT_EQ(state().estimationSwitch, 1);
   EXPECT_EQ(state().backcastCount, 0);
   EXPECT_NEAR(state().tcRate, 0.343, 1e-15);  // 0.7^(12/4)
-  EXPECT_EQ(state().exactArInUse, 1);
   EXPECT_EQ(state().conditionalLags, 5);  // the differencing degree
   EXPECT_EQ(state().exactLags, 3);        // AR + MA degrees
 }
@@ -382,9 +381,10 @@ TEST_F(SeriesSettingsChecks, ModelFactsFromTheRegressionList) {
     checkSwitches sw;
     sw.regarima = c.regarima;
     accepted = 1;
-    x12chk(s, s, s, sw, accepted, model, nullptr);
+    s.regressorFixedSummary = 0;  // the set-up found no values
+    x12chk(s, s, s, s, sw, accepted, model, nullptr);
     EXPECT_EQ(accepted, 1);
-    EXPECT_EQ(s.fixedRegSummary, c.summary);
+    EXPECT_EQ(s.regressorFixedSummary, c.summary);
     EXPECT_EQ(s.holidayRemoval, c.removal);
   }
 }

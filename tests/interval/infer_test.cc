@@ -257,6 +257,17 @@ TEST_F(Inference, VariablesOfDataSets) {
                        static_cast<int>(std::strlen(c.var)), &d, nullptr),
               c.status)
         << c.ds << " " << c.var;
+  // The data set opens and the variable is there, but the host cannot
+  // begin reading it: 106 from both routines, and the data set is closed
+  // (a later request opens it again).
+  genericRoutine* slots = gModule.context->services->groups[grpDataSets];
+  const genericRoutine begin = slots[slot::xdsbegin];
+  slots[slot::xdsbegin] =
+      reinterpret_cast<genericRoutine>(+[](dataSetHandle*) { return -1; });
+  EXPECT_EQ(zintinfn("TESTLIB.MONTHS", 14, "date", 4, &d, nullptr), 106);
+  EXPECT_EQ(zintchkn("TESTLIB.MONTHS", 14, "date", 4, &d, pair), 106);
+  slots[slot::xdsbegin] = begin;
+  EXPECT_EQ(zintinfn("TESTLIB.MONTHS", 14, "date", 4, &d, nullptr), 1);
 }
 
 // The first pass over a variable's values, as over an array: fewer than

@@ -231,7 +231,7 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
   }
   // Quiet: X-11 printing off in record mode leaves the record missing, and
   // makes no call; the state still gets the criteria.
-  state->x11Printing = 1;
+  state->x11PrintOff = 1;
   mleStatistics r;
   EXPECT_TRUE(record([&] {
                 prtmle(*state, y, ones, PriorFactorMode::kOpen, 1, 0.0, 1, 0, 0,
@@ -240,7 +240,7 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
   EXPECT_TRUE(testing::missing(r.aic) && testing::missing(r.n));
   EXPECT_NEAR(state->mleAicc, 987.3845313849515, 1e-9);
   // Outliers found in model-mode 3: the note alone.
-  state->x11Printing = 0;
+  state->x11PrintOff = 0;
   mleInputs in = airlineFit();
   in.outliersNoteOnly = true;
   const auto calls = record([&] {

@@ -73,8 +73,8 @@ TEST(Forecasts, AirlineAtPinnedCoefficientsMatchesR) {
   pm.st().transformCode = 1;
   pm.st().transformPower = 0.0;
   Vec fc(24), data(24, kMissing);
-  fcstab(pm.st(), pm.st(), pm.st(), pm.st(), pm.st(), pm.st(), 144, 1, 0.0, 0,
-         24, 0.95, fc.data(), data.data());
+  fcstab(pm.st(), pm.st(), pm.st(), pm.st(), pm.st(), 144, 1, 0.0, 0, 24, 0.95,
+         fc.data(), data.data());
   ASSERT_EQ(pm.st().fatal, 0);
   const int leads[] = {1, 2, 12, 24};
   const double pred[] = {6.1101856521, 6.0537752373, 6.1680247742,
@@ -86,8 +86,8 @@ TEST(Forecasts, AirlineAtPinnedCoefficientsMatchesR) {
   // Leads beyond the 120 of fixed-size arrays are made too.
   Vec long1(200), long2(200);
   pm.st().designRows = 144 + 200;
-  fcstab(pm.st(), pm.st(), pm.st(), pm.st(), pm.st(), pm.st(), 144, 1, 0.0, 0,
-         200, 0.95, long1.data(), long2.data());
+  fcstab(pm.st(), pm.st(), pm.st(), pm.st(), pm.st(), 144, 1, 0.0, 0, 200, 0.95,
+         long1.data(), long2.data());
   EXPECT_EQ(pm.st().fatal, 0);
   EXPECT_NEAR(long1[23], fc[23], 1e-12);
 }
@@ -116,7 +116,7 @@ TEST(Forecasts, PriorFactorsOfTheLeads) {
     s.priorFactorRows = c.factorRows;
     s.priorFactorStart = s.seriesStart;
     Vec fc(12), data(12, kMissing);
-    fcstab(s, s, s, s, s, s, 144, 4, 1.0, 0, 12, 0.95, fc.data(), data.data());
+    fcstab(s, s, s, s, s, 144, 4, 1.0, 0, 12, 0.95, fc.data(), data.data());
     ASSERT_EQ(s.fatal, 0);
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(data[i], c.scale * fc[i], 1e-9);
     EXPECT_EQ(pm.fx.host.logContains("do not cover the forecast period"),
@@ -143,7 +143,7 @@ TEST(Backcasts, EqualForecastsOfTheReversedSeries) {
   s.backcastCount = 12;
   s.backcastStart = {1999, 1};
   Vec model(12), data(12);
-  bcstab(s, s, s, s, s, s, x.data(), 0, model.data(), data.data());
+  bcstab(s, s, s, s, s, x.data(), 0, model.data(), data.data());
   ASSERT_EQ(s.fatal, 0);
   for (int h = 1; h <= 12; ++h) {
     EXPECT_NEAR(model[h - 1], pred[h - 1], 1e-6) << h;
@@ -163,17 +163,17 @@ TEST(Backcasts, AllocationFailureKeepsThePool) {
   s.backcastCount = 6;
   Vec model(6), data(6);
   pm.fx.host.failAllocation(1);
-  bcstab(s, s, s, s, s, s, x.data(), 0, model.data(), data.data());
+  bcstab(s, s, s, s, s, x.data(), 0, model.data(), data.data());
   EXPECT_EQ(s.fatal, 1);
   EXPECT_EQ(pm.fx.host.returnCode(), 1016);
   // The scratch pool is still there for the next series.
   s.fatal = 0;
-  bcstab(s, s, s, s, s, s, x.data(), 0, model.data(), data.data());
+  bcstab(s, s, s, s, s, x.data(), 0, model.data(), data.data());
   EXPECT_EQ(s.fatal, 0);
   // The forecasts too.
   Vec fc(6), fd(6);
   pm.fx.host.failAllocation(1);
-  fcstab(s, s, s, s, s, s, 60, 4, 1.0, 0, 6, 0.95, fc.data(), fd.data());
+  fcstab(s, s, s, s, s, 60, 4, 1.0, 0, 6, 0.95, fc.data(), fd.data());
   EXPECT_EQ(s.fatal, 1);
 }
 

@@ -82,7 +82,7 @@ TEST(HolidayAic, ChoiceRefitAndFailure) {
     trials.fit = stubFit;
     trials.context = &s;
     std::int32_t failed = 0;
-    aicholWith(st, st, st, st, st, trials, failed, 23, 66);
+    aicholWith(st, st, st, st, trials, failed, 23, 66);
     EXPECT_EQ(failed, c.failed);
     if (!c.failed) {
       EXPECT_EQ(st.easterWindowChosen, c.chosen);
@@ -121,7 +121,7 @@ TEST_F(HolidaySummary, ChosenModelNamed) {
     trials.context = &s;
     std::int32_t failed = 0;
     const auto calls =
-        record([&] { aicholWith(st, st, st, st, st, trials, failed, 23, 66); });
+        record([&] { aicholWith(st, st, st, st, trials, failed, 23, 66); });
     const auto rows = grep(grep(calls, "rvkAddItem"), "AICC difference limit");
     ASSERT_EQ(rows.size(), 1u) << joined(calls);
     EXPECT_NE(rows[0].find(std::string("\"") + c.name + "\""),

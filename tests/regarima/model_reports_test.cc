@@ -518,6 +518,41 @@ TEST_F(Estimates, TradingDayGroup) {
   EXPECT_EQ(rows.size(), 7u + 1u);  // seven rows and one chi-square row
 }
 
+// Two free level shifts with the cross products A = 2 I + 0.5 J: the TLS
+// test of the pair reads their covariances, 1' A^-1 1 = (2.5 + 2.5 - 1) / 6
+// = 2/3 times sigma^2, whether or not the correlations are listed before
+// it (listed in place they would give 1 + 1 - 0.4 = 1.6).
+TEST_F(Estimates, CorrelationsLeaveTheCovariancesOfTheTlsTest) {
+  const double sigma = std::sqrt(0.0013);
+  for (int printCorr : {0, 1}) {
+    SCOPED_TRACE(printCorr);
+    regclr(*state, *state);
+    x12MainStructure& s = *state;
+    addreg(s, s, s, s, 0.1, 343, 50, 341, 17, 0);
+    addreg(s, s, s, s, 0.05, 343, 60, 341, 17, 0);
+    ASSERT_EQ(s.fatal, 0);
+    s.regressorFixedSummary = 1;
+    s.designRowLength = 3;
+    s.modelSpanLength = 144;
+    s.lostObservations = 13;
+    s.innovationVariance = 0.0013;
+    s.estimationConverged = 1;
+    std::vector<double> A(6);
+    for (int c = 1; c <= 2; ++c)
+      for (int r = 1; r <= c; ++r)
+        A[packedIndex(r, c)] = (r == c ? 2.0 : 0.0) + 0.5;
+    int info = 0;
+    chlfac(A.data(), 2, info);
+    std::copy(A.begin(), A.end(), s.crossProductFactor);
+    s.tlsRow = tlsTestRow{};
+    int tls = 2;
+    record(
+        [&] { prtestim(s, s, s, s, s, 1, 1, 0, printCorr, 0, 1, tls, 0, 1); });
+    EXPECT_EQ(s.tlsRow.levelShiftCount, 2);
+    EXPECT_NEAR(s.tlsRow.stdErr, sigma * std::sqrt(2.0 / 3), 1e-12);
+  }
+}
+
 // Cases of the estimates writer: the one-regressor trading-day group, a
 // fixed regressor before the free ones (C read by rank), unusable
 // estimates, the iteration summary's footnote at 201 iterations.

@@ -52,7 +52,6 @@ struct Prep : ::testing::Test {
     st.forecastCount = st.backcastCount = 0;
     st.missingReplacement = 1e9;
     st.tablePrintFlags[2] = 1;
-    st.exactArInUse = st.exactMaInUse = 1;
     st.exactArOption = st.exactMaOption = 1;
     // An ARIMA part is set, so a model asked for (run's second argument)
     // is fitted.
@@ -236,7 +235,6 @@ TEST_F(Prep, AutomaticChoicesNeedTheExactLikelihoodSettings) {
   // need.  Conditional MA likelihood is refused.
   x12MainStructure& st = series(ramp(48));
   st.transformCode = 0;
-  st.exactArInUse = 0;
   EXPECT_EQ(run(), 1) << host.logText();
   x12MainStructure& again = series(ramp(48));
   again.transformCode = 0;

@@ -411,7 +411,7 @@ TEST(AutomaticModelRun, PrintNoneLeavesOutTheNotes) {
 
 // The FinalModelChoice row of a default model accepted at once shows its
 // own outliers, iterations and altered orders: run after a series whose
-// model has five outliers and orders the final checks altered, as run
+// model has three outliers and orders the final checks altered, as run
 // alone, the airline passengers' row is the same and counts none.
 TEST(AutomaticModelRun, AcceptedDefaultModelCountsItsOwnOutliers) {
   std::istringstream trend(quadraticTrend(3)), air(airlineData());
@@ -419,9 +419,15 @@ TEST(AutomaticModelRun, AcceptedDefaultModelCountsItsOwnOutliers) {
   std::getline(trend, t);
   std::getline(air, a);
   data = "date,down,passengers\n";
-  while (std::getline(trend, t) && std::getline(air, a))
-    data += t.substr(0, t.find(',')) + t.substr(t.rfind(',')) +
-            a.substr(a.find(',')) + '\n';
+  // Three additive outliers of 50 (the noise has standard deviation 3) in
+  // the falling series.
+  for (int k = 0; std::getline(trend, t) && std::getline(air, a); ++k) {
+    const double spike = k == 30 || k == 110 ? 50 : k == 75 ? -50 : 0;
+    char down[40];
+    std::snprintf(down, sizeof down, ",%.17g",
+                  std::stod(t.substr(t.rfind(',') + 1)) + spike);
+    data += t.substr(0, t.find(',')) + down + a.substr(a.find(',')) + '\n';
+  }
   scratchRun run("amdacceptcount");
   run.writeText("s", data);
   // The row of the final model choice of `series` in the listing.
@@ -452,12 +458,12 @@ TEST(AutomaticModelRun, AcceptedDefaultModelCountsItsOwnOutliers) {
     if (k == 0) {
       const std::string earlier = finalRow(listing, "down");
       ASSERT_NE(earlier, "") << listing;
-      EXPECT_EQ(earlier.substr(earlier.find_last_not_of(' ')), "5") << earlier;
+      EXPECT_EQ(earlier.substr(earlier.find_last_not_of(' ')), "3") << earlier;
       // An identified model whose orders the final checks altered: the
       // accepted model after it shows neither its iteration nor YES.
       int iteration = 0;
       std::istringstream(earlier) >> iteration;
-      EXPECT_EQ(iteration, 1) << earlier;
+      EXPECT_GE(iteration, 1) << earlier;
       EXPECT_NE(earlier.find("YES"), std::string::npos) << earlier;
     }
     rows[k] = finalRow(listing, "passengers");

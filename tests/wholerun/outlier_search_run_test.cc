@@ -84,6 +84,50 @@ TEST(OutlierSearchRun, LevelsAndRegressorLimit) {
   }
 }
 
+// The search on a model that AUTOMDL chose is the search on that model
+// given by ARIMA: the robust standard deviation leaves out the pre-sample
+// residuals of the exact MA likelihood of the model being searched, also
+// when the series was set up without a model.  On the log airline series
+// AUTOMDL keeps the airline model: the candidates of the almost pass and
+// the largest t-value are those of the run that names the model.
+TEST(OutlierSearchRun, ChosenModelSearchedAsGivenModel) {
+  scratchRun run("outlier-chosen");
+  run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  // The rows of the Potential Outliers table (date and type) and the
+  // largest absolute t-value of the search.
+  const auto search = [&](const std::string& model, std::string& rows,
+                          double& largest) {
+    std::string log;
+    ASSERT_EQ(run.run("proc x13 data=d.air date=date; var y;\n"
+                      " transform function=log; " +
+                          model + " outlier; x11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    const std::size_t table = listing.find("\nPotential Outliers");
+    ASSERT_NE(table, std::string::npos) << listing;
+    std::size_t at = listing.find("\n---", table);
+    at = listing.find('\n', at + 1) + 1;
+    rows.clear();
+    for (std::size_t end; (end = listing.find('\n', at)) != at; at = end + 1)
+      rows += listing.substr(at, 14) + "\n";
+    const std::string key =
+        "largest absolute t-value of the outlier search is ";
+    const std::size_t t = listing.find(key);
+    ASSERT_NE(t, std::string::npos) << listing;
+    largest = std::stod(listing.substr(t + key.size()));
+  };
+  std::string chosenRows, givenRows;
+  double chosen = 0, given = 0;
+  search("automdl;", chosenRows, chosen);
+  search("arima model=((0,1,1)(0,1,1));", givenRows, given);
+  EXPECT_EQ(chosenRows, givenRows);
+  EXPECT_NE(givenRows.find("MAR1960  AO"), std::string::npos) << givenRows;
+  // The two estimates of the airline model stop at their own tolerances.
+  EXPECT_NEAR(chosen, given, 1e-3 * std::fabs(given));
+}
+
 // Each series shows how its search is set up: the OutlierDetection factoid
 // is written once per series, for the second BY group and the second
 // variable of a step as for the first (it was written for the first only).

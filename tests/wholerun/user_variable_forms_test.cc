@@ -94,6 +94,70 @@ TEST(UserVariableForms, UservarGivesTheModelOfInput) {
   }
 }
 
+// A USERDEFINED column joins the user regressors of INPUT (or USERVAR=)
+// when the step has them, as if INPUT had named it; without them it is no
+// regressor.  Each pair of programs gives the same model and messages.
+TEST(UserVariableForms, UserdefinedJoinsTheUserRegressors) {
+  scratchRun run("userdefined");
+  const std::string airline = zov::testing::readFile(
+      std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
+  std::string data = "date,y,u,v\n";
+  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
+    std::size_t end = airline.find('\n', at);
+    if (end == std::string::npos) end = airline.size();
+    const std::string line = airline.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    const std::string date = line.substr(0, line.find(','));
+    data += line + "," + (date == "1954-11-01" ? "1" : "0") + "," +
+            (date == "1957-03-01" ? "1" : "0") + "\n";
+  }
+  run.writeText("s", data);
+  const struct Case {
+    const char* what;
+    const char* given;
+    const char* same;    // the program it must equal
+    const char* holds;   // a variable the model holds, or nullptr
+    const char* lacks;   // a variable the model does not hold
+  } kCases[] = {
+      {"beside INPUT", "input u; userdefined v;", "input u v;", "v", nullptr},
+      {"beside USERVAR=", "regression uservar=(u); userdefined v;",
+       "input u v;", "v", nullptr},
+      {"alone", "userdefined v;", "", nullptr, "v"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string result[2], logs[2];
+    int status[2];
+    const std::string forms[2] = {c.given, c.same};
+    for (int f = 0; f < 2; ++f) {
+      status[f] = run.run(
+          "proc x13 data=d.s date=date mdlinfoout=d.model; var y;\n  " +
+              forms[f] +
+              "\n  transform function=log; arima model=((0,1,1)(0,1,1));\n"
+              "  estimate;\nrun;\n",
+          logs[f]);
+      EXPECT_EQ(status[f], 0) << logs[f];
+      result[f] = run.exists("model")
+                      ? zov::testing::readFile(run.folder() / "model.csv")
+                      : "<none>";
+      std::filesystem::remove(run.folder() / "model.csv");
+    }
+    EXPECT_EQ(messages(logs[0]), messages(logs[1]));
+    EXPECT_EQ(result[0], result[1]);
+    if (c.holds != nullptr) {
+      EXPECT_NE(result[0].find(std::string(",") + c.holds + ","),
+                std::string::npos)
+          << result[0];
+    }
+    if (c.lacks != nullptr) {
+      EXPECT_EQ(result[0].find(std::string(",") + c.lacks + ","),
+                std::string::npos)
+          << result[0];
+    }
+  }
+}
+
 // AUXDATA= variables fill the backcast slots their dates reach: one that
 // covers the backcasts is used, one that starts or ends too soon is
 // refused by name, and a DATA= variable (no values ahead of the first

@@ -131,10 +131,10 @@ TEST(OutSaver, NonFiniteTableFailsTheSeriesAndIsWrittenMissing) {
 TEST(OutSaver, CategoryNoteOnceAndTrialsWriteNothing) {
   saverGroup g({1, 9, 19});  // A1, A8 (table 24, a regression effect), B1
   const double x[kRows] = {1, 2, 3, 4};
-  g.s->x11Printing = 1;  // a trial of the transformation test
+  g.s->x11PrintOff = 1;  // a trial of the transformation test
   savout(*g.s, *g.s, *g.s, *g.s, x, 0, 3, 2);
   EXPECT_EQ(g.s->outColumnsWritten, 0);
-  g.s->x11Printing = 0;
+  g.s->x11PrintOff = 0;
   savout(*g.s, *g.s, *g.s, *g.s, x, 0, 3, 2);
   savout(*g.s, *g.s, *g.s, *g.s, nullptr, 0, 0, 0);  // the end of the group
   EXPECT_EQ(g.s->outColumnsWritten, 3);

@@ -125,14 +125,14 @@ TEST_F(Printer, ForecastContinuationLeavesTheSeriesCountsAlone) {
 
 TEST_F(Printer, NothingDuringTheTrialsOfTheTransformationTest) {
   x12MainStructure& s = *a;
-  s.x11Printing = 1;
+  s.x11PrintOff = 1;
   std::vector<double> x(26, 1.0);
   const std::size_t before = tables();
   table(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   EXPECT_EQ(tables(), before);
   EXPECT_EQ(a.pool.live, 0);
   // Nor under NOPRINT, where a TABLES request may still set a print flag.
-  s.x11Printing = 0;
+  s.x11PrintOff = 0;
   s.printOff = 1;
   table(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   EXPECT_EQ(tables(), before);

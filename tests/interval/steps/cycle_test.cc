@@ -199,6 +199,32 @@ TEST_F(IntCycles, WeeksWithinYears) {
       }
     }
   }
+  // WEEK2 counts by its blocks of two weeks from week 1, not by the week
+  // difference halved: week 1 of 1990 begins Sunday 31 December 1989 (it
+  // holds 4 January), so weeks 1-2 are season 1 and weeks 3-4 season 2.
+  extendedInterval year;
+  year.interval = parse("YEAR");
+  extendedInterval x;
+  x.interval = parse("WEEK2");
+  x.cycle = &year;
+  ASSERT_EQ(zintsetc(&x, 0, &year.interval, nullptr), 0);
+  struct CountCase {
+    int y1, m1, d1, y2, m2, d2;
+    double count;  // the halved week difference in brackets
+  };
+  const CountCase kCounts[] = {
+      {1990, 1, 7, 1990, 1, 14, 1},     // week 2 to week 3 (0)
+      {1989, 12, 31, 1990, 1, 7, 0},    // week 1 to week 2 (0)
+      {1989, 12, 31, 1990, 1, 14, 1},   // week 1 to week 3 (1)
+      {1990, 1, 14, 1990, 1, 27, 0},    // within weeks 3-4 (0)
+      {1990, 1, 7, 1990, 1, 28, 2},     // week 2 to week 5 (1)
+  };
+  for (const CountCase& c : kCounts) {
+    const double d1 = static_cast<double>(daysFromCivil(c.y1, c.m1, c.d1));
+    const double d2 = static_cast<double>(daysFromCivil(c.y2, c.m2, c.d2));
+    EXPECT_EQ(zintckw(&x, d1, d2, nullptr), c.count) << c.m1 << "/" << c.d1;
+    EXPECT_EQ(zintckw(&x, d2, d1, nullptr), -c.count) << c.m1 << "/" << c.d1;
+  }
 }
 
 // YEAR over weeks: the year of a date begins with week 1 (the week that
