@@ -87,6 +87,9 @@ inline constexpr int kIdentifyOnlyLeapYear = 9021;
 inline constexpr int kIdentifyNothingElse = 9022;
 // A TDSTOCK day replaced by a later one
 inline constexpr int kStockDayReplaced = 9023;
+// An event combination stopped at a member for which nothing is made
+// (catalogue 883)
+inline constexpr int kCombinationStopped = 9010;
 // LOM, LOQ or LPYEAR with TD or TD1COEF
 inline constexpr int kLengthWithLeapYearTd = 94;
 // The roots of a lag polynomial were not found

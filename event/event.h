@@ -16,6 +16,8 @@
 // case (see evnmlen and evnmeq).
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "common/procstate.h"
@@ -699,9 +701,18 @@ int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
 // A combination whose members lead back to it.
 inline constexpr int kStatusCombCycle = 32;
 // The values of one definition by its class (combinations merge their
-// members by the rule; a member that makes nothing gives 3).
+// members by the rule).  A member that names no event gives 3; at a member
+// for which nothing is made (such as SEASONAL) a combination stops with 0
+// and hands back the values merged so far as they stand: missing before
+// any member of ADD, MAX, MIN, MINNZ and MINMAG merged, 1 under MULT and
+// AND.
 int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
            double** values, allocatorOps* pool);
+// evregd, naming in *stoppedAt the member at which a combination (or one
+// of its member combinations) stopped; left as it was when none stopped.
+int evregdStopped(eventSet* set, eventDefinition* d,
+                  const eventTimeIndex* index, double** values,
+                  allocatorOps* pool, std::string* stoppedAt);
 // The regressor of a named event from the caller's pool slot (filled with
 // the set's pool when empty); null with a status: 2 no set, 3 no such
 // event, 10 no observations, 31 a class without a regressor (DATEKEY by

@@ -34,6 +34,8 @@ struct localPool {
 struct visit {
   const eventDefinition* definition;
   const visit* up;
+  // Where the member a combination stopped at is named (or null).
+  std::string* stoppedAt = nullptr;
   bool holds(const eventDefinition* d) const {
     for (const visit* v = this; v != nullptr; v = v->up)
       if (v->definition == d) return true;
@@ -309,7 +311,7 @@ int combination(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
                 double* values, allocatorOps* pool, const visit* seen) {
   const std::int64_t n = index->count;
   if (seen != nullptr && seen->holds(d)) return kStatusCombCycle;
-  const visit here{d, seen};
+  const visit here{d, seen, seen != nullptr ? seen->stoppedAt : nullptr};
   if (d->rule == kRuleMult || d->rule == kRuleAnd) fill(values, n, 1.0);
   auto* work = static_cast<double*>(
       evalloc(pool, static_cast<std::size_t>(n) * sizeof(double)));
@@ -322,8 +324,16 @@ int combination(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
     eventDefinition* member = evfind(set, name, &st);
     if (member == nullptr)
       member = evpdmake(set, set->predefined, name, name, &st);
-    // A member that makes nothing (such as SEASONAL) gives no regressor.
-    if (member == nullptr) return st != 0 ? st : 3;
+    // A member that names no event stops the combination with its status.
+    // One for which nothing is made (such as SEASONAL) stops it too, with
+    // the values merged so far handed back as they stand (no missing value
+    // is turned to 0), and the member is named to the caller.
+    if (member == nullptr) {
+      if (st != 0) return st;
+      if (here.stoppedAt != nullptr && here.stoppedAt->empty())
+        *here.stoppedAt = name;
+      return 0;
+    }
     st = regd(set, member, index, &work, pool, &here);
     if (st != 0) {
       fill(values, n, 0.0);
@@ -479,6 +489,14 @@ int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
   return regd(set, d, index, values, pool, nullptr);
 }
 
+int evregdStopped(eventSet* set, eventDefinition* d,
+                  const eventTimeIndex* index, double** values,
+                  allocatorOps* pool, std::string* stoppedAt) {
+  // A root with no definition: it holds none, and carries the name out.
+  const visit root{nullptr, nullptr, stoppedAt};
+  return regd(set, d, index, values, pool, &root);
+}
+
 eventRegressor* evregr(const char* name, eventSet* set,
                        const eventTimeIndex* index, allocatorOps** slot,
                        int* status) {
@@ -512,8 +530,17 @@ eventRegressor* evregr(const char* name, eventSet* set,
       return nullptr;
   }
   double* values = nullptr;
-  *status = evregd(set, d, index, &values, *slot);
+  std::string stoppedAt;
+  *status = evregdStopped(set, d, index, &values, *slot, &stoppedAt);
   if (*status != 0) return nullptr;
+  // A combination stopped at a member for which nothing is made is named:
+  // its regressor holds only what the members before it merged to.
+  if (!stoppedAt.empty() &&
+      set->duplicateWarnings <= set->duplicateWarnLimit) {
+    xmsput(currentSession(), kCatEvent, msgno::kCombinationStopped,
+           {msgArg::chars(d->nameLength, d->name), stoppedAt.c_str()});
+    set->duplicateWarnings += 1;
+  }
   auto* r =
       static_cast<eventRegressor*>(evalloc(*slot, sizeof(eventRegressor)));
   if (r == nullptr) {
