@@ -137,7 +137,9 @@ TEST(ListsThatAdd, RefusedWithTheReason) {
       // ADJUST lists add as ADJUST statements do: LOM and LPYEAR together.
       {"", "adjust predefined=lom predefined=lpyear; arima model=((0,1,1));", 4,
        "ADJUST cannot adjust for both the length of the period (LOM, LOQ) "
-       "and the leap year (LPYEAR)",
+       "and the leap year (LPYEAR); the length of the period includes the "
+       "leap year. The PREDEFINED= lists of ADJUST add, two in one statement "
+       "as those of two statements: name one of them.",
        "more than once"},
       // The later AUXDATA= alone is read: u is in the earlier one only.
       {" auxdata=d.auxuv auxdata=d.auxw",
