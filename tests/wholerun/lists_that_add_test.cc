@@ -79,6 +79,12 @@ TEST(ListsThatAdd, TheLogAndTheGuideSayWhatRuns) {
        "regression predefined=(td easter(8));" + m, nullptr},
       {" auxdata=d.auxuv", "regression uservar=(u) uservar=(v);" + m,
        " auxdata=d.auxuv", "regression uservar=(u v);" + m, nullptr},
+      // With two PREDEFINED= lists the one B= list is the first list's.
+      {"", "regression predefined=(easter(8)) predefined=(td) / b=(0.3 F);" + m,
+       "",
+       "regression predefined=(easter(8)) / b=(0.3 F); "
+       "regression predefined=(td);" + m,
+       nullptr},
       // One TDSTOCK day: the one named last, in one list or a later
       // statement, and the day dropped is named.
       {"",
