@@ -90,6 +90,8 @@ inline constexpr int kStockDayReplaced = 9023;
 // An event combination stopped at a member for which nothing is made
 // (catalogue 883)
 inline constexpr int kCombinationStopped = 9010;
+// The same, in a combination that is a member of the event asked for
+inline constexpr int kMemberCombinationStopped = 9011;
 // LOM, LOQ or LPYEAR with TD or TD1COEF
 inline constexpr int kLengthWithLeapYearTd = 94;
 // The roots of a lag polynomial were not found

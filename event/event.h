@@ -708,11 +708,21 @@ inline constexpr int kStatusCombCycle = 32;
 // AND.
 int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
            double** values, allocatorOps* pool);
-// evregd, naming in *stoppedAt the member at which a combination (or one
-// of its member combinations) stopped; left as it was when none stopped.
+// Where a combination stopped: the member for which nothing is made and the
+// combination that names it (the definition asked for, or one of its member
+// combinations).  Empty when none stopped.
+struct combinationStop {
+  std::string member;
+  std::string combination;
+};
+// evregd, filling *stop at the first combination that stopped.
 int evregdStopped(eventSet* set, eventDefinition* d,
                   const eventTimeIndex* index, double** values,
-                  allocatorOps* pool, std::string* stoppedAt);
+                  allocatorOps* pool, combinationStop* stop);
+// Names the stop of the regressor of d (883/9010 when d itself stopped,
+// 883/9011 when a member combination did), within the set's warning limit.
+void evstopwarn(eventSet* set, const eventDefinition* d,
+                const combinationStop& stop);
 // The regressor of a named event from the caller's pool slot (filled with
 // the set's pool when empty); null with a status: 2 no set, 3 no such
 // event, 10 no observations, 31 a class without a regressor (DATEKEY by

@@ -34,8 +34,8 @@ struct localPool {
 struct visit {
   const eventDefinition* definition;
   const visit* up;
-  // Where the member a combination stopped at is named (or null).
-  std::string* stoppedAt = nullptr;
+  // Where a combination that stops is named (or null).
+  combinationStop* stop = nullptr;
   bool holds(const eventDefinition* d) const {
     for (const visit* v = this; v != nullptr; v = v->up)
       if (v->definition == d) return true;
@@ -311,7 +311,7 @@ int combination(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
                 double* values, allocatorOps* pool, const visit* seen) {
   const std::int64_t n = index->count;
   if (seen != nullptr && seen->holds(d)) return kStatusCombCycle;
-  const visit here{d, seen, seen != nullptr ? seen->stoppedAt : nullptr};
+  const visit here{d, seen, seen != nullptr ? seen->stop : nullptr};
   if (d->rule == kRuleMult || d->rule == kRuleAnd) fill(values, n, 1.0);
   auto* work = static_cast<double*>(
       evalloc(pool, static_cast<std::size_t>(n) * sizeof(double)));
@@ -330,8 +330,11 @@ int combination(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
     // is turned to 0), and the member is named to the caller.
     if (member == nullptr) {
       if (st != 0) return st;
-      if (here.stoppedAt != nullptr && here.stoppedAt->empty())
-        *here.stoppedAt = name;
+      if (here.stop != nullptr && here.stop->member.empty()) {
+        here.stop->member = name;
+        here.stop->combination.assign(
+            d->name, static_cast<std::size_t>(d->nameLength));
+      }
       return 0;
     }
     st = regd(set, member, index, &work, pool, &here);
@@ -491,10 +494,24 @@ int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
 
 int evregdStopped(eventSet* set, eventDefinition* d,
                   const eventTimeIndex* index, double** values,
-                  allocatorOps* pool, std::string* stoppedAt) {
-  // A root with no definition: it holds none, and carries the name out.
-  const visit root{nullptr, nullptr, stoppedAt};
+                  allocatorOps* pool, combinationStop* stop) {
+  // A root with no definition: it holds none, and carries the stop out.
+  const visit root{nullptr, nullptr, stop};
   return regd(set, d, index, values, pool, &root);
+}
+
+void evstopwarn(eventSet* set, const eventDefinition* d,
+                const combinationStop& stop) {
+  if (stop.member.empty() || set->duplicateWarnings > set->duplicateWarnLimit)
+    return;
+  const std::string name(d->name, static_cast<std::size_t>(d->nameLength));
+  if (stop.combination == name)
+    xmsput(currentSession(), kCatEvent, msgno::kCombinationStopped,
+           {name.c_str(), stop.member.c_str()});
+  else
+    xmsput(currentSession(), kCatEvent, msgno::kMemberCombinationStopped,
+           {name.c_str(), stop.combination.c_str(), stop.member.c_str()});
+  set->duplicateWarnings += 1;
 }
 
 eventRegressor* evregr(const char* name, eventSet* set,
@@ -530,17 +547,12 @@ eventRegressor* evregr(const char* name, eventSet* set,
       return nullptr;
   }
   double* values = nullptr;
-  std::string stoppedAt;
-  *status = evregdStopped(set, d, index, &values, *slot, &stoppedAt);
+  combinationStop stop;
+  *status = evregdStopped(set, d, index, &values, *slot, &stop);
   if (*status != 0) return nullptr;
   // A combination stopped at a member for which nothing is made is named:
   // its regressor holds only what the members before it merged to.
-  if (!stoppedAt.empty() &&
-      set->duplicateWarnings <= set->duplicateWarnLimit) {
-    xmsput(currentSession(), kCatEvent, msgno::kCombinationStopped,
-           {msgArg::chars(d->nameLength, d->name), stoppedAt.c_str()});
-    set->duplicateWarnings += 1;
-  }
+  evstopwarn(set, d, stop);
   auto* r =
       static_cast<eventRegressor*>(evalloc(*slot, sizeof(eventRegressor)));
   if (r == nullptr) {

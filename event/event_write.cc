@@ -318,9 +318,9 @@ void regressorNote(eventSet* set, int number, const eventDefinition* d) {
 // only when no values could be had.
 double* regressorOf(eventSet* set, eventDefinition* d,
                     const eventTimeIndex* index, int* status,
-                    eventRegressor* summary, std::string* stoppedAt = nullptr) {
+                    eventRegressor* summary, combinationStop* stop = nullptr) {
   double* values = nullptr;
-  *status = evregdStopped(set, d, index, &values, set->pool, stoppedAt);
+  *status = evregdStopped(set, d, index, &values, set->pool, stop);
   if (values == nullptr) return nullptr;
   summary->values = values;
   summary->count = index->count;
@@ -696,22 +696,18 @@ void evdumrows(eventSet* set, const eventTimeIndex* index,
       if (!producesRegressor(d)) continue;
       int status = 0;
       eventRegressor info;
-      std::string stoppedAt;
-      double* values = regressorOf(set, d, index, &status, &info, &stoppedAt);
+      combinationStop stop;
+      double* values = regressorOf(set, d, index, &status, &info, &stop);
       if (status == 15) {
         regressorNote(set, 472, d);
       } else if (status == 3) {
         // A member that names no event: the column is zero, and not
         // because the event never occurs.
         regressorNote(set, 490, d);
-      } else if (!stoppedAt.empty()) {
+      } else if (!stop.member.empty()) {
         // A member for which nothing is made: the column holds what the
         // members before it merged to, and the members after it are left.
-        if (set->duplicateWarnings <= set->duplicateWarnLimit) {
-          xmsput(currentSession(), kCatEvent, msgno::kCombinationStopped,
-                 {msgArg::chars(d->nameLength, d->name), stoppedAt.c_str()});
-          set->duplicateWarnings += 1;
-        }
+        evstopwarn(set, d, stop);
       } else if (values != nullptr && info.allZero != 0) {
         regressorNote(set, 462, d);
       } else if (values != nullptr && info.constant != 0) {

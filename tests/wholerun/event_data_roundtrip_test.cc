@@ -203,6 +203,7 @@ TEST(EventDataRoundTrip, CombinationStopsAtAMemberThatMakesNothing) {
                     "  eventcomb mixb = seasonal s / rule=add;\n"
                     "  eventcomb mixm = seasonal s / rule=mult;\n"
                     "  eventcomb whole = s t / rule=add;\n"
+                    "  eventcomb outer = mixb t / rule=add;\n"
                     "  eventdummy out=d.dum;\nrun;\n",
                     log),
             0)
@@ -216,6 +217,12 @@ TEST(EventDataRoundTrip, CombinationStopsAtAMemberThatMakesNothing) {
         << name << "\n"
         << log;
   EXPECT_EQ(log.find("The combination whole"), std::string::npos) << log;
+  // A member combination that stops is named with the event that holds it,
+  // which merges it as it stands: missing values take the other operand.
+  EXPECT_NE(log.find("The combination mixb, a member of the event outer, "
+                     "stops at its member seasonal"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("its column is 0"), std::string::npos) << log;
   const csvTable dum = run.read("dum");
   ASSERT_EQ(dum.size(), 13u);
@@ -227,6 +234,7 @@ TEST(EventDataRoundTrip, CombinationStopsAtAMemberThatMakesNothing) {
               r == 3 || r == 6 ? 1 : 0);
     EXPECT_TRUE(std::isnan(zov::testing::numberAt(dum, r, "mixb")));
     EXPECT_EQ(zov::testing::numberAt(dum, r, "mixm"), 1);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "outer"), r == 6 ? 1 : 0);
   }
 }
 
