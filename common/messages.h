@@ -79,6 +79,19 @@ inline constexpr int kOutlierSpanEndUnreadable = 9781;
 inline constexpr int kRegressorInTwoLists = 9700;
 // A PROC SPAN= date that is not one of the series' interval
 inline constexpr int kProcSpanOtherInterval = 9782;
+// No ARIMA part, and IDENTIFY: the regressors serve only the identification
+// (with the leap-year prior of a trading day under the log), and what else
+// the model statements ask for is not done
+inline constexpr int kIdentifyOnlyRegressors = 9020;
+inline constexpr int kIdentifyOnlyLeapYear = 9021;
+inline constexpr int kIdentifyNothingElse = 9022;
+// A TDSTOCK day replaced by a later one
+inline constexpr int kStockDayReplaced = 9023;
+// An event combination stopped at a member for which nothing is made
+// (catalogue 883)
+inline constexpr int kCombinationStopped = 9010;
+// The same, in a combination that is a member of the event asked for
+inline constexpr int kMemberCombinationStopped = 9011;
 // LOM, LOQ or LPYEAR with TD or TD1COEF
 inline constexpr int kLengthWithLeapYearTd = 94;
 // The roots of a lag polynomial were not found

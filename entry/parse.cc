@@ -385,6 +385,37 @@ int parseThroughContext(grammarDescriptor* descriptor, procInstance* instance,
 // The semantic routine
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Opens the AUXDATA= data set last given in the PROC statement and adds it
+// to the context; the parse state names it as the parser left it.
+int openAuxiliary(parseState* ps, void* argument, ztsContext* context) {
+  ztsContext::pendingDataSet& p = context->auxiliary;
+  p.given = false;
+  optionSlot* s = ps->node != nullptr ? &ps->node->options[opt::proc::auxDataSlot]
+                                      : nullptr;
+  if (s == nullptr) {
+    ps->instance->parseStatus = kRcInternal;
+    return 0;
+  }
+  std::memcpy(ps->library, p.library, sizeof p.library);
+  std::memcpy(ps->name1, p.member, sizeof p.member);
+  ps->nameLength1 = p.memberLength;
+  ps->line = p.line;
+  ps->column = p.column;
+  semanticRecord open{};
+  open.code = semOpenDataSet;
+  open.count = 1;
+  open.args[0] = opt::proc::auxDataSlot;
+  const int status = xpssem(ps, argument, &open);
+  if (status != 0) return status;
+  if (ps->instance->parseStatus != 0) return 0;
+  addToContext(context, ps->instance, kDataSetKindAdditional, s->value.handle);
+  return 0;
+}
+
+}  // namespace
+
 int ZTSsem(parseState* ps, void* argument, semanticRecord* record) {
   procInstance* instance = ps->instance;
   namedSlot* slot = nullptr;
@@ -414,25 +445,37 @@ int ZTSsem(parseState* ps, void* argument, semanticRecord* record) {
       record->code = code;
       return status;
     }
-    case semAddData:
+    case semAddData: {
+      // The name is kept and the data set opened at the end of the
+      // statement: a later AUXDATA= replaces an earlier one unopened.
+      optionSlot* s = slotAt(record->args[0]);
+      if (s == nullptr) {
+        instance->parseStatus = kRcInternal;
+        return 0;
+      }
+      s->type = slotAbsent;
+      s->value = {};
+      ztsContext::pendingDataSet& p = context->auxiliary;
+      p.given = true;
+      std::memcpy(p.library, ps->library, sizeof p.library);
+      std::memcpy(p.member, ps->name1, sizeof p.member);
+      p.memberLength = ps->nameLength1;
+      p.line = ps->line;
+      p.column = ps->column;
+      return 0;
+    }
     case semInputData: {
       optionSlot* s = slotAt(record->args[0]);
       if (s == nullptr) {
         instance->parseStatus = kRcInternal;
         return 0;
       }
-      int kind = kDataSetKindInput;
-      if (code == semAddData) {
-        s->type = slotAbsent;
-        s->value = {};
-        kind = kDataSetKindAdditional;
-      }
       record->code = semOpenDataSet;
       int status = xpssem(ps, argument, record);
       record->code = code;
       if (status != 0) return status;
       if (instance->parseStatus != 0) return 0;
-      addToContext(context, instance, kind, s->value.handle);
+      addToContext(context, instance, kDataSetKindInput, s->value.handle);
       return 0;
     }
     case semDefaultData: {
@@ -440,6 +483,11 @@ int ZTSsem(parseState* ps, void* argument, semanticRecord* record) {
       if (s == nullptr) {
         instance->parseStatus = kRcInternal;
         return 0;
+      }
+      if (context->auxiliary.given) {
+        const int status = openAuxiliary(ps, argument, context);
+        if (status != 0) return status;
+        if (instance->parseStatus != 0) return 0;
       }
       bool givenBefore = s->given();
       record->code = semDefaultInput;

@@ -40,6 +40,16 @@ struct ztsContext {
   std::int32_t primaryCount = 0;  // 1 once DATA= is given
   std::int32_t additionalCount = 0;
   ztsDataSetNode head;  // list head: head.next is the first node
+  // AUXDATA= as last given in the PROC statement: opened when the statement
+  // ends, so that an earlier AUXDATA= the later one replaces is never read.
+  struct pendingDataSet {
+    bool given = false;
+    char library[9] = {};
+    char member[kMaxNameLength + 1] = {};
+    std::int32_t memberLength = -1;
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+  } auxiliary;
 };
 
 // The handle kept in the state and under the session object.

@@ -465,30 +465,56 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
   series.forecastCount = 0;
   series.backcastCount = 0;
   if (step.onceMessages[2]) return;
-  std::vector<const char*> given;
+  // IDENTIFY estimates the regressors of REGRESSION, EVENT and INPUT on the
+  // differenced series without an ARIMA part: those are named apart.
+  const bool identifies = step.identifyGiven != 0;
+  std::vector<const char*> regressors, given;
   auto add = [&given](bool is, const char* name) {
     if (is) given.push_back(name);
   };
-  add(step.regressionStatementGiven != 0, "REGRESSION");
-  add(step.eventSelection != nullptr, "EVENT");
-  add(step.regressionStatementGiven == 0 && step.userVars.count > 0, "INPUT");
+  auto addRegressors = [&](bool is, const char* name) {
+    if (is) (identifies ? regressors : given).push_back(name);
+  };
+  addRegressors(step.regressionStatementGiven != 0, "REGRESSION");
+  addRegressors(step.eventSelection != nullptr, "EVENT");
+  addRegressors(step.regressionStatementGiven == 0 && step.userVars.count > 0,
+                "INPUT");
   add(regarima.storedRegs.given != 0, "the stored regressors of MDLINFOIN=");
   add(step.outlierGiven != 0, "OUTLIER");
   add(step.estimateGiven != 0, "ESTIMATE");
   add(step.checkGiven != 0, "CHECK");
   add(step.forecastGiven != 0, "FORECAST");
-  if (given.empty()) return;
-  std::string names;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (i > 0) names += i + 1 == given.size() ? " and " : ", ";
-    names += given[i];
-  }
+  if (given.empty() && regressors.empty()) return;
+  auto joined = [](const std::vector<const char*>& list) {
+    std::string names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) names += i + 1 == list.size() ? " and " : ", ";
+      names += list[i];
+    }
+    return names;
+  };
   step.onceMessages[2] = 1;
   // Trading day with the leap year under the log: the leap year is taken
   // out before X-11 as a prior adjustment (table A2) whether or not a model
   // comes, and the message says so.
-  if (step.regressionStatementGiven != 0 && series.leapYearInTd != 0 &&
-      series.transformCode == 1) {
+  const bool leapYearPrior = step.regressionStatementGiven != 0 &&
+                             series.leapYearInTd != 0 &&
+                             series.transformCode == 1;
+  if (!regressors.empty()) {
+    const std::string names = joined(regressors);
+    xmsput(currentSession(), kCatX12,
+           leapYearPrior ? msgno::kIdentifyOnlyLeapYear
+                         : msgno::kIdentifyOnlyRegressors,
+           {labels.seriesName, names.c_str()});
+    if (!given.empty()) {
+      const std::string rest = joined(given);
+      xmsput(currentSession(), kCatX12, msgno::kIdentifyNothingElse,
+             {labels.seriesName, rest.c_str()});
+    }
+    return;
+  }
+  const std::string names = joined(given);
+  if (leapYearPrior) {
     xmsput(currentSession(), kCatX12, 9938, {labels.seriesName, names.c_str()});
     return;
   }
@@ -546,7 +572,11 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
 
   // 9. Identification.
   if (step.identifyGiven) {
-    x12idnop(seriesRec, step, s, step.regression.seasonal.given != 0, ok);
+    // SEASONAL and SINCOS are both seasonal regressors.
+    x12idnop(seriesRec, step, s,
+             step.regression.seasonal.given != 0 ||
+                 step.regression.sincos.given != 0,
+             ok);
     modelSet = true;
   }
 

@@ -51,7 +51,7 @@ std::string itemLabel(int code, std::int32_t param) {
     return std::string(kWindowed[code - kItemEaster]) + "(" +
            std::to_string(param) + ")";
   if (code == kItemSinCos) return "SINCOS(" + std::to_string(param) + ")";
-  if (code == kItemTdStock) return "TDSTOCK";
+  if (code == kItemTdStock) return "TDSTOCK(" + std::to_string(param) + ")";
   return itemName(code);
 }
 
@@ -160,6 +160,7 @@ class regressorNaming {
     earlier_[kItemTd1NoLpYear] = r.td1NoLpYear.given != 0;
     earlier_[kItemLomStock] = r.lomStock.given != 0;
     earlier_[kItemTdStock] = r.tdStock.given != 0;
+    earlierStockDay_ = r.tdStockDay;
   }
 
   // Item `code` with window or frequency `param`, in list `list`; `again`:
@@ -203,6 +204,9 @@ class regressorNaming {
       key = param;
       return param >= 1 && param <= sincosTop_;
     }
+    // TDSTOCK is named again only with its own day; another day replaces
+    // it, said where the day is read.
+    if (code == kItemTdStock) key = param;
     return code >= kItemLom && code <= kItemTdStock;
   }
 
@@ -212,6 +216,8 @@ class regressorNaming {
       return std::find(w.window, w.window + w.windowCount, key) !=
              w.window + w.windowCount;
     }
+    if (code == kItemTdStock)
+      return earlier_[code] && earlierStockDay_ == key;
     if (code >= kItemLom && code <= kItemTdStock) return earlier_[code];
     return std::find(sincos_.frequency,
                      sincos_.frequency + sincos_.frequencyCount,
@@ -220,6 +226,7 @@ class regressorNaming {
 
   int sincosTop_;
   bool earlier_[kItemTdStock + 1] = {};
+  std::int32_t earlierStockDay_ = 0;
   windowedSetting windows_[4];
   sincosSetting sincos_;
   std::vector<namedItem> named_;
@@ -365,6 +372,10 @@ bool readPredefined(stepContext& state, const statementNode& node,
           takeValues(cursor, r.lomStock, 1);
           break;
         case kItemTdStock:
+          // The model holds one stock trading day: a later day replaces
+          // the earlier one, and the day dropped is named.
+          if (!again && r.tdStock.given && r.tdStockDay != param)
+            message637(msgno::kStockDayReplaced, {r.tdStockDay, param});
           r.tdStockDay = param;
           takeValues(cursor, r.tdStock, 6);
           break;

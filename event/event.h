@@ -16,6 +16,8 @@
 // case (see evnmlen and evnmeq).
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "common/procstate.h"
@@ -699,9 +701,28 @@ int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
 // A combination whose members lead back to it.
 inline constexpr int kStatusCombCycle = 32;
 // The values of one definition by its class (combinations merge their
-// members by the rule; a member that makes nothing gives 3).
+// members by the rule).  A member that names no event gives 3; at a member
+// for which nothing is made (such as SEASONAL) a combination stops with 0
+// and hands back the values merged so far as they stand: missing before
+// any member of ADD, MAX, MIN, MINNZ and MINMAG merged, 1 under MULT and
+// AND.
 int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
            double** values, allocatorOps* pool);
+// Where a combination stopped: the member for which nothing is made and the
+// combination that names it (the definition asked for, or one of its member
+// combinations).  Empty when none stopped.
+struct combinationStop {
+  std::string member;
+  std::string combination;
+};
+// evregd, filling *stop at the first combination that stopped.
+int evregdStopped(eventSet* set, eventDefinition* d,
+                  const eventTimeIndex* index, double** values,
+                  allocatorOps* pool, combinationStop* stop);
+// Names the stop of the regressor of d (883/9010 when d itself stopped,
+// 883/9011 when a member combination did), within the set's warning limit.
+void evstopwarn(eventSet* set, const eventDefinition* d,
+                const combinationStop& stop);
 // The regressor of a named event from the caller's pool slot (filled with
 // the set's pool when empty); null with a status: 2 no set, 3 no such
 // event, 10 no observations, 31 a class without a regressor (DATEKEY by

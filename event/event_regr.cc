@@ -34,6 +34,8 @@ struct localPool {
 struct visit {
   const eventDefinition* definition;
   const visit* up;
+  // Where a combination that stops is named (or null).
+  combinationStop* stop = nullptr;
   bool holds(const eventDefinition* d) const {
     for (const visit* v = this; v != nullptr; v = v->up)
       if (v->definition == d) return true;
@@ -309,7 +311,7 @@ int combination(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
                 double* values, allocatorOps* pool, const visit* seen) {
   const std::int64_t n = index->count;
   if (seen != nullptr && seen->holds(d)) return kStatusCombCycle;
-  const visit here{d, seen};
+  const visit here{d, seen, seen != nullptr ? seen->stop : nullptr};
   if (d->rule == kRuleMult || d->rule == kRuleAnd) fill(values, n, 1.0);
   auto* work = static_cast<double*>(
       evalloc(pool, static_cast<std::size_t>(n) * sizeof(double)));
@@ -322,8 +324,19 @@ int combination(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
     eventDefinition* member = evfind(set, name, &st);
     if (member == nullptr)
       member = evpdmake(set, set->predefined, name, name, &st);
-    // A member that makes nothing (such as SEASONAL) gives no regressor.
-    if (member == nullptr) return st != 0 ? st : 3;
+    // A member that names no event stops the combination with its status.
+    // One for which nothing is made (such as SEASONAL) stops it too, with
+    // the values merged so far handed back as they stand (no missing value
+    // is turned to 0), and the member is named to the caller.
+    if (member == nullptr) {
+      if (st != 0) return st;
+      if (here.stop != nullptr && here.stop->member.empty()) {
+        here.stop->member = name;
+        here.stop->combination.assign(
+            d->name, static_cast<std::size_t>(d->nameLength));
+      }
+      return 0;
+    }
     st = regd(set, member, index, &work, pool, &here);
     if (st != 0) {
       fill(values, n, 0.0);
@@ -479,6 +492,28 @@ int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
   return regd(set, d, index, values, pool, nullptr);
 }
 
+int evregdStopped(eventSet* set, eventDefinition* d,
+                  const eventTimeIndex* index, double** values,
+                  allocatorOps* pool, combinationStop* stop) {
+  // A root with no definition: it holds none, and carries the stop out.
+  const visit root{nullptr, nullptr, stop};
+  return regd(set, d, index, values, pool, &root);
+}
+
+void evstopwarn(eventSet* set, const eventDefinition* d,
+                const combinationStop& stop) {
+  if (stop.member.empty() || set->duplicateWarnings > set->duplicateWarnLimit)
+    return;
+  const std::string name(d->name, static_cast<std::size_t>(d->nameLength));
+  if (stop.combination == name)
+    xmsput(currentSession(), kCatEvent, msgno::kCombinationStopped,
+           {name.c_str(), stop.member.c_str()});
+  else
+    xmsput(currentSession(), kCatEvent, msgno::kMemberCombinationStopped,
+           {name.c_str(), stop.combination.c_str(), stop.member.c_str()});
+  set->duplicateWarnings += 1;
+}
+
 eventRegressor* evregr(const char* name, eventSet* set,
                        const eventTimeIndex* index, allocatorOps** slot,
                        int* status) {
@@ -512,8 +547,12 @@ eventRegressor* evregr(const char* name, eventSet* set,
       return nullptr;
   }
   double* values = nullptr;
-  *status = evregd(set, d, index, &values, *slot);
+  combinationStop stop;
+  *status = evregdStopped(set, d, index, &values, *slot, &stop);
   if (*status != 0) return nullptr;
+  // A combination stopped at a member for which nothing is made is named:
+  // its regressor holds only what the members before it merged to.
+  evstopwarn(set, d, stop);
   auto* r =
       static_cast<eventRegressor*>(evalloc(*slot, sizeof(eventRegressor)));
   if (r == nullptr) {

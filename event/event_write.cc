@@ -318,9 +318,9 @@ void regressorNote(eventSet* set, int number, const eventDefinition* d) {
 // only when no values could be had.
 double* regressorOf(eventSet* set, eventDefinition* d,
                     const eventTimeIndex* index, int* status,
-                    eventRegressor* summary) {
+                    eventRegressor* summary, combinationStop* stop = nullptr) {
   double* values = nullptr;
-  *status = evregd(set, d, index, &values, set->pool);
+  *status = evregdStopped(set, d, index, &values, set->pool, stop);
   if (values == nullptr) return nullptr;
   summary->values = values;
   summary->count = index->count;
@@ -696,21 +696,29 @@ void evdumrows(eventSet* set, const eventTimeIndex* index,
       if (!producesRegressor(d)) continue;
       int status = 0;
       eventRegressor info;
-      double* values = regressorOf(set, d, index, &status, &info);
+      combinationStop stop;
+      double* values = regressorOf(set, d, index, &status, &info, &stop);
       if (status == 15) {
         regressorNote(set, 472, d);
       } else if (status == 3) {
         // A member that names no event: the column is zero, and not
         // because the event never occurs.
         regressorNote(set, 490, d);
+      } else if (!stop.member.empty()) {
+        // A member for which nothing is made: the column holds what the
+        // members before it merged to, and the members after it are left.
+        evstopwarn(set, d, stop);
       } else if (values != nullptr && info.allZero != 0) {
         regressorNote(set, 462, d);
       } else if (values != nullptr && info.constant != 0) {
         regressorNote(set, 463, d);
       }
+      // A missing value (of a combination stopped before any member was
+      // merged) adds nothing to the sum.
       if (values != nullptr && !summary.empty() && info.allZero == 0)
         for (std::int64_t i = 0; i < n; ++i)
-          summary[static_cast<std::size_t>(i)] += values[i];
+          if (!notFinite(values[i]))
+            summary[static_cast<std::size_t>(i)] += values[i];
       columns.push_back(values);
     }
     if (static_cast<int>(columns.size()) != events) continue;
@@ -817,7 +825,7 @@ void evoccrows(eventSet* set, const eventTimeIndex* index) {
         setText(&r->nameLength, r->name, 32, d->name, d->nameLength);
         evrowdt0(r);
         for (std::int64_t i = 0; i < n; ++i) {
-          if (values[i] == 0) continue;
+          if (values[i] == 0 || notFinite(values[i])) continue;
           const double t = timeOf(index, i);
           w.timeIdValue = t;
           // The start in the column of the axis' kind.

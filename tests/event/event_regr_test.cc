@@ -81,7 +81,6 @@ TEST_F(EventRegr, StatusesGiveNull) {
       {"dk", 31},
       {"x", 33},
       {"y", kStatusCombCycle},
-      {"seas", 3},  // a member that makes nothing
   };
   for (const Case& c : cases) {
     int status = -1;
@@ -108,6 +107,10 @@ TEST_F(EventRegr, ShapesCombinationsAndHolidays) {
   sum[2] = 2;
   EXPECT_EQ(regr("sum", &status), sum);
   EXPECT_EQ(regr("prod", &status), marks({}, 0));
+  // A member that makes nothing (SEASONAL) stops the combination with the
+  // values merged before it.
+  EXPECT_EQ(regr("seas", &status), marks({2}, 2));
+  EXPECT_EQ(status, 0);
   // Empty combinations: 0 under ADD, 1 under MULT.
   evnewcmb(set, nullptr, "emptyadd", nullptr);
   evnewcmb(set, nullptr, "emptymult", nullptr);

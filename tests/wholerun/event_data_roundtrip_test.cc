@@ -5,6 +5,7 @@
 // any case.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,69 @@ TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
         << name << "\n"
         << log;
   EXPECT_EQ(log.find("The regressor of event s cannot"), std::string::npos);
+  // The columns the warnings speak of are 0 at every month, the one where
+  // s occurs included.
+  const csvTable dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 13u);
+  for (std::size_t r = 1; r < dum.size(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "s"), r == 3 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "c"), 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "p"), 0);
+  }
+}
+
+// A combination stops at a member for which no event is made (SEASONAL):
+// its column holds what the members before it merged to by the rule,
+// missing where none was merged under ADD and 1 under MULT, the members
+// after it are not merged, and a warning names the member.
+TEST(EventDataRoundTrip, CombinationStopsAtAMemberThatMakesNothing) {
+  scratchRun run("event-comb-stops");
+  std::string monthly = "date,y\n";
+  for (int k = 0; k < 12; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  run.writeText("m", monthly);
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdef s = '01mar2000'd;\n"
+                    "  eventdef t = '01jun2000'd;\n"
+                    "  eventcomb mixa = s seasonal t / rule=add;\n"
+                    "  eventcomb mixb = seasonal s / rule=add;\n"
+                    "  eventcomb mixm = seasonal s / rule=mult;\n"
+                    "  eventcomb whole = s t / rule=add;\n"
+                    "  eventcomb outer = mixb t / rule=add;\n"
+                    "  eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_FALSE(internalFault(log)) << log;
+  for (const char* name : {"mixa", "mixb", "mixm"})
+    EXPECT_NE(log.find(std::string("The combination ") + name +
+                       " stops at its member seasonal, for which no event is "
+                       "made"),
+              std::string::npos)
+        << name << "\n"
+        << log;
+  EXPECT_EQ(log.find("The combination whole"), std::string::npos) << log;
+  // A member combination that stops is named with the event that holds it,
+  // which merges it as it stands: missing values take the other operand.
+  EXPECT_NE(log.find("The combination mixb, a member of the event outer, "
+                     "stops at its member seasonal"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("its column is 0"), std::string::npos) << log;
+  const csvTable dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 13u);
+  for (std::size_t r = 1; r < dum.size(); ++r) {
+    SCOPED_TRACE(r);
+    // s alone: t, after SEASONAL, is not merged.
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "mixa"), r == 3 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "whole"),
+              r == 3 || r == 6 ? 1 : 0);
+    EXPECT_TRUE(std::isnan(zov::testing::numberAt(dum, r, "mixb")));
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "mixm"), 1);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "outer"), r == 6 ? 1 : 0);
+  }
 }
 
 }  // namespace
