@@ -120,7 +120,8 @@ bool periodFits(const groupLayout& s, int p) {
 // seconds (dates after 2196 or before 1723): such days are moved by whole
 // 400-year Gregorian cycles (146,097 days, also whole weeks) into that
 // range, which changes no month, quarter or weekday, and the interval is
-// inferred on them.
+// inferred on them (by whole 400-year steps of the year where the dates
+// pass a year divisible by 4000, whose February is a day short).
 int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
               int n, intervalDescriptor* found) {
   constexpr double kCycle = 146097;
@@ -134,7 +135,42 @@ int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
   std::vector<double> moved(t, t + n);
   for (double& v : moved)
     if (std::isfinite(v)) v -= shift;
-  return zintinf(moved.data(), n, found, nullptr);
+  const int status = zintinf(moved.data(), n, found, nullptr);
+  if (status == 0) return status;
+  // The calendar has no 29 February in a year divisible by 4000, so the 400
+  // years that hold one are a day short of a cycle and the dates after it
+  // move to another day of their month.  Such dates are moved instead by
+  // whole centuries of years, keeping their month and day, into years that
+  // are leap years exactly where theirs are; the inference then sees the
+  // months and quarters (and the ends of months) they are in.
+  double y0 = 0, y1 = 0, m = 0, d = 0;
+  if (dtymd(&y0, &m, &d, t[0]) != 1 || dtymd(&y1, &m, &d, t[n - 1]) != 1 ||
+      std::floor(y1 / 4000) == std::floor((y0 - 1) / 4000))
+    return status;
+  // Years whose days stay inside the range the inference reads as days.
+  constexpr double kLow = 1724, kHigh = 2195;
+  double years = -1;
+  for (double c = 100 * std::ceil((y1 - kHigh) / 100); y0 - c >= kLow;
+       c += 100) {
+    bool same = true;
+    for (long long y = static_cast<long long>(y0); y <= y1 && same; ++y)
+      same = isLeapYear(y) == isLeapYear(y - static_cast<long long>(c));
+    if (same) {
+      years = c;
+      break;
+    }
+  }
+  if (years < 0) return status;
+  for (int i = 0; i < n; ++i) {
+    double y = 0;
+    if (!std::isfinite(t[i]) || dtymd(&y, &m, &d, t[i]) != 1) return status;
+    moved[i] = ymddt(y - years, m, d);
+    if (!std::isfinite(moved[i])) return status;
+  }
+  intervalDescriptor byYears;
+  if (zintinf(moved.data(), n, &byYears, nullptr) != 0) return status;
+  *found = byYears;
+  return 0;
 }
 
 }  // namespace

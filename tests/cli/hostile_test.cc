@@ -123,6 +123,25 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/empty.csv", ""},
       {"data/far.csv", "date,x\n" + monthly("", 2300, 48)},
       {"data/early.csv", "date,x\n" + monthly("", 1650, 48)},
+      // Months that pass February 4000, which has no 29th: on the first of
+      // each month, and on the last day of each.
+      {"data/y4000.csv", "date,x\n" + monthly("", 3999, 48)},
+      {"data/end4000.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 48; ++k) {
+           const int y = 3999 + k / 12, m = k % 12 + 1;
+           const bool leap = y % 4 == 0 && y % 100 != 0 && y % 4000 != 0;
+           const int last[] = {31, leap ? 29 : 28, 31, 30, 31, 30,
+                               31, 31, 30, 31, 30, 31};
+           char date[16];
+           std::snprintf(date, sizeof date, "%04d-%02d-%02d", y, m,
+                         last[m - 1]);
+           rows += std::string(date) + "," + std::to_string(100 + k) + "\n";
+         }
+         return rows;
+       }()},
+      // An event data set whose event names are not in _NAME_.
+      {"data/notevents.csv", "name,_STARTDATE_\nstrike,1992-07-01\n"},
       {"data/before.csv", "date,x\n" + monthly("", 1500, 48)},
       {"data/after.csv", "date,x\n" + monthly("", 19998, 48)},
       {"data/cells.csv",
@@ -1260,6 +1279,44 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "model and becomes a leap-year prior adjustment (no ADJUST statement "
        "asked for one)",
        {}},
+      // Under the log the leap year of TD becomes a prior adjustment, which
+      // the pseudo-additive decomposition cannot take: the message names
+      // the regressors written, not an ADJUST statement nobody wrote.
+      {"the leap year of TD under the log with PSEUDOADD",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " regression predefined=(td); arima model=((0,1,1)(0,1,1));"
+       " x11 mode=pseudoadd; run;",
+       "", "", kExitByGroup,
+       "The trading day TD of the series x includes the leap year. Under the "
+       "log the leap year leaves the model and becomes a leap-year prior "
+       "adjustment (no ADJUST statement asked for one), and the "
+       "pseudo-additive decomposition (X11 MODE=PSEUDOADD) cannot use",
+       {}, nullptr, nullptr, "A length-of-period prior adjustment"},
+      {"the leap year of TD1COEF under the log with PSEUDOADD",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " regression predefined=(td1coef); arima model=((0,1,1)(0,1,1));"
+       " x11 mode=pseudoadd; run;",
+       "", "", kExitByGroup,
+       "Use TD1NOLPYEAR in place of TD1COEF, or X11 MODE=MULT or MODE=LOGADD",
+       {}, nullptr, nullptr, "A length-of-period prior adjustment"},
+      // A data set without _NAME_ gives no event, and the log says why
+      // before the events it would have held are found missing.
+      {"INEVENT= without _NAME_",
+       "proc x12 data=ex.noisy date=date inevent=ex.notevents; var x;"
+       " transform function=log; event strike;"
+       " arima model=((0,1,1)(0,1,1)); x11; run;",
+       "", "", kExitOk,
+       "The data set EX.NOTEVENTS has no variable _NAME_, which names the "
+       "event of each row of an event data set, so it is not an event data "
+       "set",
+       {}},
+      {"EVENTDS without _NAME_",
+       "options eventds=(ex.notevents);"
+       " proc x12 data=ex.noisy date=date; var x;"
+       " transform function=log; event strike;"
+       " arima model=((0,1,1)(0,1,1)); x11; run;",
+       "", "", kExitOk,
+       "The data set EX.NOTEVENTS has no variable _NAME_", {}},
       {"a Ljung critical value over one observation",
        ljung.c_str(), "", "", kExitByGroup,
        "for ALPHA=0.05 over 1 observation of the outlier span of the series "
@@ -1578,6 +1635,24 @@ TEST_F(Hostile, DatesAndCells) {
        {},
        "out/st.csv",
        "Start,CHAR,,\"JAN1650\""},
+      {"monthly dates through February 4000",
+       "proc x12 data=ex.y4000 date=date outstat=res.st; var x; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "End,CHAR,,\"DEC4002\""},
+      {"monthly dates on the last day through February 4000",
+       "proc x12 data=ex.end4000 date=date outstat=res.st; var x; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Start,CHAR,,\"JAN3999\""},
       {"dates before the calendar",
        "proc x12 data=ex.before date=date outstat=res.old; var x; run;",
        "",
