@@ -131,7 +131,17 @@ int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
   if (!days || n < 1 || !std::isfinite(t[0]) || !std::isfinite(t[n - 1]) ||
       (std::fabs(t[0]) < 86400 && std::fabs(t[n - 1]) < 86400))
     return zintinf(t, n, found, nullptr);
-  const double shift = kCycle * std::round((t[0] + t[n - 1]) / 2 / kCycle);
+  const double cycles = std::round((t[0] + t[n - 1]) / 2 / kCycle);
+  // A cycle that holds 29 February of a year divisible by 4000, which the
+  // calendar lacks, is a day short: the shift is counted from the first
+  // date to the one of its month and day 400 years a cycle away, so that
+  // the dates keep their months and days (and lose their weekdays only
+  // then).
+  double shift = kCycle * cycles;
+  if (double y = 0, m = 0, d = 0; dtymd(&y, &m, &d, t[0]) == 1) {
+    const double target = ymddt(y - 400 * cycles, m, d);
+    if (std::isfinite(target)) shift = t[0] - target;
+  }
   std::vector<double> moved(t, t + n);
   for (double& v : moved)
     if (std::isfinite(v)) v -= shift;
@@ -548,7 +558,7 @@ bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
         // characters, and the message must say what the data hold.
         char name[64] = {};
         int length = static_cast<int>(sizeof name);
-        if (zinttxt(name, &length, &inferred) != 0) length = 0;
+        if (zintshow(name, &length, &inferred) != 0) length = 0;
         xmsput(session, kCatX12, 16, {msgArg::chars(length, name)});
       }
       return false;

@@ -140,6 +140,29 @@ std::vector<std::pair<std::string, std::string>> commonData() {
          }
          return rows;
        }()},
+      // Every other month from January, and half-years from January 9999.
+      {"data/bimonth.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 48; ++k)
+           rows += zov::testing::monthDate(1990, 1 + 2 * k) + "," +
+                   noisyValue(k) + "\n";
+         return rows;
+       }()},
+      {"data/half9999.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 24; ++k)
+           rows += zov::testing::monthDate(9999, 1 + 6 * k) + "," +
+                   noisyValue(k) + "\n";
+         return rows;
+       }()},
+      // Six years of quarters with a zero in the second quarter of 1961.
+      {"data/qzero.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 24; ++k)
+           rows += zov::testing::monthDate(1960, 1 + 3 * k) + "," +
+                   (k == 5 ? std::string("0") : noisyValue(k)) + "\n";
+         return rows;
+       }()},
       // An event data set whose event names are not in _NAME_.
       {"data/notevents.csv", "name,_STARTDATE_\nstrike,1992-07-01\n"},
       {"data/before.csv", "date,x\n" + monthly("", 1500, 48)},
@@ -1653,6 +1676,19 @@ TEST_F(Hostile, DatesAndCells) {
        {},
        "out/st.csv",
        "Start,CHAR,,\"JAN3999\""},
+      // Interval names and quarters in messages as a user writes them.
+      {"every other month",
+       "proc x12 data=ex.bimonth date=date; var x; run;", "", "",
+       kExitByGroup, "INTERVAL=MONTH2 is not supported", {}, nullptr,
+       nullptr, "MONTH2."},
+      {"half-years from January 9999",
+       "proc x12 data=ex.half9999 date=date; var x; run;", "", "",
+       kExitByGroup, "INTERVAL=SEMIYEAR is not supported", {}, nullptr,
+       nullptr, "SEMIYEAR."},
+      {"a quarter of a zero under the log",
+       "proc x12 data=ex.qzero date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); run;",
+       "", "", kExitByGroup, "(0, at 1961Q2) is zero or negative", {}},
       {"dates before the calendar",
        "proc x12 data=ex.before date=date outstat=res.old; var x; run;",
        "",
