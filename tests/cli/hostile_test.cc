@@ -163,6 +163,21 @@ std::vector<std::pair<std::string, std::string>> commonData() {
                    (k == 5 ? std::string("0") : noisyValue(k)) + "\n";
          return rows;
        }()},
+      // A header field of 200,000 digits.
+      {"data/hugename.csv",
+       "date," + std::string(200000, '1') + "\n1990-01-01,5\n"},
+      // Two stored models of x, told apart by _MODEL_.
+      {"data/twomodels.csv", [] {
+         std::string rows =
+             "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+             "_DSVAR_,_FACTOR_,_LAG_,_EST_\n";
+         for (const char* m : {"M1", "M2"})
+           rows += std::string("x,") + m + ",ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,\n"
+                   "x," + m + ",ARIMA,FORECAST,SEASONAL,DIF,x,,1,\n"
+                   "x," + m + ",ARIMA,FORECAST,NONSEASONAL,MA,x,1,1,0.4\n"
+                   "x," + m + ",ARIMA,FORECAST,SEASONAL,MA,x,2,1,0.5\n";
+         return rows;
+       }()},
       // An event data set whose event names are not in _NAME_.
       {"data/notevents.csv", "name,_STARTDATE_\nstrike,1992-07-01\n"},
       {"data/before.csv", "date,x\n" + monthly("", 1500, 48)},
@@ -1340,6 +1355,12 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        " arima model=((0,1,1)(0,1,1)); x11; run;",
        "", "", kExitOk,
        "The data set EX.NOTEVENTS has no variable _NAME_", {}},
+      {"several stored models without PICKMDL",
+       "proc x12 data=ex.noisy date=date mdlinfoin=ex.twomodels; var x;"
+       " estimate; x11; run;",
+       "", "", kExitOk,
+       "Several stored models exist for the series x and no PICKMDL "
+       "statement is given", {}},
       {"a Ljung critical value over one observation",
        ljung.c_str(), "", "", kExitByGroup,
        "for ALPHA=0.05 over 1 observation of the outlier span of the series "
@@ -1689,6 +1710,13 @@ TEST_F(Hostile, DatesAndCells) {
        "proc x12 data=ex.qzero date=date; var x; transform function=log;"
        " arima model=((0,1,1)(0,1,1)); run;",
        "", "", kExitByGroup, "(0, at 1961Q2) is zero or negative", {}},
+      // A cell quoted by a message is cut, with its length said.
+      {"a header field of 200,000 digits",
+       "proc x12 data=ex.hugename date=date; var x; run;", "", "",
+       kExitData,
+       "1111111111... (200000 characters)\" is not a valid variable name",
+       {}, nullptr, nullptr,
+       "11111111111111111111111111111111111111111111111111111111111111111"},
       {"dates before the calendar",
        "proc x12 data=ex.before date=date outstat=res.old; var x; run;",
        "",
