@@ -311,6 +311,12 @@ static int run(int argc, char** argv) {
       return kExitCannotWrite;
     }
   }
+  // The listing is written as each step (or BY group) ends, and the report
+  // at the end of the run: both files are emptied now, so that a run ended
+  // by a signal leaves the listing of what ended before it, and no file of
+  // an earlier run that could be taken for this one's.
+  for (const std::string* path : {&args.listing, &args.html})
+    if (!path->empty()) std::ofstream(*path, std::ios::trunc);
 
   zov::host::report::settings output;
   output.listingPath = args.listing;
