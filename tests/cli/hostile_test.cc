@@ -163,6 +163,16 @@ std::vector<std::pair<std::string, std::string>> commonData() {
                    (k == 5 ? std::string("0") : noisyValue(k)) + "\n";
          return rows;
        }()},
+      // Monthly dates on the 1st and the 15th by turns.
+      {"data/mixeddays.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 48; ++k) {
+           std::string date = zov::testing::monthDate(1990, k + 1);
+           if (k % 2 == 1) date.replace(8, 2, "15");
+           rows += date + "," + noisyValue(k) + "\n";
+         }
+         return rows;
+       }()},
       // A header field of 200,000 digits.
       {"data/hugename.csv",
        "date," + std::string(200000, '1') + "\n1990-01-01,5\n"},
@@ -1710,6 +1720,11 @@ TEST_F(Hostile, DatesAndCells) {
        "proc x12 data=ex.qzero date=date; var x; transform function=log;"
        " arima model=((0,1,1)(0,1,1)); run;",
        "", "", kExitByGroup, "(0, at 1961Q2) is zero or negative", {}},
+      // The guide: every date of the column is the same day of its period.
+      {"monthly dates on the 1st and the 15th by turns",
+       "proc x12 data=ex.mixeddays date=date interval=month; var x; x11; run;",
+       "", "", kExitByGroup,
+       "The interval of the time ID variable date cannot be determined", {}},
       // A cell quoted by a message is cut, with its length said.
       {"a header field of 200,000 digits",
        "proc x12 data=ex.hugename date=date; var x; run;", "", "",
