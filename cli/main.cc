@@ -231,6 +231,29 @@ static void sayLogLost(const std::string& log, int why) {
     std::fprintf(stderr, "zov: cannot write %s\n", lost.c_str());
 }
 
+// The listing and the report are written after the steps: a file that
+// cannot be written is reported before any step runs.  The listing is
+// written as each step (or BY group) ends, and the report at the end of the
+// run: both files are emptied now, so that a run ended by a signal leaves
+// the listing of what ended before it, and no file of an earlier run that
+// could be taken for this one's.
+static bool outputFilesReady(const arguments& args) {
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"listing", args.listing},
+        {"report", args.html}}) {
+    if (path.empty()) continue;
+    const std::string why = unwritable(path);
+    if (!why.empty()) {
+      std::fprintf(stderr, "zov: cannot write the %s file %s: %s\n", option,
+                   path.c_str(), why.c_str());
+      return false;
+    }
+  }
+  for (const std::string* path : {&args.listing, &args.html})
+    if (!path->empty()) std::ofstream(*path, std::ios::trunc);
+  return true;
+}
+
 static int run(int argc, char** argv) {
   arguments args;
   std::string error;
@@ -298,19 +321,7 @@ static int run(int argc, char** argv) {
     return kExitNoInput;
   }
   std::fclose(program);
-  // The listing and the report are written after the steps: a file that
-  // cannot be written is reported before any step runs.
-  for (const auto& [option, path] :
-       {std::pair<const char*, const std::string&>{"listing", args.listing},
-        {"report", args.html}}) {
-    if (path.empty()) continue;
-    const std::string why = unwritable(path);
-    if (!why.empty()) {
-      std::fprintf(stderr, "zov: cannot write the %s file %s: %s\n", option,
-                   path.c_str(), why.c_str());
-      return kExitCannotWrite;
-    }
-  }
+  if (!outputFilesReady(args)) return kExitCannotWrite;
 
   zov::host::report::settings output;
   output.listingPath = args.listing;

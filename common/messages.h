@@ -354,6 +354,8 @@ inline constexpr int kDatekeyRowsNotRead = 9003;
 inline constexpr int kSelectedAgain = 9004;
 // Rows of an EVENTDS data set that are not DATEKEY rows
 inline constexpr int kEventdsRowsNotRead = 9005;
+// An INEVENT= or EVENTDS data set without the _NAME_ column
+inline constexpr int kNotAnEventDataSet = 9020;
 }  // namespace event
 
 // Catalogue 208.

@@ -303,10 +303,10 @@ bool candidateRegressors(x12MainStructure& state) {
 namespace {
 
 // 6. Candidate models: a list of them, or PICKMDL without one.
-bool setCandidates(groupPools& pools, seriesSpans& spans, stepContext& step,
-                   bool& modelSet) {
+bool setCandidates(groupPools& pools, const outputLabels& labels,
+                   seriesSpans& spans, stepContext& step, bool& modelSet) {
   if (pools.candidateCount > 1 && !step.pickmdlGiven && !step.onceMessages[1]) {
-    message637(2699);
+    message637(2699, {labels.seriesName});
     step.onceMessages[1] = 1;
   }
   if (pools.candidateCount > 1 ||
@@ -557,7 +557,7 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
   }
 
   // 6-7. Candidate models and automatic modelling.
-  if (!setCandidates(group, seriesRec, step, modelSet)) return;
+  if (!setCandidates(group, out, seriesRec, step, modelSet)) return;
   if (step.automdlGiven &&
       !setAutomatic(group, regarimaRec, seriesRec, step, args, modelSet))
     return;

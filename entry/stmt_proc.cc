@@ -218,7 +218,7 @@ int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report) {
   char name[64] = {};
   auto intervalName = [&]() -> const char* {
     int length = static_cast<int>(sizeof name);
-    if (zinttxt(name, &length, interval) != 0) return "";
+    if (zintshow(name, &length, interval) != 0) return "";
     return name;
   };
   int status = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/blank_text.h"
+#include "common/messages.h"
 #include "common/parsed_lists.h"
 #include "event/event.h"
 #include "event/internal.h"
@@ -158,7 +159,11 @@ int evdsbind(eventSet* set) {
     int number = 0;
     const int st = xdsvnum(handle, "_NAME_", 6, &number, 0);
     if (st < 0 || number < 1) {
-      // Without _NAME_ the data set gives no events: it is dropped.
+      // Without _NAME_ the data set gives no events: it is dropped, and
+      // the log says so, since every event the step names from it will be
+      // missing.
+      xmsput(currentSession(), kCatEvent, msgno::event::kNotAnEventDataSet,
+             {msgArg::chars(ds->node.fullName.length, ds->node.fullName.text)});
       xdsifree(list);
       ds->list = nullptr;
       xdsclose(handle, 0);

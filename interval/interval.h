@@ -94,6 +94,11 @@ int zintprs(const char* name, int length, intervalDescriptor* d);
 // not fit) or 1001 (null argument).
 int zinttxt(char* buffer, int* length, const intervalDescriptor* d);
 
+// The name of a descriptor as a user writes it, for messages: as zinttxt,
+// without the dot that zinttxt writes after a multiplier when no shift
+// follows (MONTH2, not MONTH2.).
+int zintshow(char* buffer, int* length, const intervalDescriptor* d);
+
 // Descriptor of a bare code.  Returns 0, or 1 for a code with no base name
 // (61, 62, 63, 65 and non-codes; the descriptor is then untouched).
 int zintcod(int code, intervalDescriptor* d);

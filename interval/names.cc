@@ -486,6 +486,13 @@ int zinttxt(char* buffer, int* length, const intervalDescriptor* d) {
   return kIntOk;
 }
 
+int zintshow(char* buffer, int* length, const intervalDescriptor* d) {
+  const int status = zinttxt(buffer, length, d);
+  if (status == kIntOk && *length > 0 && buffer[*length - 1] == '.')
+    buffer[--*length] = 0;
+  return status;
+}
+
 namespace {
 // Codes that zintcod knows a base name for.
 bool hasCodName(int code) {

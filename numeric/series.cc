@@ -111,7 +111,12 @@ int datlbl(seriesDate date, int s, char buffer[kDateLabelRoom]) {
   }
   xfmwrite(value, -(kDateLabelRoom - 1), format, buffer);
   const bool wide = buffer[kDateLabelRoom - 2] != ' ';
-  buffer[wide ? kDateLabelRoom - 1 : 7] = '\0';
+  int end = wide ? kDateLabelRoom - 1 : 7;
+  buffer[end] = '\0';
+  // A quarter ("1949Q1") is a character short of a month ("JAN1949"): the
+  // blank that pads it would show in every message and name it goes into
+  // ("AO1974Q1 is not added", "at 1949Q1)").
+  while (end > 0 && buffer[end - 1] == ' ') buffer[--end] = '\0';
   return 0;
 }
 

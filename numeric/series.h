@@ -85,7 +85,8 @@ int msgunit(const State& st, int number, int unitA, int unitB, int flag) {
 
 // The label of a series date, NUL-terminated: the host format MONYY of the
 // month's first day for s = 12, YYQ of the quarter's first day otherwise.
-// It is padded to 7 characters ("1960Q1 "); a longer label is kept whole.
+// It takes at most 7 characters ("JAN1960", "1960Q1", without the blank a
+// format of width 7 would pad it with); a longer label is kept whole.
 int datlbl(seriesDate date, int s, char buffer[kDateLabelRoom]);
 
 }  // namespace zov

@@ -936,7 +936,7 @@ int userSeasonalHeld(const regressionLists& regression,
 
 // 20.-22. The exact likelihood, the working copies and the
 // pseudo-additive restrictions.
-void likelihoodAndCopies(groupLayout& groupLayout,
+void likelihoodAndCopies(groupLayout& groupLayout, const outputLabels& labels,
                          const regressionLists& regression,
                          seriesContext& series, std::int32_t& ok) {
   const int n = series.seriesObsCount;
@@ -992,6 +992,15 @@ void likelihoodAndCopies(groupLayout& groupLayout,
                           userSeasonalHeld(regression, series) > 0);
     if (removed) {
       msg(959);
+      ok = 0;
+    } else if (series.priorAdjKind >= 2 && series.leapYearFromTd != 0) {
+      // No ADJUST statement asked for this prior adjustment: the leap year
+      // of the trading-day regressors left the model for it under the log.
+      bool single = false;
+      for (int i = 1; i <= regression.regressorCount; ++i)
+        single = single || regression.regressorLabelCodes[i] == 545;
+      msg(9080, {nameOf(labels), single ? "TD1COEF" : "TD",
+                 single ? "TD1NOLPYEAR" : "TDNOLPYEAR"});
       ok = 0;
     } else if (series.priorAdjKind >= 2) {
       msg(961);
@@ -1082,7 +1091,7 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   effectsBeforeX11(regarima, seriesRec, fitted);
 
   // 20.-22. Exact likelihood, working copies, pseudo-additive restrictions.
-  likelihoodAndCopies(groupRec, regarima, seriesRec, ok);
+  likelihoodAndCopies(groupRec, out, regarima, seriesRec, ok);
 
   // 23. End.
   seriesRec.priorAdjFlag = seriesRec.priorAdjApplied > 0 ? 1 : 0;

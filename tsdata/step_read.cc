@@ -120,7 +120,8 @@ bool periodFits(const groupLayout& s, int p) {
 // seconds (dates after 2196 or before 1723): such days are moved by whole
 // 400-year Gregorian cycles (146,097 days, also whole weeks) into that
 // range, which changes no month, quarter or weekday, and the interval is
-// inferred on them.
+// inferred on them (by whole 400-year steps of the year where the dates
+// pass a year divisible by 4000, whose February is a day short).
 int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
               int n, intervalDescriptor* found) {
   constexpr double kCycle = 146097;
@@ -130,11 +131,56 @@ int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
   if (!days || n < 1 || !std::isfinite(t[0]) || !std::isfinite(t[n - 1]) ||
       (std::fabs(t[0]) < 86400 && std::fabs(t[n - 1]) < 86400))
     return zintinf(t, n, found, nullptr);
-  const double shift = kCycle * std::round((t[0] + t[n - 1]) / 2 / kCycle);
+  const double cycles = std::round((t[0] + t[n - 1]) / 2 / kCycle);
+  // A cycle that holds 29 February of a year divisible by 4000, which the
+  // calendar lacks, is a day short: the shift is counted from the first
+  // date to the one of its month and day 400 years a cycle away, so that
+  // the dates keep their months and days (and lose their weekdays only
+  // then).
+  double shift = kCycle * cycles;
+  if (double y = 0, m = 0, d = 0; dtymd(&y, &m, &d, t[0]) == 1) {
+    const double target = ymddt(y - 400 * cycles, m, d);
+    if (std::isfinite(target)) shift = t[0] - target;
+  }
   std::vector<double> moved(t, t + n);
   for (double& v : moved)
     if (std::isfinite(v)) v -= shift;
-  return zintinf(moved.data(), n, found, nullptr);
+  const int status = zintinf(moved.data(), n, found, nullptr);
+  if (status == 0) return status;
+  // The calendar has no 29 February in a year divisible by 4000, so the 400
+  // years that hold one are a day short of a cycle and the dates after it
+  // move to another day of their month.  Such dates are moved instead by
+  // whole centuries of years, keeping their month and day, into years that
+  // are leap years exactly where theirs are; the inference then sees the
+  // months and quarters (and the ends of months) they are in.
+  double y0 = 0, y1 = 0, m = 0, d = 0;
+  if (dtymd(&y0, &m, &d, t[0]) != 1 || dtymd(&y1, &m, &d, t[n - 1]) != 1 ||
+      std::floor(y1 / 4000) == std::floor((y0 - 1) / 4000))
+    return status;
+  // Years whose days stay inside the range the inference reads as days.
+  constexpr double kLow = 1724, kHigh = 2195;
+  double years = -1;
+  for (double c = 100 * std::ceil((y1 - kHigh) / 100); y0 - c >= kLow;
+       c += 100) {
+    bool same = true;
+    for (long long y = static_cast<long long>(y0); y <= y1 && same; ++y)
+      same = isLeapYear(y) == isLeapYear(y - static_cast<long long>(c));
+    if (same) {
+      years = c;
+      break;
+    }
+  }
+  if (years < 0) return status;
+  for (int i = 0; i < n; ++i) {
+    double y = 0;
+    if (!std::isfinite(t[i]) || dtymd(&y, &m, &d, t[i]) != 1) return status;
+    moved[i] = ymddt(y - years, m, d);
+    if (!std::isfinite(moved[i])) return status;
+  }
+  intervalDescriptor byYears;
+  if (zintinf(moved.data(), n, &byYears, nullptr) != 0) return status;
+  *found = byYears;
+  return 0;
 }
 
 }  // namespace
@@ -512,7 +558,7 @@ bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
         // characters, and the message must say what the data hold.
         char name[64] = {};
         int length = static_cast<int>(sizeof name);
-        if (zinttxt(name, &length, &inferred) != 0) length = 0;
+        if (zintshow(name, &length, &inferred) != 0) length = 0;
         xmsput(session, kCatX12, 16, {msgArg::chars(length, name)});
       }
       return false;

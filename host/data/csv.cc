@@ -293,10 +293,16 @@ bool isDateKind(cellKind k) {
 
 // A header cell as the messages show it: a NUL byte, which would end the
 // text where the message is formatted, is shown as <NUL>.
+// A cell as a message quotes it: a NUL shown as <NUL>, and a cell longer
+// than a log line can carry cut after its first characters, with a mark
+// that gives its length.
 std::string shownCell(const std::string& text) {
+  constexpr std::size_t kShown = 64;
   std::string out;
-  for (char c : text)
-    out += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i)
+    out += text[i] == '\0' ? std::string("<NUL>") : std::string(1, text[i]);
+  if (text.size() > kShown)
+    out += "... (" + std::to_string(text.size()) + " characters)";
   return out;
 }
 
@@ -309,7 +315,7 @@ bool readHeader(const std::vector<cell>& fields, csvTable* t,
   // mark is a comma, or tabs) reads as one field per line.
   if (fields.size() == 1 &&
       fields[0].text.find_first_of(";\t") != std::string::npos) {
-    *error = {csvProblem::otherSeparator, 1, 1, fields[0].text};
+    *error = {csvProblem::otherSeparator, 1, 1, shownCell(fields[0].text)};
     return false;
   }
   std::set<std::string> seen;
@@ -436,12 +442,12 @@ bool scanCsv(csvInput& input, csvTable* table,
       seenKinds& s = kinds[k];
       if (kind == cellKind::outOfCalendar) {
         *error = {csvProblem::outOfCalendar, line, static_cast<int>(k) + 1,
-                  fields[k].text};
+                  shownCell(fields[k].text)};
         return false;
       }
       if (kind == cellKind::badNumber) {
         *error = {csvProblem::badNumber, line, static_cast<int>(k) + 1,
-                  fields[k].text};
+                  shownCell(fields[k].text)};
         return false;
       }
       if (kind == cellKind::nonFinite && t.notes.size() < 20)
@@ -450,7 +456,7 @@ bool scanCsv(csvInput& input, csvTable* table,
       if (kind == cellKind::text) {
         if (textCells[k].size() < 4)
           textCells[k].push_back(
-              {line, static_cast<int>(k) + 1, fields[k].text});
+              {line, static_cast<int>(k) + 1, shownCell(fields[k].text)});
       } else if (kind != cellKind::missing && kind != cellKind::nonFinite) {
         ++numberCells[k];
       }

@@ -123,6 +123,73 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/empty.csv", ""},
       {"data/far.csv", "date,x\n" + monthly("", 2300, 48)},
       {"data/early.csv", "date,x\n" + monthly("", 1650, 48)},
+      // Months that pass February 4000, which has no 29th: on the first of
+      // each month, and on the last day of each.
+      {"data/y4000.csv", "date,x\n" + monthly("", 3999, 48)},
+      {"data/end4000.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 48; ++k) {
+           const int y = 3999 + k / 12, m = k % 12 + 1;
+           const bool leap = y % 4 == 0 && y % 100 != 0 && y % 4000 != 0;
+           const int last[] = {31, leap ? 29 : 28, 31, 30, 31, 30,
+                               31, 31, 30, 31, 30, 31};
+           char date[16];
+           std::snprintf(date, sizeof date, "%04d-%02d-%02d", y, m,
+                         last[m - 1]);
+           rows += std::string(date) + "," + std::to_string(100 + k) + "\n";
+         }
+         return rows;
+       }()},
+      // Every other month from January, and half-years from January 9999.
+      {"data/bimonth.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 48; ++k)
+           rows += zov::testing::monthDate(1990, 1 + 2 * k) + "," +
+                   noisyValue(k) + "\n";
+         return rows;
+       }()},
+      {"data/half9999.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 24; ++k)
+           rows += zov::testing::monthDate(9999, 1 + 6 * k) + "," +
+                   noisyValue(k) + "\n";
+         return rows;
+       }()},
+      // Six years of quarters with a zero in the second quarter of 1961.
+      {"data/qzero.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 24; ++k)
+           rows += zov::testing::monthDate(1960, 1 + 3 * k) + "," +
+                   (k == 5 ? std::string("0") : noisyValue(k)) + "\n";
+         return rows;
+       }()},
+      // Monthly dates on the 1st and the 15th by turns.
+      {"data/mixeddays.csv", "date,x\n" + [] {
+         std::string rows;
+         for (int k = 0; k < 48; ++k) {
+           std::string date = zov::testing::monthDate(1990, k + 1);
+           if (k % 2 == 1) date.replace(8, 2, "15");
+           rows += date + "," + noisyValue(k) + "\n";
+         }
+         return rows;
+       }()},
+      // A header field of 200,000 digits.
+      {"data/hugename.csv",
+       "date," + std::string(200000, '1') + "\n1990-01-01,5\n"},
+      // Two stored models of x, told apart by _MODEL_.
+      {"data/twomodels.csv", [] {
+         std::string rows =
+             "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+             "_DSVAR_,_FACTOR_,_LAG_,_EST_\n";
+         for (const char* m : {"M1", "M2"})
+           rows += std::string("x,") + m + ",ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,\n"
+                   "x," + m + ",ARIMA,FORECAST,SEASONAL,DIF,x,,1,\n"
+                   "x," + m + ",ARIMA,FORECAST,NONSEASONAL,MA,x,1,1,0.4\n"
+                   "x," + m + ",ARIMA,FORECAST,SEASONAL,MA,x,2,1,0.5\n";
+         return rows;
+       }()},
+      // An event data set whose event names are not in _NAME_.
+      {"data/notevents.csv", "name,_STARTDATE_\nstrike,1992-07-01\n"},
       {"data/before.csv", "date,x\n" + monthly("", 1500, 48)},
       {"data/after.csv", "date,x\n" + monthly("", 19998, 48)},
       {"data/cells.csv",
@@ -1260,6 +1327,50 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "model and becomes a leap-year prior adjustment (no ADJUST statement "
        "asked for one)",
        {}},
+      // Under the log the leap year of TD becomes a prior adjustment, which
+      // the pseudo-additive decomposition cannot take: the message names
+      // the regressors written, not an ADJUST statement nobody wrote.
+      {"the leap year of TD under the log with PSEUDOADD",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " regression predefined=(td); arima model=((0,1,1)(0,1,1));"
+       " x11 mode=pseudoadd; run;",
+       "", "", kExitByGroup,
+       "The trading day TD of the series x includes the leap year. Under the "
+       "log the leap year leaves the model and becomes a leap-year prior "
+       "adjustment (no ADJUST statement asked for one), and the "
+       "pseudo-additive decomposition (X11 MODE=PSEUDOADD) cannot use",
+       {}, nullptr, nullptr, "A length-of-period prior adjustment"},
+      {"the leap year of TD1COEF under the log with PSEUDOADD",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " regression predefined=(td1coef); arima model=((0,1,1)(0,1,1));"
+       " x11 mode=pseudoadd; run;",
+       "", "", kExitByGroup,
+       "Use TD1NOLPYEAR in place of TD1COEF, or X11 MODE=MULT or MODE=LOGADD",
+       {}, nullptr, nullptr, "A length-of-period prior adjustment"},
+      // A data set without _NAME_ gives no event, and the log says why
+      // before the events it would have held are found missing.
+      {"INEVENT= without _NAME_",
+       "proc x12 data=ex.noisy date=date inevent=ex.notevents; var x;"
+       " transform function=log; event strike;"
+       " arima model=((0,1,1)(0,1,1)); x11; run;",
+       "", "", kExitOk,
+       "The data set EX.NOTEVENTS has no variable _NAME_, which names the "
+       "event of each row of an event data set, so it is not an event data "
+       "set",
+       {}},
+      {"EVENTDS without _NAME_",
+       "options eventds=(ex.notevents);"
+       " proc x12 data=ex.noisy date=date; var x;"
+       " transform function=log; event strike;"
+       " arima model=((0,1,1)(0,1,1)); x11; run;",
+       "", "", kExitOk,
+       "The data set EX.NOTEVENTS has no variable _NAME_", {}},
+      {"several stored models without PICKMDL",
+       "proc x12 data=ex.noisy date=date mdlinfoin=ex.twomodels; var x;"
+       " estimate; x11; run;",
+       "", "", kExitOk,
+       "Several stored models exist for the series x and no PICKMDL "
+       "statement is given", {}},
       {"a Ljung critical value over one observation",
        ljung.c_str(), "", "", kExitByGroup,
        "for ALPHA=0.05 over 1 observation of the outlier span of the series "
@@ -1578,6 +1689,49 @@ TEST_F(Hostile, DatesAndCells) {
        {},
        "out/st.csv",
        "Start,CHAR,,\"JAN1650\""},
+      {"monthly dates through February 4000",
+       "proc x12 data=ex.y4000 date=date outstat=res.st; var x; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "End,CHAR,,\"DEC4002\""},
+      {"monthly dates on the last day through February 4000",
+       "proc x12 data=ex.end4000 date=date outstat=res.st; var x; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Start,CHAR,,\"JAN3999\""},
+      // Interval names and quarters in messages as a user writes them.
+      {"every other month",
+       "proc x12 data=ex.bimonth date=date; var x; run;", "", "",
+       kExitByGroup, "INTERVAL=MONTH2 is not supported", {}, nullptr,
+       nullptr, "MONTH2."},
+      {"half-years from January 9999",
+       "proc x12 data=ex.half9999 date=date; var x; run;", "", "",
+       kExitByGroup, "INTERVAL=SEMIYEAR is not supported", {}, nullptr,
+       nullptr, "SEMIYEAR."},
+      {"a quarter of a zero under the log",
+       "proc x12 data=ex.qzero date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); run;",
+       "", "", kExitByGroup, "(0, at 1961Q2) is zero or negative", {}},
+      // The guide: every date of the column is the same day of its period.
+      {"monthly dates on the 1st and the 15th by turns",
+       "proc x12 data=ex.mixeddays date=date interval=month; var x; x11; run;",
+       "", "", kExitByGroup,
+       "The interval of the time ID variable date cannot be determined", {}},
+      // A cell quoted by a message is cut, with its length said.
+      {"a header field of 200,000 digits",
+       "proc x12 data=ex.hugename date=date; var x; run;", "", "",
+       kExitData,
+       "1111111111... (200000 characters)\" is not a valid variable name",
+       {}, nullptr, nullptr,
+       "11111111111111111111111111111111111111111111111111111111111111111"},
       {"dates before the calendar",
        "proc x12 data=ex.before date=date outstat=res.old; var x; run;",
        "",

@@ -323,6 +323,61 @@ TEST_F(GuideRuns, QAndQ2FromTableF3) {
   }
 }
 
+// RSF and RSF3 as the guide's rows say: the F of a one-way analysis of
+// variance, between the periods of the year, of the changes of D11 over
+// three months (one quarter), over the span and over its last three years;
+// the same under an additive and a multiplicative decomposition.
+TEST_F(GuideRuns, ResidualSeasonalityFromTheChangesOfD11) {
+  struct Case {
+    const char* name;
+    const char* data;
+    const char* var;
+    const char* statements;
+    int period;
+  } const cases[] = {
+      {"rsfmult", "airline", "passengers", "x11;", 12},
+      {"rsfadd", "airline", "passengers", "x11 mode=add;", 12},
+      {"rsfqtr", "ukgas", "gas", "x11;", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    ASSERT_EQ(runStep(name, c.data, c.var, "outstat=res." + name + "_stat",
+                      std::string(c.statements) + " output out=res." + name +
+                          "_out d11;"),
+              0)
+        << log_;
+    const table out = read(name + "_out");
+    std::vector<double> d11;
+    for (std::size_t i = 1; i < out.size(); ++i)
+      d11.push_back(std::stod(out[i].at(1)));
+    const int lag = c.period / 4;
+    // The F of the changes from position `from` (0-based) to the end; the
+    // series starts at the first period of a year.
+    auto f = [&](std::size_t from) {
+      std::vector<double> sum(c.period), count(c.period);
+      std::vector<std::pair<int, double>> x;
+      for (std::size_t t = std::max<std::size_t>(from, lag); t < d11.size();
+           ++t)
+        x.push_back({static_cast<int>(t % c.period), d11[t] - d11[t - lag]});
+      double mean = 0;
+      for (const auto& [k, v] : x) sum[k] += v, count[k] += 1, mean += v;
+      mean /= static_cast<double>(x.size());
+      double between = 0, within = 0;
+      for (int k = 0; k < c.period; ++k)
+        between += count[k] * std::pow(sum[k] / count[k] - mean, 2);
+      for (const auto& [k, v] : x) within += std::pow(v - sum[k] / count[k], 2);
+      const double df1 = c.period - 1;
+      const double df2 = static_cast<double>(x.size()) - c.period;
+      return between / df1 / (within / df2);
+    };
+    const auto st = stats(name + "_stat");
+    EXPECT_NEAR(std::stod(st.at("RSF")) / f(0), 1, 1e-6);
+    EXPECT_NEAR(std::stod(st.at("RSF3")) / f(d11.size() - 3 * c.period), 1,
+                1e-6);
+  }
+}
+
 // ---- the X-11 mode
 // -----------------------------------------------------------
 

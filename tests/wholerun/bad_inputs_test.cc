@@ -330,7 +330,7 @@ TEST(BadInputs, TimeIdsAtAnotherIntervalAreNamed) {
     long long step;
     const char* says;
   } const cases[] = {
-      {3 * 3600, "recorded at interval HOUR3., which"},
+      {3 * 3600, "recorded at interval HOUR3, which"},
       {12345, "recorded at interval SECOND12345.8461, which"},
       // 19 characters: past the 16 a shorter buffer held.
       {123457, "recorded at interval SECOND123457.102925, which"},
@@ -370,8 +370,8 @@ TEST(BadInputs, MultiplesOfAMonthAreNotMonthly) {
     const char* says;
   } const cases[] = {
       {"data=d.dated date=date interval=month",
-       "recorded at interval MONTH2., which is not the interval of the step"},
-      {"data=d.dated date=date", "INTERVAL=MONTH2. is not supported"},
+       "recorded at interval MONTH2, which is not the interval of the step"},
+      {"data=d.dated date=date", "INTERVAL=MONTH2 is not supported"},
       {"data=d.dated date=date seasons=12",
        "do not have the seasonal period 12 that the step gives"},
   };

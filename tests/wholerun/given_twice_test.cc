@@ -263,7 +263,7 @@ TEST(GivenTwice, RefusedWithWhatWasGiven) {
        "found ) where at least one value in the DIFF= list was expected"},
       // An interval name longer than 16 characters is named whole.
       {" interval=dtsemimonth12345 start=jan1949", "x11;", 1,
-       "INTERVAL=DTSEMIMONTH12345. is not supported"},
+       "INTERVAL=DTSEMIMONTH12345 is not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);

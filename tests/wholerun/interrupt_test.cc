@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,6 +301,38 @@ TEST_F(Interrupts, TerminationSignalsEndTheRunWithALastLogLine) {
     for (const auto& e :
          std::filesystem::recursive_directory_iterator(temporary()))
       ADD_FAILURE() << e.path();
+  }
+}
+
+// A run ended by a signal leaves the listing of the steps that ended before
+// it, and nothing of an earlier run's listing; a run whose only step was
+// running leaves an empty one.
+TEST_F(Interrupts, TerminationLeavesTheListingOfTheEndedSteps) {
+  run_.writeSeries("first", 12, seasonalWalk(kMonths, 12, 7));
+  const std::string earlier = "the listing of an earlier run\n";
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "a step before" : "one step");
+    const std::string program = run_.program(
+        std::string(before ? "proc x12 data=d.first date=date; var y; x11;"
+                             " run;\n"
+                           : "") +
+        "proc x13 data=d.groups date=date;\n by g;\n var y;\n"
+        " transform function=log; arima model=((0,1,1)(0,1,1));\n"
+        " x11;\nrun;\n");
+    std::ofstream(listing()) << earlier;
+    runningCommand zov(program, listing(), temporary());
+    ASSERT_TRUE(zov.started());
+    ASSERT_TRUE(zov.waitFor(kAccepted)) << zov.log();
+    zov.signal(SIGTERM);
+    EXPECT_EQ(zov.finish(), -1) << zov.log();
+    EXPECT_NE(zov.log().find("the listing holds the steps and BY groups that "
+                             "ended before the signal"),
+              std::string::npos)
+        << zov.log();
+    const std::string listed = zov::testing::readFile(listing());
+    EXPECT_EQ(listed.find(earlier), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("The X12 Procedure") != std::string::npos, before)
+        << listed;
   }
 }
 
