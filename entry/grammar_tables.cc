@@ -458,7 +458,7 @@ constexpr option kProcOptions[] = {
      .valueOptional = true,
      .choices = kPlots,
      .prefix = kPlotsOnly,
-     .joins = true}};
+     .repeat = repeatRule::join}};
 
 // ---------------------------------------------------------------------------
 // INPUT, USERDEFINED: their lists land in the PROC node (VAR, BY and ID:
@@ -1089,7 +1089,8 @@ constexpr option kRegressionOptions[] = {
      .slot = opt::regression::itemsSlot,
      .slot2 = opt::regression::parametersSlot,
      .endSlot = opt::regression::itemEndsSlot,
-     .choices = kPredefined}};
+     .choices = kPredefined,
+     .repeat = repeatRule::add}};
 // After "/": B= starting values of the PREDEFINED= regressors (with their F
 // flags and list ends).
 constexpr option kRegressionSlash[] = {
@@ -1105,7 +1106,8 @@ constexpr option kRegressionUserVar[] = {{.names = "USERVAR",
                                           .kind = valueKind::variables,
                                           .slot = opt::proc::userVariablesSlot,
                                           .variables = varNumeric,
-                                          .semantic = semVariable}};
+                                          .semantic = semVariable,
+                                          .repeat = repeatRule::add}};
 
 constexpr choice kAdjustItems[] = {{.names = "LOM|LOQ", .value = 2},
                                    {.names = "LPYEAR", .value = 3}};
@@ -1113,7 +1115,8 @@ constexpr option kAdjustOptions[] = {{.names = "PREDEFINED",
                                       .kind = valueKind::items,
                                       .bit = opt::adjust::predefined,
                                       .slot = opt::adjust::itemsSlot,
-                                      .choices = kAdjustItems}};
+                                      .choices = kAdjustItems,
+                                      .repeat = repeatRule::add}};
 
 // EVENT names or _ALL_; after "/" per-name user types, values and F flags.
 constexpr choice kEventWords[] = {
