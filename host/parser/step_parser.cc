@@ -568,7 +568,19 @@ bool stepParser::parseOption(const grammar::option& opt, cursor& c,
       std::erase_if(*values,
                     [&](const auto& v) { return v.first.starts_with(inner); });
   }
+  // A data set that a later value of the option in the statement replaces
+  // is not opened: a data set that is not there, or one read beside the
+  // series, must not act for a value the user replaced.
+  replacedLater_ = false;
+  if (opt.kind == valueKind::dataSet &&
+      opt.repeat == grammar::repeatRule::replace)
+    for (std::size_t i = c.at + 1; i + 1 < c.tokens.size(); ++i)
+      if (c.tokens[i].isName() && spelled(opt.names, c.tokens[i].text) &&
+          c.tokens[i + 1].is('=') && !c.tokens[i - 1].is('='))
+        replacedLater_ = true;
+  const bool replaced = replacedLater_;
   if (!parseValue(opt, c, node, false)) return false;
+  replacedLater_ = false;
   noteValue(opt, c, from);
   if (opt.bit >= 0) {
     // A keyword given again in one statement adds nothing: say so.
@@ -584,8 +596,9 @@ bool stepParser::parseOption(const grammar::option& opt, cursor& c,
     if (s == nullptr) return false;
     appendNumber(node, opt.endSlot, s->given() ? s->count() : 0);
   }
-  for (const auto& a : opt.actions)
-    if (!runAction(a, node)) return false;
+  if (!replaced)
+    for (const auto& a : opt.actions)
+      if (!runAction(a, node)) return false;
   return instance_.parseStatus == 0;
 }
 
@@ -841,6 +854,7 @@ bool stepParser::parseDataSetName(const grammar::option& opt, cursor& c,
   state_.line = t->line;
   state_.column = t->column;
   env_.dataSetOption(name + "= of the " + statementName_ + " statement");
+  if (replacedLater_) return true;
   if (opt.actions.empty()) {
     semanticRecord r{semOpenDataSet, 1, {opt.slot}};
     return callSemantic(r, node, opt.slot);

@@ -200,6 +200,9 @@ class stepParser {
   statementNode* last_ = nullptr;
   std::string statementName_;  // for messages
   std::string subList_;  // the option whose (...) list is being read
+  // The data-set option being read is given again later in the statement:
+  // its data set is not opened.
+  bool replacedLater_ = false;
   // The choice options given so far in the statement being parsed.
   std::set<const grammar::option*> givenOptions_;
   // The counts of the slots of each number list given so far in the
