@@ -475,7 +475,8 @@ struct option {
   std::span<const action> actions = {};    // after the value is parsed
   dataSetMode mode = dsInput;              // dataSet
   // One value for the step even in a statement whose repetition adds (the
-  // OUT= of OUTPUT): a later statement's value replaces it.
+  // OUT= of OUTPUT, REGRESSION EASTERMEANS=): a later statement's value
+  // replaces it, with the WARNING of a repeat.
   bool once = false;
   variableKind variables = varAny;         // variables
   std::int16_t semantic = 0;  // nameList: 77 (else the standard routine);
