@@ -582,14 +582,13 @@ bool stepParser::parseOption(const grammar::option& opt, cursor& c,
   if (!parseValue(opt, c, node, false)) return false;
   replacedLater_ = false;
   noteValue(opt, c, from);
-  if (opt.bit >= 0) {
-    // A keyword given again in one statement adds nothing: say so.
-    if (opt.kind == valueKind::flag && node.bit(opt.bit))
-      env_.message(kCatParser, 90,
-                   {canonical(opt.names).c_str(), statementName_.c_str(),
-                    c.tokens.empty() ? 0 : c.tokens[from - 1].line});
-    node.setBit(opt.bit);
-  }
+  // A keyword given again in one statement adds nothing: say so, whether
+  // it sets a bit of its own (D11), several (D8B) or a value (YEARSEAS).
+  if (opt.kind == valueKind::flag && !givenOptions_.insert(&opt).second)
+    env_.message(kCatParser, 90,
+                 {canonical(opt.names).c_str(), statementName_.c_str(),
+                  c.tokens.empty() ? 0 : c.tokens[from - 1].line});
+  if (opt.bit >= 0) node.setBit(opt.bit);
   if (!apply(opt.does, node)) return false;
   if (opt.endSlot >= 0 && opt.slot >= 0) {
     optionSlot* s = slotOf(node, opt.slot);

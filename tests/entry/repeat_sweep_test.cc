@@ -11,7 +11,9 @@
 //    values join or add runs as the one list of both;
 //  - given in two statements of its kind (where a later statement replaces
 //    an earlier one), likewise;
-//  - given at its documented default: the run equals the run without it.
+//  - given at its documented default: the run equals the run without it;
+//  - where the guide's row says the option is not used ("does not use
+//    it"), given any value: the run equals the run without it.
 // "The run" is the exit status, the listing and every data set written
 // (OUT=, OUTSTAT=, MDLINFOOUT=, the event data sets).
 //
@@ -260,9 +262,7 @@ const base kBases[] = {
      "transform function=log; arima model=((0,1,1)(0,1,1)); x11;", "estimate",
      ""},
     {"X12", "AUTOMDL", "transform function=log; x11;", "automdl", ""},
-    {"X12", "PICKMDL", "", "", "",
-     "its candidate models come from a file of its own; "
-     "tests/wholerun/pickmdl_candidates_test.cc runs it"},
+    {"X12", "PICKMDL", "transform function=log; x11;", "pickmdl", ""},
     {"X12", "IDENTIFY", "transform function=log;", "identify", ""},
     {"X12", "CHECK", kModel, "check", ""},
     {"X12", "OUTLIER", kModel, "outlier", ""},
@@ -319,6 +319,7 @@ struct sweepCase {
   std::string grammar;
   program given, used;
   std::string says;  // in the log of `given`; empty: nothing asked
+  bool unused = false;  // an option the guide says is not used
 };
 
 struct outcome {
@@ -384,6 +385,42 @@ outcome run(const std::string& grammar, const program& p,
 }
 
 // ---------------------------------------------------------------------------
+// The options the guide documents as unused: the rows of the statement's
+// section of docs/guide/statements.md that say "does not use it".
+
+std::set<std::string> documentedUnused(const std::string& grammar,
+                                       const std::string& statementName) {
+  std::set<std::string> out;
+  const std::string page =
+      readFile(fs::path(ZOV_SOURCE_DIR) / "docs/guide/statements.md");
+  std::size_t at = 0;
+  std::string procedure;
+  bool inSection = false;
+  while (at < page.size()) {
+    std::size_t end = page.find('\n', at);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = page.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("## PROC ", 0) == 0) {
+      procedure = line.substr(8, line.find(' ', 8) - 8);
+      inSection = false;
+    } else if (line.rfind("### ", 0) == 0) {
+      const std::string heading = line.substr(4);
+      inSection = procedure == grammar &&
+                  (heading == statementName ||
+                   heading.rfind(statementName + " |", 0) == 0);
+    } else if (inSection && line.rfind("| `", 0) == 0 &&
+               line.find("does not use it") != std::string::npos) {
+      const std::size_t close = line.find('`', 3);
+      std::string name = line.substr(3, close - 3);
+      if (!name.empty() && name.back() == '=') name.pop_back();
+      out.insert(name);
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
 // The cases.
 
 const base* baseOf(const std::string& grammar, const statement& st) {
@@ -431,6 +468,8 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
       }
       if (b->why != nullptr) continue;
       const bool isProc = st.procedure;
+      const std::set<std::string> unused = documentedUnused(
+          std::string(g.name) == "X12" ? "X12" : g.name, stName);
       for (int part = 0; part < 2; ++part) {
         for (const option& o : part == 0 ? st.options : st.slashOptions) {
           const std::string name = canonicalName(o.names);
@@ -471,7 +510,8 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
           auto add = [&](const std::string& what, program given, program used,
                          std::string says) {
             cases.push_back({where + " " + what, g.name, std::move(given),
-                             std::move(used), std::move(says)});
+                             std::move(used), std::move(says),
+                             what.rfind("documented as unused", 0) == 0});
           };
           auto laterSays = [&](const std::string& later) {
             if (o.kind == valueKind::text) return std::string("is given more than once");
@@ -488,7 +528,7 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
             if (o.kind == valueKind::flag) {
               add("twice " + in, withOptions({"", ""}, statements),
                   withOptions({""}, 1),
-                  statements == 1 && o.bit >= 0
+                  statements == 1
                       ? "is given more than once in the " + stName +
                             " statement"
                       : "");
@@ -511,6 +551,13 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
                                                : "");
             }
           }
+          // An option the guide says is not used: any value runs as none.
+          if (unused.count(name) != 0) {
+            add("documented as unused: " + v.longer,
+                withOptions({v.longer}, 1), withOptions({}, 1), "");
+            add("documented as unused: " + v.shorter,
+                withOptions({v.shorter}, 1), withOptions({}, 1), "");
+          }
           // POWER=1 names no transformation, as FUNCTION=NONE does: its
           // stored model keeps that row, so that a model read back keeps
           // the additive X-11 mode the guide gives for it.
@@ -529,13 +576,15 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
   return cases;
 }
 
-// Every case, four runs at a time (the whole sweep takes seconds).
-TEST(RepeatSweep, EveryStatementGivenTwiceAndAtItsDefault) {
+// The cases of one kind, four runs at a time (the whole sweep takes
+// seconds).
+void sweep(bool unusedCases) {
   std::vector<std::string> problems;
   const std::vector<sweepCase> cases = makeCases(problems);
   for (const auto& p : problems) ADD_FAILURE() << p;
   std::vector<const sweepCase*> chosen;
-  for (const auto& c : cases) chosen.push_back(&c);
+  for (const auto& c : cases)
+    if (c.unused == unusedCases) chosen.push_back(&c);
   ASSERT_FALSE(chosen.empty());
   const std::string data = airlineWithRegressors();
   std::vector<std::string> failures(chosen.size());
@@ -573,6 +622,10 @@ TEST(RepeatSweep, EveryStatementGivenTwiceAndAtItsDefault) {
   std::printf("repeat sweep: %zu cases run, %d failed\n", chosen.size(),
               failed);
 }
+
+TEST(RepeatSweep, EveryStatementGivenTwiceAndAtItsDefault) { sweep(false); }
+
+TEST(RepeatSweep, OptionsDocumentedAsUnusedChangeNothing) { sweep(true); }
 
 // The bases themselves run: a sweep inside a program that fails compares
 // failures.
