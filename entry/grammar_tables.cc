@@ -614,16 +614,16 @@ constexpr choice kFunction[] = {
     {.names = "LOGISTIC", .does = {bit(opt::transform::functionLogistic)}},
     {.names = "AUTO", .does = {bit(opt::transform::functionAuto)}}};
 // POWER=: a Box-Cox power (kMaxBoxCoxPower).
-constexpr option kTransformOptions[] = {{.names = "POWER",
-                                         .kind = valueKind::number,
-                                         .bit = opt::transform::power,
-                                         .slot = opt::transform::powerSlot,
-                                         .values = from(-kMaxBoxCoxPower,
-                                                        kMaxBoxCoxPower),
+constexpr option kTransformOptions[] = {
+    {.names = "POWER",
+     .kind = valueKind::number,
+     .bit = opt::transform::power,
+     .slot = opt::transform::powerSlot,
+     .values = from(-kMaxBoxCoxPower, kMaxBoxCoxPower),
      .byDefault = "1"},
-                                        {.names = "FUNCTION|TYPE",
-                                         .kind = valueKind::choice,
-                                         .choices = kFunction}};
+    {.names = "FUNCTION|TYPE",
+     .kind = valueKind::choice,
+     .choices = kFunction}};
 
 // LEAD= and BACKCAST=: as many values as the series arrays hold beyond the
 // series at either end.
@@ -871,17 +871,17 @@ constexpr option kPickmdlOptions[] = {{.names = "MDLVAR",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::methodSlot,
                                        .choices = kPickMethod,
-     .byDefault = "FIRST"},
+                                       .byDefault = "FIRST"},
                                       {.names = "IDREG",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::idRegSlot,
                                        .choices = kIdReg,
-     .byDefault = "FIRST"},
+                                       .byDefault = "FIRST"},
                                       {.names = "OUTOFSAMPLE",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::outOfSampleSlot,
                                        .choices = kYesNo,
-     .byDefault = "NO"},
+                                       .byDefault = "NO"},
                                       // A sum of MA coefficients.
                                       {.names = "OVERDIFF",
                                        .kind = valueKind::number,
@@ -904,7 +904,7 @@ constexpr option kPickmdlOptions[] = {{.names = "MDLVAR",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::arimaMissSlot,
                                        .choices = kArimaMiss,
-     .byDefault = "ZERO"}};
+                                       .byDefault = "ZERO"}};
 
 // Autocorrelation lags: at least one; a 32-bit count (the autocorrelations
 // stop at one lag short of the series' length).
@@ -1114,7 +1114,8 @@ constexpr option kRegressionOptions[] = {
      .kind = valueKind::choice,
      .slot = opt::regression::easterMeansSlot,
      .choices = kEasterMeans,
-     .once = true},
+     .once = true,
+     .byDefault = "YR500"},
     {.names = "PREDEFINED",
      .kind = valueKind::items,
      .bit = opt::regression::predefined,

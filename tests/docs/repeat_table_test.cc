@@ -83,11 +83,11 @@ std::string repeatTable() {
         later = "adds: what each statement gives is used" +
                 (later.empty() ? std::string() : "; " + later);
       else
-        later = "each option it gives replaces the earlier statement's, as "
-                "in one statement";
-      out += std::string("| ") + g.procedure + " | " +
-             canonicalName(st.names) + " | " +
-             (replaced.empty() ? "none" : replaced) + " | " +
+        later =
+            "each option it gives replaces the earlier statement's, as "
+            "in one statement";
+      out += std::string("| ") + g.procedure + " | " + canonicalName(st.names) +
+             " | " + (replaced.empty() ? "none" : replaced) + " | " +
              (joined.empty() ? "none" : joined) + " | " + later + " |\n";
     }
   return out;

@@ -132,8 +132,8 @@ struct samples {
 samples samplesOf(const option& o) {
   samples s;
   auto keyword = [&](std::size_t k) {
-    return upper(canonicalName(o.choices[std::min(k, o.choices.size() - 1)]
-                                   .names));
+    return upper(
+        canonicalName(o.choices[std::min(k, o.choices.size() - 1)].names));
   };
   switch (o.kind) {
     case valueKind::flag:
@@ -214,7 +214,8 @@ samples samplesOf(const option& o) {
         if (v.none || sub.kind == valueKind::flag) continue;
         if (full.size() > 1) full += " ";
         full += canonicalName(sub.names) + "=" + v.longer;
-        if (part.size() == 1) part += canonicalName(sub.names) + "=" + v.shorter;
+        if (part.size() == 1)
+          part += canonicalName(sub.names) + "=" + v.shorter;
       }
       s.longer = full + ")";
       s.shorter = part + ")";
@@ -238,16 +239,18 @@ constexpr const char* kModel =
 
 struct base {
   const char* grammar;
-  const char* statement;  // canonical name; "+USERVAR" for that form
-  const char* before;     // statements before the one swept
-  const char* head;       // the statement up to its options
-  const char* slashHead;  // the statement up to its options after "/"
+  const char* statement;      // canonical name; "+USERVAR" for that form
+  const char* before;         // statements before the one swept
+  const char* head;           // the statement up to its options
+  const char* slashHead;      // the statement up to its options after "/"
   const char* why = nullptr;  // not swept: why
 };
 
 const base kBases[] = {
-    {"X12", "X12", "transform function=log; arima model=((0,1,1)(0,1,1)); "
-                   "estimate; x11;", "", ""},
+    {"X12", "X12",
+     "transform function=log; arima model=((0,1,1)(0,1,1)); "
+     "estimate; x11;",
+     "", ""},
     {"X12", "INPUT", kModel, "", "input x1 /"},
     {"X12", "X11", "", "x11", ""},
     {"X12", "TRANSFORM",
@@ -266,7 +269,11 @@ const base kBases[] = {
     {"X12", "IDENTIFY", "transform function=log;", "identify", ""},
     {"X12", "CHECK", kModel, "check", ""},
     {"X12", "OUTLIER", kModel, "outlier", ""},
-    {"X12", "REGRESSION", kModel, "regression", "regression predefined=td /"},
+    // An Easter regressor beside, for EASTERMEANS=.
+    {"X12", "REGRESSION",
+     "transform function=log; arima model=((0,1,1)(0,1,1)); estimate; "
+     "regression predefined=easter(8);",
+     "regression", "regression predefined=td /"},
     {"X12", "REGRESSION+USERVAR", kModel, "regression",
      "regression uservar=(x1) /"},
     {"X12", "ADJUST", "transform function=log; x11;", "adjust", ""},
@@ -318,7 +325,7 @@ struct sweepCase {
   std::string name;
   std::string grammar;
   program given, used;
-  std::string says;  // in the log of `given`; empty: nothing asked
+  std::string says;     // in the log of `given`; empty: nothing asked
   bool unused = false;  // an option the guide says is not used
 };
 
@@ -355,25 +362,26 @@ std::string command() {
 
 outcome run(const std::string& grammar, const program& p,
             const std::string& tag, const std::string& data) {
-  const fs::path folder = fs::temp_directory_path() /
-                          ("zov-sweep-" + std::to_string(::getpid()) + "-" + tag);
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("zov-sweep-" + std::to_string(::getpid()) + "-" + tag);
   fs::remove_all(folder);
   fs::create_directories(folder / "out");
   std::ofstream(folder / "airx.csv") << data;
   std::string text = "libname d \"" + folder.string() + "\"; libname o \"" +
                      (folder / "out").string() + "\";\n";
   if (grammar == "X12")
-    text += "proc x12 data=d.airx date=date" + p.proc + ";\n var passengers;\n " +
-            p.body + "\nrun;\n";
+    text += "proc x12 data=d.airx date=date" + p.proc +
+            ";\n var passengers;\n " + p.body + "\nrun;\n";
   else
     text += "proc " + upper(grammar) + " data=d.airx" + p.proc + ";\n " +
             p.body + "\nrun;\n";
   std::ofstream(folder / "p.zov") << text;
   outcome o;
-  o.status = runCommand(command() + " " + (folder / "p.zov").string() +
-                            " --listing " + (folder / "p.lst").string() +
-                            " 2>&1",
-                        o.log);
+  o.status =
+      runCommand(command() + " " + (folder / "p.zov").string() + " --listing " +
+                     (folder / "p.lst").string() + " 2>&1",
+                 o.log);
   o.listing = readFile(folder / "p.lst");
   std::set<fs::path> files;
   for (const auto& e : fs::directory_iterator(folder / "out"))
@@ -406,9 +414,9 @@ std::set<std::string> documentedUnused(const std::string& grammar,
       inSection = false;
     } else if (line.rfind("### ", 0) == 0) {
       const std::string heading = line.substr(4);
-      inSection = procedure == grammar &&
-                  (heading == statementName ||
-                   heading.rfind(statementName + " |", 0) == 0);
+      inSection =
+          procedure == grammar && (heading == statementName ||
+                                   heading.rfind(statementName + " |", 0) == 0);
     } else if (inSection && line.rfind("| `", 0) == 0 &&
                line.find("does not use it") != std::string::npos) {
       const std::size_t close = line.find('`', 3);
@@ -490,7 +498,8 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
             p.proc = extra;
             p.body = b->before;
             auto opt = [&](const std::string& value) {
-              return " " + name + (o.kind == valueKind::flag ? "" : "=" + value);
+              return " " + name +
+                     (o.kind == valueKind::flag ? "" : "=" + value);
             };
             if (isProc) {
               for (const auto& e : each) p.proc += opt(e);
@@ -504,9 +513,9 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
             p.body += closing(g.name, stName);
             return p;
           };
-          const std::string where =
-              std::string(g.name) + " " + stName + " " + (part ? "/ " : "") +
-              name + (o.kind == valueKind::flag ? "" : "=");
+          const std::string where = std::string(g.name) + " " + stName + " " +
+                                    (part ? "/ " : "") + name +
+                                    (o.kind == valueKind::flag ? "" : "=");
           auto add = [&](const std::string& what, program given, program used,
                          std::string says) {
             cases.push_back({where + " " + what, g.name, std::move(given),
@@ -514,7 +523,8 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
                              what.rfind("documented as unused", 0) == 0});
           };
           auto laterSays = [&](const std::string& later) {
-            if (o.kind == valueKind::text) return std::string("is given more than once");
+            if (o.kind == valueKind::text)
+              return std::string("is given more than once");
             return "The later value, " + later + ", is used";
           };
           // Twice in one statement, then in two statements.
@@ -528,10 +538,9 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
             if (o.kind == valueKind::flag) {
               add("twice " + in, withOptions({"", ""}, statements),
                   withOptions({""}, 1),
-                  statements == 1
-                      ? "is given more than once in the " + stName +
-                            " statement"
-                      : "");
+                  statements == 1 ? "is given more than once in the " + stName +
+                                        " statement"
+                                  : "");
               continue;
             }
             if (o.repeat == repeatRule::replace ||
@@ -553,8 +562,8 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
           }
           // An option the guide says is not used: any value runs as none.
           if (unused.count(name) != 0) {
-            add("documented as unused: " + v.longer,
-                withOptions({v.longer}, 1), withOptions({}, 1), "");
+            add("documented as unused: " + v.longer, withOptions({v.longer}, 1),
+                withOptions({}, 1), "");
             add("documented as unused: " + v.shorter,
                 withOptions({v.shorter}, 1), withOptions({}, 1), "");
           }
@@ -564,8 +573,9 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
           if (!o.byDefault.empty()) {
             program used = withOptions({}, 1);
             if (stName == "TRANSFORM" && name == "POWER")
-              used = withOptions({"NONE"}, 1), used.body.replace(
-                  used.body.find("POWER=NONE"), 10, "FUNCTION=NONE");
+              used = withOptions({"NONE"}, 1),
+              used.body.replace(used.body.find("POWER=NONE"), 10,
+                                "FUNCTION=NONE");
             add("at its default " + std::string(o.byDefault),
                 withOptions({std::string(o.byDefault)}, 1), used, "");
           }
@@ -592,8 +602,10 @@ void sweep(bool unusedCases) {
   auto worker = [&]() {
     for (std::size_t i = next++; i < chosen.size(); i = next++) {
       const sweepCase& c = *chosen[i];
-      const outcome given = run(c.grammar, c.given, std::to_string(i) + "g", data);
-      const outcome used = run(c.grammar, c.used, std::to_string(i) + "u", data);
+      const outcome given =
+          run(c.grammar, c.given, std::to_string(i) + "g", data);
+      const outcome used =
+          run(c.grammar, c.used, std::to_string(i) + "u", data);
       std::string why;
       if (given.status != used.status)
         why += " exit " + std::to_string(given.status) + " against " +
