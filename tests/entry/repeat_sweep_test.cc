@@ -476,14 +476,14 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
       }
       if (b->why != nullptr) continue;
       const bool isProc = st.procedure;
-      const std::set<std::string> unused = documentedUnused(
-          std::string(g.name) == "X12" ? "X12" : g.name, stName);
+      const std::set<std::string> unused = documentedUnused(g.name, stName);
       for (int part = 0; part < 2; ++part) {
         for (const option& o : part == 0 ? st.options : st.slashOptions) {
           const std::string name = canonicalName(o.names);
           const samples v = samplesOf(o);
           if (v.none) continue;
-          // The statement with the options `opts`, in its base program.
+          // The option given with each value of `each`, in one statement
+          // or in one statement per value, inside the base program.
           std::string head = part == 0 ? b->head : b->slashHead;
           if (stName == "OUTPUT" && name == "OUT") head = "output d11";
           auto withOptions = [&](const std::vector<std::string>& each,
@@ -607,6 +607,13 @@ void sweep(bool unusedCases) {
       const outcome used =
           run(c.grammar, c.used, std::to_string(i) + "u", data);
       std::string why;
+      // A status zov never gives (a crash, a sanitizer's report) is a
+      // failure even when both runs end with it.
+      for (const outcome* o : {&given, &used})
+        if (!(o->status >= 0 && o->status <= 7) && o->status != 64 &&
+            o->status != 66 && o->status != 69 && o->status != 73)
+          why +=
+              " exit " + std::to_string(o->status) + ", which zov never gives;";
       if (given.status != used.status)
         why += " exit " + std::to_string(given.status) + " against " +
                std::to_string(used.status) + ";";
