@@ -239,11 +239,13 @@ constexpr const char* kModel =
 
 struct base {
   const char* grammar;
-  const char* statement;      // canonical name; "+USERVAR" for that form
-  const char* before;         // statements before the one swept
-  const char* head;           // the statement up to its options
-  const char* slashHead;      // the statement up to its options after "/"
-  const char* why = nullptr;  // not swept: why
+  const char* statement;         // canonical name; "+USERVAR" for that form
+  const char* before;            // statements before the one swept
+  const char* head;              // the statement up to its options
+  const char* slashHead;         // the statement up to its options after "/"
+  const char* why = nullptr;     // not swept: why
+  const char* prelude = "";      // a step run before (events for INEVENT=)
+  const char* procOptions = "";  // options of the PROC statement
 };
 
 const base kBases[] = {
@@ -277,9 +279,11 @@ const base kBases[] = {
     {"X12", "REGRESSION+USERVAR", kModel, "regression",
      "regression uservar=(x1) /"},
     {"X12", "ADJUST", "transform function=log; x11;", "adjust", ""},
-    {"X12", "EVENT", "", "", "",
-     "its events come from an event data set (INEVENT=); "
-     "tests/wholerun/event_statements_run_test.cc runs it"},
+    {"X12", "EVENT", kModel, "", "event e1 e2 /", nullptr,
+     "proc event data=d.airx; id date interval=month;\n"
+     " eventdef e1 = '01jan1955'd; eventdef e2 = '01jun1957'd / type=ls;\n"
+     " eventdata out=d.ev;\nrun;\n",
+     " inevent=d.ev"},
     {"X12", "OUTPUT", "x11;", "output out=o.t", ""},
     {"X12", "TABLES", "x11;", "tables", ""},
     {"EVENT", "EVENT", "eventdef e = '01jan1955'd;", "", ""},
@@ -316,9 +320,10 @@ const base kBases[] = {
      "datekeygroup g", "datekeygroup g = e f /"},
 };
 
-// A program: the options given in the PROC statement and the statements.
+// A program: a step before it, the options given in the PROC statement
+// and the statements.
 struct program {
-  std::string proc, body;
+  std::string prelude, proc, body;
 };
 
 struct sweepCase {
@@ -369,7 +374,7 @@ outcome run(const std::string& grammar, const program& p,
   fs::create_directories(folder / "out");
   std::ofstream(folder / "airx.csv") << data;
   std::string text = "libname d \"" + folder.string() + "\"; libname o \"" +
-                     (folder / "out").string() + "\";\n";
+                     (folder / "out").string() + "\";\n" + p.prelude;
   if (grammar == "X12")
     text += "proc x12 data=d.airx date=date" + p.proc +
             ";\n var passengers;\n " + p.body + "\nrun;\n";
@@ -495,7 +500,8 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
             if (g.name == std::string("X12") &&
                 !(isProc && name == "MDLINFOOUT"))
               extra += " mdlinfoout=o.mdl";
-            p.proc = extra;
+            p.prelude = b->prelude;
+            p.proc = b->procOptions + extra;
             p.body = b->before;
             auto opt = [&](const std::string& value) {
               return " " + name +
@@ -655,6 +661,8 @@ TEST(RepeatSweep, BaseProgramsRun) {
     if (b.why != nullptr) continue;
     SCOPED_TRACE(std::string(b.grammar) + " " + b.statement);
     program p;
+    p.prelude = b.prelude;
+    p.proc = b.procOptions;
     p.body = std::string(b.before) + " " +
              (b.head[0] != '\0' ? std::string(b.head) + ";" : "") +
              closing(b.grammar, b.statement);
