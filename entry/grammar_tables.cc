@@ -451,14 +451,15 @@ constexpr option kProcOptions[] = {
     {.names = "SPECTRUMSERIES",
      .kind = valueKind::choice,
      .slot = opt::proc::spectrumSeriesSlot,
-     .choices = kSpectrumSeries},
+     .choices = kSpectrumSeries,
+     .byDefault = "B1"},
     {.names = "PLOTS|PLOT",
      .kind = valueKind::choice,
      .many = true,
      .valueOptional = true,
      .choices = kPlots,
      .prefix = kPlotsOnly,
-     .joins = true}};
+     .repeat = repeatRule::join}};
 
 // ---------------------------------------------------------------------------
 // INPUT, USERDEFINED: their lists land in the PROC node (VAR, BY and ID:
@@ -564,7 +565,8 @@ constexpr option kX11Options[] = {
      .kind = valueKind::choice,
      .bit = opt::x11::mode,
      .many = true,
-     .choices = kX11Mode},
+     .choices = kX11Mode,
+     .byDefault = "MULT"},
     {.names = "OUTFCST|OUTFORECAST", .bit = opt::x11::outFcst},
     {.names = "FINAL",
      .kind = valueKind::choice,
@@ -581,7 +583,8 @@ constexpr option kX11Options[] = {
      .listSlot = opt::x11::seasonalMaListSlot,
      .listBit = opt::x11::seasonalMaList,
      .many = true,
-     .choices = kSeasonalMa},
+     .choices = kSeasonalMa,
+     .byDefault = "MSR"},
     // An odd Henderson filter length: 3 (the shortest that smooths) to 101;
     // the reader refuses an even length with 637/42.
     {.names = "TRENDMA",
@@ -592,12 +595,14 @@ constexpr option kX11Options[] = {
     {.names = "SIGMALIM",
      .kind = valueKind::tuple,
      .bit = opt::x11::sigmaLim,
-     .elements = kSigmaLim},
+     .elements = kSigmaLim,
+     .byDefault = "(1.5,2.5)"},
     {.names = "TYPE",
      .kind = valueKind::choice,
      .bit = opt::x11::type,
      .slot = opt::x11::typeSlot,
-     .choices = kX11Type},
+     .choices = kX11Type,
+     .byDefault = "SA"},
     {.names = "CENTERSEASONAL", .bit = opt::x11::centerSeasonal},
     {.names = "KEEPHOLIDAY", .bit = opt::x11::keepHoliday}};
 
@@ -609,15 +614,16 @@ constexpr choice kFunction[] = {
     {.names = "LOGISTIC", .does = {bit(opt::transform::functionLogistic)}},
     {.names = "AUTO", .does = {bit(opt::transform::functionAuto)}}};
 // POWER=: a Box-Cox power (kMaxBoxCoxPower).
-constexpr option kTransformOptions[] = {{.names = "POWER",
-                                         .kind = valueKind::number,
-                                         .bit = opt::transform::power,
-                                         .slot = opt::transform::powerSlot,
-                                         .values = from(-kMaxBoxCoxPower,
-                                                        kMaxBoxCoxPower)},
-                                        {.names = "FUNCTION|TYPE",
-                                         .kind = valueKind::choice,
-                                         .choices = kFunction}};
+constexpr option kTransformOptions[] = {
+    {.names = "POWER",
+     .kind = valueKind::number,
+     .bit = opt::transform::power,
+     .slot = opt::transform::powerSlot,
+     .values = from(-kMaxBoxCoxPower, kMaxBoxCoxPower),
+     .byDefault = "1"},
+    {.names = "FUNCTION|TYPE",
+     .kind = valueKind::choice,
+     .choices = kFunction}};
 
 // LEAD= and BACKCAST=: as many values as the series arrays hold beyond the
 // series at either end.
@@ -651,7 +657,8 @@ constexpr option kForecastOptions[] = {
      .kind = valueKind::integer,
      .bit = opt::forecast::backcast,
      .slot = opt::forecast::backcastSlot,
-     .values = kExtension},
+     .values = kExtension,
+     .byDefault = "0"},
     {.names = "OUT1STEP|OUTONESTEP", .bit = opt::forecast::out1Step},
     {.names = "OUTBKCST|OUTBACKCAST", .bit = opt::forecast::outBkcst},
     {.names = "OUTFCST|OUTFORECAST", .bit = opt::forecast::outFcst},
@@ -660,7 +667,8 @@ constexpr option kForecastOptions[] = {
     {.names = "ALPHA",
      .kind = valueKind::number,
      .slot = opt::forecast::alphaSlot,
-     .values = byReader(between(0, 1))}};
+     .values = byReader(between(0, 1)),
+     .byDefault = "0.05"}};
 
 // ---------------------------------------------------------------------------
 // Model statements.
@@ -719,20 +727,23 @@ constexpr option kEstimateOptions[] = {
      .kind = valueKind::integer,
      .bit = opt::estimate::maxIter,
      .slot = opt::estimate::maxIterSlot,
-     .values = from(1, kLargestInt32)},
+     .values = from(1, kLargestInt32),
+     .byDefault = "1500"},
     // A relative change: 1 or more would take the starting values as
     // converged.
     {.names = "TOL",
      .kind = valueKind::number,
      .bit = opt::estimate::tol,
      .slot = opt::estimate::tolSlot,
-     .values = between(0, 1)},
+     .values = between(0, 1),
+     .byDefault = "0.00001"},
     {.names = "ITPRINT", .bit = opt::estimate::itPrint},
     {.names = "PRINTERR", .bit = opt::estimate::printErr},
     {.names = "EXACT",
      .kind = valueKind::choice,
      .bit = opt::estimate::exact,
-     .choices = kExact}};
+     .choices = kExact,
+     .byDefault = "ARMA"}};
 
 constexpr choice kAutomdlPrint[] = {
     {.names = "NONE", .does = {bit(opt::automdl::printNone)}},
@@ -793,7 +804,8 @@ constexpr option kAutomdlOptions[] = {
     {.names = "MAXORDER",
      .kind = valueKind::tuple,
      .bit = opt::automdl::maxOrder,
-     .elements = kMaxOrder},
+     .elements = kMaxOrder,
+     .byDefault = "(2,1)"},
     {.names = "DIFFORDER",
      .kind = valueKind::tuple,
      .bit = opt::automdl::diffOrder,
@@ -803,39 +815,46 @@ constexpr option kAutomdlOptions[] = {
      .kind = valueKind::number,
      .bit = opt::automdl::ljungBoxLimit,
      .slot = opt::automdl::ljungBoxLimitSlot,
-     .values = between(0, 1)},
+     .values = between(0, 1),
+     .byDefault = "0.95"},
     // The fraction by which the outlier critical value is lowered.
     {.names = "REDUCECV",
      .kind = valueKind::number,
      .bit = opt::automdl::reduceCv,
      .slot = opt::automdl::reduceCvSlot,
-     .values = between(0, 1)},
+     .values = between(0, 1),
+     .byDefault = "0.14286"},
     // A critical t value of the ARMA coefficients.
     {.names = "ARMACV",
      .kind = valueKind::number,
      .bit = opt::automdl::armaCv,
      .slot = opt::automdl::armaCvSlot,
-     .values = above(0)},
+     .values = above(0),
+     .byDefault = "1.0"},
     {.names = "MAXDIFF",
      .kind = valueKind::tuple,
      .bit = opt::automdl::maxDiff,
-     .elements = kMaxDiff},
+     .elements = kMaxDiff,
+     .byDefault = "(2,1)"},
     {.names = "NOINT", .bit = opt::automdl::noInt},
     {.names = "DIFFID",
      .kind = valueKind::choice,
      .bit = opt::automdl::diffId,
      .slot = opt::automdl::diffIdSlot,
-     .choices = kDiffId},
+     .choices = kDiffId,
+     .byDefault = "EXACTFIRST"},
     {.names = "EXACTDIFF",
      .kind = valueKind::choice,
      .bit = opt::automdl::diffId,
      .slot = opt::automdl::diffIdSlot,
-     .choices = kExactDiff},
+     .choices = kExactDiff,
+     .byDefault = "FIRST"},
     {.names = "MAXEXACTFIRST|DIFFIDITER",
      .kind = valueKind::integer,
      .bit = opt::automdl::maxExactFirst,
      .slot = opt::automdl::maxExactFirstSlot,
-     .values = from(1, kLargestInt32)}};
+     .values = from(1, kLargestInt32),
+     .byDefault = "500"}};
 
 constexpr choice kPickMethod[] = {{.names = "BEST", .value = 0},
                                   {.names = "FIRST", .value = 1}};
@@ -851,15 +870,18 @@ constexpr option kPickmdlOptions[] = {{.names = "MDLVAR",
                                       {.names = "METHOD",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::methodSlot,
-                                       .choices = kPickMethod},
+                                       .choices = kPickMethod,
+                                       .byDefault = "FIRST"},
                                       {.names = "IDREG",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::idRegSlot,
-                                       .choices = kIdReg},
+                                       .choices = kIdReg,
+                                       .byDefault = "FIRST"},
                                       {.names = "OUTOFSAMPLE",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::outOfSampleSlot,
-                                       .choices = kYesNo},
+                                       .choices = kYesNo,
+                                       .byDefault = "NO"},
                                       // A sum of MA coefficients.
                                       {.names = "OVERDIFF",
                                        .kind = valueKind::number,
@@ -881,7 +903,8 @@ constexpr option kPickmdlOptions[] = {{.names = "MDLVAR",
                                       {.names = "ARIMAMISS",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::arimaMissSlot,
-                                       .choices = kArimaMiss}};
+                                       .choices = kArimaMiss,
+                                       .byDefault = "ZERO"}};
 
 // Autocorrelation lags: at least one; a 32-bit count (the autocorrelations
 // stop at one lag short of the series' length).
@@ -894,12 +917,14 @@ constexpr option kIdentifyOptions[] = {
      .bit = opt::identify::diff,
      .slot = opt::identify::diffSlot,
      .values = from(0, 2),
+     .byDefault = "(0)",
      .filled = true},
     {.names = "SDIFF",
      .kind = valueKind::numberList,
      .bit = opt::identify::sdiff,
      .slot = opt::identify::sdiffSlot,
      .values = from(0, 1),
+     .byDefault = "(0)",
      .filled = true},
     {.names = "PRINTREG", .bit = opt::identify::printReg},
     {.names = "MAXLAG|NLAGS",
@@ -971,12 +996,14 @@ constexpr option kOutlierOptions[] = {
     {.names = "ALMOST",
      .kind = valueKind::number,
      .slot = opt::outlier::almostSlot,
-     .values = byReader(above(0))},
+     .values = byReader(above(0)),
+     .byDefault = "0.5"},
     {.names = "TYPE",
      .kind = valueKind::choice,
      .bit = opt::outlier::type,
      .many = true,
-     .choices = kOutlierType},
+     .choices = kOutlierType,
+     .byDefault = "(AO LS)"},
     {.names = "TCRATE|TCPARM",
      .kind = valueKind::number,
      .slot = opt::outlier::tcRateSlot,
@@ -984,7 +1011,8 @@ constexpr option kOutlierOptions[] = {
     {.names = "METHOD",
      .kind = valueKind::choice,
      .slot = opt::outlier::methodSlot,
-     .choices = kOutlierMethod},
+     .choices = kOutlierMethod,
+     .byDefault = "ADDONE"},
     // The keyword METHOD= may be left out.
     {.names = "ADDONE",
      .slot = opt::outlier::methodSlot,
@@ -996,16 +1024,19 @@ constexpr option kOutlierOptions[] = {
     {.names = "LSRUN",
      .kind = valueKind::integer,
      .slot = opt::outlier::lsRunSlot,
-     .values = from(0, 5)},
+     .values = from(0, 5),
+     .byDefault = "0"},
     {.names = "SPAN", .kind = valueKind::tuple, .elements = kOutlierSpan},
     {.names = "CVMETHOD|DEFAULTCRITICAL",
      .kind = valueKind::choice,
      .slot = opt::outlier::cvMethodSlot,
-     .choices = kCvMethod},
+     .choices = kCvMethod,
+     .byDefault = "CORRECTED"},
     {.names = "ALPHA|CRITICALALPHA",
      .kind = valueKind::number,
      .slot = opt::outlier::alphaSlot,
-     .values = byReader(above(0, 0.1))}};
+     .values = byReader(above(0, 0.1)),
+     .byDefault = "0.05"}};
 
 // ---------------------------------------------------------------------------
 // REGRESSION, ADJUST, EVENT.
@@ -1083,14 +1114,16 @@ constexpr option kRegressionOptions[] = {
      .kind = valueKind::choice,
      .slot = opt::regression::easterMeansSlot,
      .choices = kEasterMeans,
-     .once = true},
+     .once = true,
+     .byDefault = "YR500"},
     {.names = "PREDEFINED",
      .kind = valueKind::items,
      .bit = opt::regression::predefined,
      .slot = opt::regression::itemsSlot,
      .slot2 = opt::regression::parametersSlot,
      .endSlot = opt::regression::itemEndsSlot,
-     .choices = kPredefined}};
+     .choices = kPredefined,
+     .repeat = repeatRule::add}};
 // After "/": B= starting values of the PREDEFINED= regressors (with their F
 // flags and list ends).
 constexpr option kRegressionSlash[] = {
@@ -1106,7 +1139,8 @@ constexpr option kRegressionUserVar[] = {{.names = "USERVAR",
                                           .kind = valueKind::variables,
                                           .slot = opt::proc::userVariablesSlot,
                                           .variables = varNumeric,
-                                          .semantic = semVariable}};
+                                          .semantic = semVariable,
+                                          .repeat = repeatRule::add}};
 
 constexpr choice kAdjustItems[] = {{.names = "LOM|LOQ", .value = 2},
                                    {.names = "LPYEAR", .value = 3}};
@@ -1114,7 +1148,8 @@ constexpr option kAdjustOptions[] = {{.names = "PREDEFINED",
                                       .kind = valueKind::items,
                                       .bit = opt::adjust::predefined,
                                       .slot = opt::adjust::itemsSlot,
-                                      .choices = kAdjustItems}};
+                                      .choices = kAdjustItems,
+                                      .repeat = repeatRule::add}};
 
 // EVENT names or _ALL_; after "/" per-name user types, values and F flags.
 constexpr choice kEventWords[] = {

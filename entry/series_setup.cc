@@ -14,6 +14,7 @@
 #include "entry/user_regressors.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
+#include "numeric/power.h"
 #include "numeric/series.h"
 #include "regarima/arima_model.h"
 #include "regarima/regression_list.h"
@@ -357,7 +358,13 @@ void setTransformation(storedModelWork& stored, seriesSelections& selections,
     }
   } else if (step.transformGiven) {
     const transformOptions& t = step.transform;
-    if (t.power.given) {
+    // POWER=1 is the identity, the documented default: it runs as no
+    // transformation (FUNCTION=NONE), not as a power whose tables and
+    // forecasts would be printed twice, on a "transformed" scale that is
+    // the series' own.
+    if (t.power.given && dbleq(t.power.value, 1.0)) {
+      transformFunction(selections, {0, 0, 1, 0, 0, 0});
+    } else if (t.power.given) {
       selections.transformCode = codeOf(SeriesTransform::kPower);
       selections.transformPower = t.power.value;
     } else if (t.functionGiven) {

@@ -70,6 +70,10 @@ void x12arstm(stepContext& state, statementNode& node) {
       statementError(state);
       return;
     }
+    // A period of 0 stands for the series' own, as a period left out does:
+    // said, since the model fitted has a period the user did not write.
+    if (node.slot(opt::arima::periodSlot).given() && written == 0)
+      message637(9010);
   }
   if (!arimaPeriodOk(state, r.period)) {
     message637(msgno::kArimaPeriodMismatch, {r.period, state.proc.period});
@@ -110,7 +114,12 @@ void x12amdl(stepContext& state, statementNode& node) {
   state.automdlGiven = 1;
 
   if (node.bit(opt::automdl::print)) {
+    // PRINT= of a later AUTOMDL statement replaces the earlier one whole.
     a.printGiven = 1;
+    a.printNone = a.printGeneral = a.printUnitRootTest = 0;
+    a.printAutoChoice = a.printUnitRootTestMdl = a.printAutoChoiceMdl = 0;
+    a.printBest5Model = a.printFinalChecks = a.printInitChoiceMdl = 0;
+    a.printAutoLjungBox = 0;
     if (node.bit(opt::automdl::printNone)) {
       a.printNone = 1;
       a.printGeneral = 0;
@@ -259,6 +268,10 @@ void x12outl(stepContext& state, statementNode& node) {
   }
   readInt(node, methodSlot, o.method);
   readInt(node, lsRunSlot, o.lsRun);
+  // SPAN= of a later OUTLIER statement replaces the earlier span whole: an
+  // end it leaves out is the series' own, not the earlier statement's.
+  if (node.slot(spanStartSlot).given() || node.slot(spanEndSlot).given())
+    o.spanStart = o.spanEnd = spanEndText{};
   for (int k : {spanStartSlot, spanEndSlot}) {
     const optionSlot& s = node.slot(k);
     if (!s.given()) continue;

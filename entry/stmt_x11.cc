@@ -79,8 +79,11 @@ void x12x11(stepContext& state, statementNode& node) {
     x.forceBoth = node.bit(opt::x11::forceBoth) ? 1 : 0;
   }
   if (node.bit(opt::x11::seasonalMa)) {
+    // SEASONALMA= of a later X11 statement replaces the earlier one whole:
+    // a keyword after a list is the filter of every period.
     x.seasonalMaGiven = 1;
     x.seasonalMaChoice = kSmaMsrOrList;
+    x.seasonalMaCount = 0;
     // The keyword bits S3X1 .. X11DEFAULT follow the filter choices.
     for (int b = opt::x11::seasonalMaS3x1; b <= opt::x11::seasonalMaX11Default;
          ++b) {
@@ -90,9 +93,11 @@ void x12x11(stepContext& state, statementNode& node) {
       }
     }
     if (node.bit(opt::x11::seasonalMaList)) {  // per-period filter codes
+      // The count as given, so that a list longer than the periods is
+      // refused by the period check (637/2602), not cut to twelve.
       const optionSlot& list = node.slot(opt::x11::seasonalMaListSlot);
       const int n = std::min(slotListCount(list), 12);
-      x.seasonalMaCount = n;
+      x.seasonalMaCount = slotListCount(list);
       for (int i = 0; i < n; ++i)
         x.seasonalMaList[i] = truncInt(slotListValue(list, i));
     }

@@ -551,33 +551,79 @@ bool stepParser::parseOption(const grammar::option& opt, cursor& c,
                              statementNode& node) {
   c.next();  // the option keyword
   const std::size_t from = c.at;
-  if (!parseValue(opt, c, node, false)) return false;
-  noteValue(opt, c, from);
-  if (opt.bit >= 0) {
-    // A keyword given again in one statement adds nothing: say so.
-    if (opt.kind == valueKind::flag && node.bit(opt.bit))
-      env_.message(kCatParser, 90,
-                   {canonical(opt.names).c_str(), statementName_.c_str(),
-                    c.tokens.empty() ? 0 : c.tokens[from - 1].line});
-    node.setBit(opt.bit);
+  // A tuple or a sub-option list given again in the statement replaces the
+  // earlier one whole: what the later one leaves out is not kept from the
+  // earlier (MODEL=((0,1,1)(0,1,1)) MODEL=((2,1,0)) has no seasonal part,
+  // SPAN=(JAN1950, DEC1957) SPAN=(JAN1951) runs to the series' end).  The
+  // other kinds clear their earlier value where they write it.
+  if ((opt.kind == valueKind::tuple || opt.kind == valueKind::subOptions) &&
+      opt.repeat == grammar::repeatRule::replace &&
+      !givenOptions_.insert(&opt).second) {
+    clearValue(opt, node);
+    // The values of the earlier sub-option list are not compared with the
+    // later list's: the later list is one value, named whole.
+    const std::string inner =
+        statementName_ + "\n" + canonical(opt.names) + "\n";
+    for (auto* values : {&stepValues_, &statementValues_})
+      std::erase_if(*values,
+                    [&](const auto& v) { return v.first.starts_with(inner); });
   }
+  // A data set that a later value of the option in the statement replaces
+  // is not opened: a data set that is not there, or one read beside the
+  // series, must not act for a value the user replaced.
+  replacedLater_ = false;
+  if (opt.kind == valueKind::dataSet &&
+      opt.repeat == grammar::repeatRule::replace)
+    for (std::size_t i = c.at + 1; i + 1 < c.tokens.size(); ++i)
+      if (c.tokens[i].isName() && spelled(opt.names, c.tokens[i].text) &&
+          c.tokens[i + 1].is('=') && !c.tokens[i - 1].is('='))
+        replacedLater_ = true;
+  const bool replaced = replacedLater_;
+  if (!parseValue(opt, c, node, false)) return false;
+  replacedLater_ = false;
+  noteValue(opt, c, from);
+  // A keyword given again in one statement adds nothing: say so, whether
+  // it sets a bit of its own (D11), several (D8B) or a value (YEARSEAS).
+  if (opt.kind == valueKind::flag && !givenOptions_.insert(&opt).second)
+    env_.message(kCatParser, 90,
+                 {canonical(opt.names).c_str(), statementName_.c_str(),
+                  c.tokens.empty() ? 0 : c.tokens[from - 1].line});
+  if (opt.bit >= 0) node.setBit(opt.bit);
   if (!apply(opt.does, node)) return false;
   if (opt.endSlot >= 0 && opt.slot >= 0) {
     optionSlot* s = slotOf(node, opt.slot);
     if (s == nullptr) return false;
     appendNumber(node, opt.endSlot, s->given() ? s->count() : 0);
   }
-  for (const auto& a : opt.actions)
-    if (!runAction(a, node)) return false;
+  if (!replaced)
+    for (const auto& a : opt.actions)
+      if (!runAction(a, node)) return false;
   return instance_.parseStatus == 0;
+}
+
+void stepParser::clearValue(const grammar::option& opt, statementNode& node) {
+  auto clearSlot = [&node](int k) {
+    if (k >= 0 && k < kMaxOptionSlots) node.options[k] = optionSlot{};
+  };
+  auto clearElements = [&](auto& self,
+                           std::span<const grammar::element> elements) -> void {
+    for (const auto& e : elements) {
+      clearSlot(e.slot);
+      self(self, e.sub);
+    }
+  };
+  clearSlot(opt.slot);
+  clearSlot(opt.slot2);
+  clearElements(clearElements, opt.elements);
+  for (const auto& o : opt.subOptions) clearValue(o, node);
 }
 
 void stepParser::noteValue(const grammar::option& opt, const cursor& c,
                            std::size_t from) {
   // Only values that a later one replaces: a flag has none, the items and
-  // variables add to what was given, and the options of a sub-option list
-  // are noted one by one.  A list of numbers (DIFF=, B=) or of names
-  // (DATE=) given again in one statement replaces the earlier one.
+  // variables add to what was given.  A sub-option list is noted whole, and
+  // its options one by one within it.  A list of numbers (DIFF=, B=) or of
+  // names (DATE=) given again in one statement replaces the earlier one.
   // A keyword that stands for a value of another option (OUTLIER ADDONE
   // for METHOD=ADDONE) shares that option's slot: it is noted as that
   // option's value, so that a repeat says which one is used.
@@ -593,7 +639,6 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
     case valueKind::variables:
     case valueKind::assignment:
     case valueKind::timings:
-    case valueKind::subOptions:
       return;
     default:
       break;
@@ -611,6 +656,8 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
   const std::string key =
       statementName_ + "\n" + subList_ + "\n" +
       (opt.slot >= 0 ? "#" + std::to_string(opt.slot) : name);
+  // Values that add are all used; the readers name what they add twice.
+  if (opt.repeat == grammar::repeatRule::add) return;
   const bool adds = currentEntry_ != nullptr && currentEntry_->adds;
   const int line = c.tokens.empty() ? 0 : c.tokens[from - 1].line;
   std::map<std::string, givenValue>& values =
@@ -626,7 +673,7 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
     return;
   }
   // Requests that join (PLOTS=) are all used: said so, not "replaced".
-  if (opt.joins) {
+  if (opt.repeat == grammar::repeatRule::join) {
     if (it->second.text != text)
       env_.message(
           kCatParser, 91,
@@ -806,6 +853,7 @@ bool stepParser::parseDataSetName(const grammar::option& opt, cursor& c,
   state_.line = t->line;
   state_.column = t->column;
   env_.dataSetOption(name + "= of the " + statementName_ + " statement");
+  if (replacedLater_) return true;
   if (opt.actions.empty()) {
     semanticRecord r{semOpenDataSet, 1, {opt.slot}};
     return callSemantic(r, node, opt.slot);
@@ -1038,7 +1086,19 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
   // An option given again in the statement replaces what it chose before:
   // the last one given wins (MODE=ADD MODE=MULT is MULT).
   // An option whose keywords join (PLOTS=) keeps what it chose before.
-  if (!positional && !opt.joins && !givenOptions_.insert(&opt).second) {
+  // The keyword list goes back to where it stood before the option's first
+  // value in the statement: lists of earlier statements that add (the
+  // USERTYPE= of each INPUT statement) stay.
+  std::int32_t listStart = -1;
+  if (opt.listSlot >= 0) {
+    const optionSlot* list = slotOf(node, opt.listSlot);
+    const std::int32_t now =
+        list != nullptr && list->type == slotNumberList ? list->count() : -1;
+    listStart = listStarts_.try_emplace(&opt, std::array<int, 3>{now, -1, -1})
+                    .first->second[0];
+  }
+  if (!positional && opt.repeat == grammar::repeatRule::replace &&
+      !givenOptions_.insert(&opt).second) {
     auto clear = [&node](const grammar::effects& does) {
       for (const auto& e : does)
         if (e.kind == effectKind::setBit && e.target >= 0 &&
@@ -1052,7 +1112,12 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
     }
     clear({grammar::bit(opt.listBit)});
     if (opt.listSlot >= 0)
-      if (optionSlot* list = slotOf(node, opt.listSlot)) *list = optionSlot{};
+      if (optionSlot* list = slotOf(node, opt.listSlot)) {
+        if (listStart < 0)
+          *list = optionSlot{};
+        else if (list->type == slotNumberList)
+          list->value.count[0] = listStart;
+      }
   }
   auto keyword = [&](std::span<const grammar::choice> choices,
                      const grammar::choice*& out) -> bool {

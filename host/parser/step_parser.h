@@ -138,6 +138,10 @@ class stepParser {
   // which value is used (the later one).  `from` is the cursor position of
   // the option's value.
   void noteValue(const grammar::option& opt, const cursor& c, std::size_t from);
+  // The option's earlier value in the statement, cleared before a later
+  // value replaces it: its slots, the slots of its tuple elements and of
+  // its sub-options.
+  void clearValue(const grammar::option& opt, statementNode& node);
   bool parseValue(const grammar::option& opt, cursor& c, statementNode& node,
                   bool positional);
   bool parseDataSetName(const grammar::option& opt, cursor& c,
@@ -196,6 +200,9 @@ class stepParser {
   statementNode* last_ = nullptr;
   std::string statementName_;  // for messages
   std::string subList_;  // the option whose (...) list is being read
+  // The data-set option being read is given again later in the statement:
+  // its data set is not opened.
+  bool replacedLater_ = false;
   // The choice options given so far in the statement being parsed.
   std::set<const grammar::option*> givenOptions_;
   // The counts of the slots of each number list given so far in the

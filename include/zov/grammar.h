@@ -406,6 +406,22 @@ constexpr bool inRange(const range& r, double v) {
 struct choice;
 struct element;
 
+// What an option given more than once does with its earlier value, in one
+// statement and in a later statement of its kind where the statement does
+// not add (a statement that adds keeps each statement's own values).
+enum class repeatRule : std::uint8_t {
+  // The later value replaces the whole earlier one: nothing of an earlier
+  // tuple, list, keyword set or sub-option list stays (MODEL=((0,1,1)(0,1,1))
+  // MODEL=((2,1,0)) is MODEL=((2,1,0))).  A WARNING names both (129/76).
+  replace,
+  // The later keywords join the earlier ones, as if both were one list
+  // (PLOTS=NONE PLOTS=ALL is PLOTS=(NONE ALL)), with a WARNING (129/91).
+  join,
+  // Each value adds to the earlier ones (the regressors of PREDEFINED=,
+  // the variables of USERVAR=): both are used.
+  add,
+};
+
 // A keyword value of a choice, items, nameList or prefix option.
 struct choice {
   // Spellings separated by '|', the first one canonical: "HISTOGRAM|HIST".
@@ -459,7 +475,8 @@ struct option {
   std::span<const action> actions = {};    // after the value is parsed
   dataSetMode mode = dsInput;              // dataSet
   // One value for the step even in a statement whose repetition adds (the
-  // OUT= of OUTPUT): a later statement's value replaces it.
+  // OUT= of OUTPUT, REGRESSION EASTERMEANS=): a later statement's value
+  // replaces it, with the WARNING of a repeat.
   bool once = false;
   variableKind variables = varAny;         // variables
   std::int16_t semantic = 0;  // nameList: 77 (else the standard routine);
@@ -473,10 +490,14 @@ struct option {
   std::int16_t sizeSlot = -1;
   // number, integer, numberList (each value) and interval (its integer).
   range values = {};
-  // choice: given again, its keywords join those given before, as if both
-  // were one list (PLOTS=NONE PLOTS=ALL is PLOTS=(NONE ALL)), in place of
-  // the later replacing the earlier.
-  bool joins = false;
+  // What a value given again does to the one given before (repeatRule):
+  // the parser clears or keeps the earlier value by it, names the repeat by
+  // it, and the guide's table of repeats is made from it.
+  repeatRule repeat = repeatRule::replace;
+  // The value the option's default stands for, written as a user writes
+  // it; empty where the default is no single value (found from the series,
+  // none, off).  Giving it must run as leaving the option out does.
+  std::string_view byDefault = {};
   // numberList: an empty list "( )" is refused, since it would stand for
   // a value the user did not give.
   bool filled = false;

@@ -111,9 +111,12 @@ TEST_F(parseTest, DataGivenTwiceIsOneInputDataSet) {
   ASSERT_EQ(
       runOne("proc x12 data=t.other data=t.in start=jan2000; var y; run;"), 0)
       << f.logText();
+  // The earlier data set, replaced, is not opened; the repeat is named
+  // with the one used.
   EXPECT_TRUE(
-      f.logContains("DATA= is given more than once; the input data set "
-                    "is T.IN"))
+      f.logContains("DATA= of the X12 statement is given more than once: "
+                    "T.OTHER (line 2), then T.IN (line 2). The later value, "
+                    "T.IN, is used"))
       << f.logText();
   // One input node, described by the later data set, counted once.
   EXPECT_EQ(gSeen.contextDataSets, 1);

@@ -248,6 +248,41 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
             runStep("d", " date=date plots=all", "x11;").graphs);
 }
 
+// A value the statement cannot use as written is refused or named: a list
+// of more seasonal filters than the series has periods is refused, not cut
+// to twelve; a model period of 0 runs as the period left out, and says so.
+TEST(GivenTwice, ValuesNotUsedAsWrittenAreNamed) {
+  const std::string twelve =
+      "s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3";
+  struct Case {
+    std::string statements;
+    int status;
+    const char* says;
+    // The program that runs as this one does (empty: none).
+    std::string sameAs;
+  } const cases[] = {
+      {"x11 mode=mult seasonalma=(" + twelve + " s3x9);", 1,
+       "SEASONALMA= with a list needs one filter per period: 12 filters", ""},
+      {"transform function=log; arima model=((0,1,1)(0,1,1) 0); estimate; "
+       "x11;",
+       0,
+       "MODEL= of the ARIMA statement gives the period 0: the model takes "
+       "the seasonal period of the series",
+       "transform function=log; arima model=((0,1,1)(0,1,1)); estimate; "
+       "x11;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const Outcome o = runStep("v", " date=date", c.statements);
+    EXPECT_EQ(o.status, c.status) << o.log;
+    EXPECT_NE(o.log.find(c.says), std::string::npos) << o.log;
+    if (c.sameAs.empty()) continue;
+    const Outcome same = runStep("w", " date=date", c.sameAs);
+    EXPECT_EQ(o.listing, same.listing);
+    EXPECT_EQ(o.dataSets, same.dataSets);
+  }
+}
+
 // Values that say nothing, or that the message would lose, are refused
 // with what was given.
 TEST(GivenTwice, RefusedWithWhatWasGiven) {

@@ -1,0 +1,674 @@
+// Every option of every statement, given twice or at its default, in whole
+// runs: what runs must be what the WARNING and the guide say is used.  The
+// cases are made from the grammars themselves (their options, value kinds,
+// ranges, keywords, repeat rules and documented defaults), so that an
+// option added to a grammar is swept without anyone listing it here.
+//
+// For each option of each statement:
+//  - given twice in one statement, a longer value then a shorter one and
+//    the other way round: the run equals the run of the later value alone,
+//    and the log names the later value as the one used; an option whose
+//    values join or add runs as the one list of both;
+//  - given in two statements of its kind (where a later statement replaces
+//    an earlier one), likewise;
+//  - given at its documented default: the run equals the run without it;
+//  - where the guide's row says the option is not used ("does not use
+//    it"), given any value: the run equals the run without it.
+// "The run" is the exit status, the listing and every data set written
+// (OUT=, OUTSTAT=, MDLINFOOUT=, the event data sets).
+//
+// ZOV_SWEEP_COMMAND names another zov command to sweep (an older build).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "entry/event_step.h"
+#include "entry/parse.h"
+#include "tests/common/command.h"
+#include "tests/common/files.h"
+#include "zov/grammar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zov::grammar;
+using zov::testing::readFile;
+using zov::testing::runCommand;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(c));
+  return s;
+}
+
+std::string canonicalName(std::string_view names) {
+  return std::string(names.substr(0, names.find('|')));
+}
+
+// ---------------------------------------------------------------------------
+// Values made from the grammar.
+
+// Numbers tried for an option, in order; the first two its range takes are
+// its two sample values.
+constexpr double kIntegers[] = {1, 0, 2, 3, 5, 12};
+constexpr double kNumbers[] = {3.5, 0.5, 4, 0.9, 2.5, 0.05, 0.01};
+
+std::vector<std::string> numbersIn(const range& r, bool integer) {
+  std::vector<std::string> out;
+  for (double v : integer ? std::span<const double>(kIntegers)
+                          : std::span<const double>(kNumbers))
+    if (inRange(r, v)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", v);
+      out.emplace_back(text);
+    }
+  return out;
+}
+
+// Sample k of a list of candidates (the last when there are fewer).
+std::string pick(const std::vector<std::string>& values, std::size_t k) {
+  if (values.empty()) return "";
+  return values[std::min(k, values.size() - 1)];
+}
+
+// A tuple's text: `full` gives every element but a number after a nested
+// list (the period of MODEL=), with the first samples; else only the
+// required elements (or the first, when none is required), with the second.
+std::string tupleText(std::span<const element> elements, bool full) {
+  std::string out = "(";
+  bool anyRequired = false;
+  for (const element& e : elements) anyRequired = anyRequired || !e.optional;
+  bool lastTuple = false, first = true;
+  static const char* const kDates[] = {"JAN1951", "DEC1959"};
+  int index = 0;
+  for (const element& e : elements) {
+    const bool take = full ? !(e.kind != valueKind::tuple && lastTuple)
+                           : (!e.optional || (!anyRequired && first));
+    const int at = index++;
+    if (!take) continue;
+    std::string v;
+    if (e.kind == valueKind::tuple)
+      v = tupleText(e.sub, full);
+    else if (e.kind == valueKind::text8)
+      v = full ? kDates[at % 2] : "JAN1953";
+    else
+      v = pick(numbersIn(e.values, e.kind == valueKind::integer), full ? 0 : 1);
+    if (!first) {
+      if (e.kind == valueKind::tuple && lastTuple)
+        ;
+      else if (lastTuple)
+        out += " ";
+      else
+        out += ",";
+    }
+    out += v;
+    lastTuple = e.kind == valueKind::tuple;
+    first = false;
+  }
+  return out + ")";
+}
+
+// Two values of an option as a user writes them, the first the longer
+// where the kind has lengths; empty when the option takes no value the
+// sweep can give (positional values, data sets read).  `joined` is the one
+// value that stands for both where the option joins or adds.
+struct samples {
+  std::string longer, shorter, joined;
+  bool none = false;
+};
+
+samples samplesOf(const option& o) {
+  samples s;
+  auto keyword = [&](std::size_t k) {
+    return upper(
+        canonicalName(o.choices[std::min(k, o.choices.size() - 1)].names));
+  };
+  switch (o.kind) {
+    case valueKind::flag:
+      return s;
+    case valueKind::number:
+    case valueKind::integer: {
+      const auto v = numbersIn(o.values, o.kind == valueKind::integer);
+      s.longer = pick(v, 0);
+      s.shorter = pick(v, 1);
+      return s;
+    }
+    case valueKind::numberList: {
+      const auto v = numbersIn(o.values, true);
+      s.longer = "(" + pick(v, 0) + "," + pick(v, 1) + ")";
+      s.shorter = "(" + pick(v, 2) + ")";
+      return s;
+    }
+    case valueKind::text8:
+      s.longer = "JAN1949";
+      s.shorter = "FEB1949";
+      return s;
+    case valueKind::name:
+      s.longer = "M1";
+      s.shorter = "M2";
+      return s;
+    case valueKind::text:
+      s.longer = "'A'";
+      s.shorter = "'B'";
+      return s;
+    case valueKind::dataSet:
+      // The input data set of the step is the base program's own.
+      if (canonicalName(o.names) == "DATA") break;
+      // A data set read: one that is not there, and the series' own.
+      s.longer = o.mode == zov::dsOutput ? "O.S1" : "D.NOTHERE";
+      s.shorter = o.mode == zov::dsOutput ? "O.S2" : "D.AIRX";
+      return s;
+    case valueKind::interval:
+      s.longer = "MONTH";
+      s.shorter = "QTR";
+      return s;
+    case valueKind::choice:
+      if (o.many) {
+        s.longer = "(" + keyword(0) + " " + keyword(1) + ")";
+        s.shorter = keyword(2);
+        s.joined = "(" + keyword(0) + " " + keyword(1) + " " + keyword(2) + ")";
+      } else {
+        s.longer = keyword(0);
+        s.shorter = keyword(1);
+        s.joined = "(" + keyword(0) + " " + keyword(1) + ")";
+      }
+      return s;
+    case valueKind::tuple:
+      s.longer = tupleText(o.elements, true);
+      s.shorter = tupleText(o.elements, false);
+      return s;
+    case valueKind::items: {
+      auto item = [&](std::size_t k) {
+        const choice& c = o.choices[std::min(k, o.choices.size() - 1)];
+        std::string t = upper(canonicalName(c.names));
+        if (c.parameters != 0)
+          t += "(" + pick(numbersIn(c.values, true), 0) + ")";
+        return t;
+      };
+      s.longer = "(" + item(0) + ")";
+      s.shorter = "(" + item(1) + ")";
+      s.joined = "(" + item(0) + " " + item(1) + ")";
+      return s;
+    }
+    case valueKind::variables:
+      s.longer = "(X1)";
+      s.shorter = "(X2)";
+      s.joined = "(X1 X2)";
+      return s;
+    case valueKind::subOptions: {
+      std::string full = "(", part = "(";
+      for (const option& sub : o.subOptions) {
+        const samples v = samplesOf(sub);
+        if (v.none || sub.kind == valueKind::flag) continue;
+        if (full.size() > 1) full += " ";
+        full += canonicalName(sub.names) + "=" + v.longer;
+        if (part.size() == 1)
+          part += canonicalName(sub.names) + "=" + v.shorter;
+      }
+      s.longer = full + ")";
+      s.shorter = part + ")";
+      return s;
+    }
+    default:
+      break;
+  }
+  s.none = true;
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// The programs: each statement runs inside a base program that gives it
+// what it needs (a model for the model statements, events for the event
+// statements).  A statement of a grammar without a base here fails the
+// sweep, so that a new statement gets one.
+
+constexpr const char* kModel =
+    "transform function=log; arima model=((0,1,1)(0,1,1)); estimate;";
+
+struct base {
+  const char* grammar;
+  const char* statement;         // canonical name; "+USERVAR" for that form
+  const char* before;            // statements before the one swept
+  const char* head;              // the statement up to its options
+  const char* slashHead;         // the statement up to its options after "/"
+  const char* why = nullptr;     // not swept: why
+  const char* prelude = "";      // a step run before (events for INEVENT=)
+  const char* procOptions = "";  // options of the PROC statement
+};
+
+const base kBases[] = {
+    {"X12", "X12",
+     "transform function=log; arima model=((0,1,1)(0,1,1)); "
+     "estimate; x11;",
+     "", ""},
+    {"X12", "INPUT", kModel, "", "input x1 /"},
+    {"X12", "X11", "", "x11", ""},
+    {"X12", "TRANSFORM",
+     "arima model=((0,1,1)(0,1,1)); estimate; forecast lead=12;", "transform",
+     ""},
+    {"X12", "SEATSDECOMP", kModel, "seatsdecomp", ""},
+    {"X12", "FORECAST",
+     "transform function=log; arima model=((0,1,1)(0,1,1)); estimate; x11;",
+     "forecast", ""},
+    {"X12", "ARIMA", "transform function=log; estimate; x11;", "arima", ""},
+    {"X12", "ESTIMATE",
+     "transform function=log; arima model=((0,1,1)(0,1,1)); x11;", "estimate",
+     ""},
+    {"X12", "AUTOMDL", "transform function=log; x11;", "automdl", ""},
+    {"X12", "PICKMDL", "transform function=log; x11;", "pickmdl", ""},
+    {"X12", "IDENTIFY", "transform function=log;", "identify", ""},
+    {"X12", "CHECK", kModel, "check", ""},
+    {"X12", "OUTLIER", kModel, "outlier", ""},
+    // An Easter regressor beside, for EASTERMEANS=.
+    {"X12", "REGRESSION",
+     "transform function=log; arima model=((0,1,1)(0,1,1)); estimate; "
+     "regression predefined=easter(8);",
+     "regression", "regression predefined=td /"},
+    {"X12", "REGRESSION+USERVAR", kModel, "regression",
+     "regression uservar=(x1) /"},
+    {"X12", "ADJUST", "transform function=log; x11;", "adjust", ""},
+    {"X12", "EVENT", kModel, "", "event e1 e2 /", nullptr,
+     "proc event data=d.airx; id date interval=month;\n"
+     " eventdef e1 = '01jan1955'd; eventdef e2 = '01jun1957'd / type=ls;\n"
+     " eventdata out=d.ev;\nrun;\n",
+     " inevent=d.ev"},
+    {"X12", "OUTPUT", "x11;", "output out=o.t", ""},
+    {"X12", "TABLES", "x11;", "tables", ""},
+    {"EVENT", "EVENT", "eventdef e = '01jan1955'd;", "", ""},
+    {"EVENT", "ID", "eventdef e = '01jan1955'd;", "id date", ""},
+    {"EVENT", "EVENTDATA", "eventdef e = '01jan1955'd;", "eventdata", ""},
+    {"EVENT", "EVENTDEF", "", "", "eventdef e = '01jan1955'd /"},
+    {"EVENT", "EVENTKEY", "", "", "eventkey k = ao01jan1955d /"},
+    {"EVENT", "EVENTDUMMY", "eventdef e = '01jan1955'd;", "eventdummy", ""},
+    {"EVENT", "EVENTCOMB",
+     "eventdef e = '01jan1955'd; eventdef f = '01feb1956'd;", "",
+     "eventcomb c = e f /"},
+    {"EVENT", "EVENTGROUP",
+     "eventdef e = '01jan1955'd; eventdef f = '01feb1956'd;", "eventgroup g",
+     "eventgroup g = e f /"},
+    {"DATEKEY", "DATEKEY", "datekeydef e = '01jan1955'd;", "", ""},
+    {"DATEKEY", "ID", "datekeydef e = '01jan1955'd;", "id date", ""},
+    {"DATEKEY", "DATEKEYDS", "", "", "",
+     "it reads a data set of keys and dates (IN= of DATEKEYDATA)"},
+    {"DATEKEY", "DATEKEYDATA", "datekeydef e = '01jan1955'd;", "datekeydata",
+     ""},
+    {"DATEKEY", "DATEKEYDEF", "", "", "datekeydef e = '01jan1955'd /"},
+    {"DATEKEY", "DATEKEYCALENDAR", "datekeydef e = '01jan1955'd;",
+     "datekeycalendar", ""},
+    {"DATEKEY", "DATEKEYLIST", "datekeydef e = '01jan1955'd;", "datekeylist",
+     ""},
+    {"DATEKEY", "DATEKEYPOSITIONS", "datekeydef e = '01jan1955'd;",
+     "datekeypositions", ""},
+    {"DATEKEY", "DATEKEYKEY", "", "", "datekeykey k = ao01jan1955d /"},
+    {"DATEKEY", "DATEKEYCOMB",
+     "datekeydef e = '01jan1955'd; datekeydef f = '01feb1956'd;", "",
+     "datekeycomb c = e f /"},
+    {"DATEKEY", "DATEKEYGROUP",
+     "datekeydef e = '01jan1955'd; datekeydef f = '01feb1956'd;",
+     "datekeygroup g", "datekeygroup g = e f /"},
+};
+
+// A program: a step before it, the options given in the PROC statement
+// and the statements.
+struct program {
+  std::string prelude, proc, body;
+};
+
+struct sweepCase {
+  std::string name;
+  std::string grammar;
+  program given, used;
+  std::string says;     // in the log of `given`; empty: nothing asked
+  bool unused = false;  // an option the guide says is not used
+};
+
+struct outcome {
+  int status = -1;
+  std::string log, listing, dataSets;
+};
+
+// The airline passengers with two made-up regressors beside them.
+std::string airlineWithRegressors() {
+  const std::string text =
+      readFile(fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  std::string out = "date,passengers,x1,x2\n";
+  int k = 0;
+  for (std::size_t at = text.find('\n') + 1; at < text.size(); ++k) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    char cells[64];
+    std::snprintf(cells, sizeof cells, ",%.4f,%.4f", std::sin(0.9 * k),
+                  std::cos(0.7 * k));
+    out += line + cells + "\n";
+  }
+  return out;
+}
+
+std::string command() {
+  const char* other = std::getenv("ZOV_SWEEP_COMMAND");
+  return other != nullptr && *other != '\0' ? other : ZOV_COMMAND;
+}
+
+outcome run(const std::string& grammar, const program& p,
+            const std::string& tag, const std::string& data) {
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("zov-sweep-" + std::to_string(::getpid()) + "-" + tag);
+  fs::remove_all(folder);
+  fs::create_directories(folder / "out");
+  std::ofstream(folder / "airx.csv") << data;
+  std::string text = "libname d \"" + folder.string() + "\"; libname o \"" +
+                     (folder / "out").string() + "\";\n" + p.prelude;
+  if (grammar == "X12")
+    text += "proc x12 data=d.airx date=date" + p.proc +
+            ";\n var passengers;\n " + p.body + "\nrun;\n";
+  else
+    text += "proc " + upper(grammar) + " data=d.airx" + p.proc + ";\n " +
+            p.body + "\nrun;\n";
+  std::ofstream(folder / "p.zov") << text;
+  outcome o;
+  o.status =
+      runCommand(command() + " " + (folder / "p.zov").string() + " --listing " +
+                     (folder / "p.lst").string() + " 2>&1",
+                 o.log);
+  o.listing = readFile(folder / "p.lst");
+  std::set<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder / "out"))
+    files.insert(e.path());
+  for (const auto& f : files)
+    o.dataSets += f.filename().string() + ":\n" + readFile(f);
+  fs::remove_all(folder);
+  return o;
+}
+
+// ---------------------------------------------------------------------------
+// The options the guide documents as unused: the rows of the statement's
+// section of docs/guide/statements.md that say "does not use it".
+
+std::set<std::string> documentedUnused(const std::string& grammar,
+                                       const std::string& statementName) {
+  std::set<std::string> out;
+  const std::string page =
+      readFile(fs::path(ZOV_SOURCE_DIR) / "docs/guide/statements.md");
+  std::size_t at = 0;
+  std::string procedure;
+  bool inSection = false;
+  while (at < page.size()) {
+    std::size_t end = page.find('\n', at);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = page.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("## PROC ", 0) == 0) {
+      procedure = line.substr(8, line.find(' ', 8) - 8);
+      inSection = false;
+    } else if (line.rfind("### ", 0) == 0) {
+      const std::string heading = line.substr(4);
+      inSection =
+          procedure == grammar && (heading == statementName ||
+                                   heading.rfind(statementName + " |", 0) == 0);
+    } else if (inSection && line.rfind("| `", 0) == 0 &&
+               line.find("does not use it") != std::string::npos) {
+      const std::size_t close = line.find('`', 3);
+      std::string name = line.substr(3, close - 3);
+      if (!name.empty() && name.back() == '=') name.pop_back();
+      out.insert(name);
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The cases.
+
+const base* baseOf(const std::string& grammar, const statement& st) {
+  std::string key = canonicalName(st.names);
+  for (const option& o : st.options)
+    if (canonicalName(o.names) == "USERVAR") key += "+USERVAR";
+  for (const base& b : kBases)
+    if (grammar == b.grammar && key == b.statement) return &b;
+  return nullptr;
+}
+
+struct grammarEntry {
+  const char* name;
+  const tables* grammar;
+};
+
+const grammarEntry kGrammars[] = {{"X12", &zov::kX12Grammar},
+                                  {"EVENT", &zov::kEventGrammar},
+                                  {"DATEKEY", &zov::kDatekeyGrammar}};
+
+// The statements that close a program of the grammar, unless the statement
+// swept is one of them.
+std::string closing(const std::string& grammar, const std::string& swept) {
+  if (grammar == "X12")
+    return swept == "OUTPUT" ? "" : " output out=o.out d10 d11;";
+  if (grammar == "EVENT") {
+    std::string s = swept == "ID" ? "" : " id date interval=month;";
+    return swept == "EVENTDATA" ? s : s + " eventdata out=o.ev;";
+  }
+  std::string s = swept == "ID" ? "" : " id date interval=month;";
+  return swept == "DATEKEYDATA" ? s : s + " datekeydata out=o.dk;";
+}
+
+std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
+  std::vector<sweepCase> cases;
+  for (const grammarEntry& g : kGrammars) {
+    for (const statement& st : g.grammar->statements) {
+      const std::string stName = canonicalName(st.names);
+      if (st.options.empty() && st.slashOptions.empty()) continue;
+      const base* b = baseOf(g.name, st);
+      if (b == nullptr) {
+        problems.push_back(std::string(g.name) + " " + stName +
+                           ": no base program to sweep its options in");
+        continue;
+      }
+      if (b->why != nullptr) continue;
+      const bool isProc = st.procedure;
+      const std::set<std::string> unused = documentedUnused(g.name, stName);
+      for (int part = 0; part < 2; ++part) {
+        for (const option& o : part == 0 ? st.options : st.slashOptions) {
+          const std::string name = canonicalName(o.names);
+          const samples v = samplesOf(o);
+          if (v.none) continue;
+          // The option given with each value of `each`, in one statement
+          // or in one statement per value, inside the base program.
+          std::string head = part == 0 ? b->head : b->slashHead;
+          if (stName == "OUTPUT" && name == "OUT") head = "output d11";
+          auto withOptions = [&](const std::vector<std::string>& each,
+                                 int statements) {
+            program p;
+            std::string extra;
+            if (g.name == std::string("X12") && !(isProc && name == "OUTSTAT"))
+              extra += " outstat=o.stat";
+            if (g.name == std::string("X12") &&
+                !(isProc && name == "MDLINFOOUT"))
+              extra += " mdlinfoout=o.mdl";
+            p.prelude = b->prelude;
+            p.proc = b->procOptions + extra;
+            p.body = b->before;
+            auto opt = [&](const std::string& value) {
+              return " " + name +
+                     (o.kind == valueKind::flag ? "" : "=" + value);
+            };
+            if (isProc) {
+              for (const auto& e : each) p.proc += opt(e);
+            } else if (statements == 1) {
+              p.body += " " + head;
+              for (const auto& e : each) p.body += opt(e);
+              p.body += ";";
+            } else {
+              for (const auto& e : each) p.body += " " + head + opt(e) + ";";
+            }
+            p.body += closing(g.name, stName);
+            return p;
+          };
+          const std::string where = std::string(g.name) + " " + stName + " " +
+                                    (part ? "/ " : "") + name +
+                                    (o.kind == valueKind::flag ? "" : "=");
+          auto add = [&](const std::string& what, program given, program used,
+                         std::string says) {
+            cases.push_back({where + " " + what, g.name, std::move(given),
+                             std::move(used), std::move(says),
+                             what.rfind("documented as unused", 0) == 0});
+          };
+          auto laterSays = [&](const std::string& later) {
+            if (o.kind == valueKind::text)
+              return std::string("is given more than once");
+            return "The later value, " + later + ", is used";
+          };
+          // Twice in one statement, then in two statements.
+          for (int statements = 1; statements <= 2; ++statements) {
+            if (isProc && statements == 2) break;  // one PROC statement
+            const bool ownValues = st.adds && statements == 2 &&
+                                   o.repeat != repeatRule::add && !o.once;
+            if (ownValues) continue;  // each statement keeps its own
+            const std::string in =
+                statements == 1 ? "in one statement" : "in two statements";
+            if (o.kind == valueKind::flag) {
+              add("twice " + in, withOptions({"", ""}, statements),
+                  withOptions({""}, 1),
+                  statements == 1 ? "is given more than once in the " + stName +
+                                        " statement"
+                                  : "");
+              continue;
+            }
+            if (o.repeat == repeatRule::replace ||
+                (st.adds && statements == 2 && o.once)) {
+              add("longer then shorter " + in,
+                  withOptions({v.longer, v.shorter}, statements),
+                  withOptions({v.shorter}, 1), laterSays(v.shorter));
+              add("shorter then longer " + in,
+                  withOptions({v.shorter, v.longer}, statements),
+                  withOptions({v.longer}, 1), laterSays(v.longer));
+            } else {
+              // Values that join or add: the one list of both.
+              add("two values " + in,
+                  withOptions({v.longer, v.shorter}, statements),
+                  withOptions({v.joined}, 1),
+                  o.repeat == repeatRule::join ? "The requests of both are used"
+                                               : "");
+            }
+          }
+          // An option the guide says is not used: any value runs as none.
+          if (unused.count(name) != 0) {
+            add("documented as unused: " + v.longer, withOptions({v.longer}, 1),
+                withOptions({}, 1), "");
+            add("documented as unused: " + v.shorter,
+                withOptions({v.shorter}, 1), withOptions({}, 1), "");
+          }
+          // POWER=1 names no transformation, as FUNCTION=NONE does: its
+          // stored model keeps that row, so that a model read back keeps
+          // the additive X-11 mode the guide gives for it.
+          if (!o.byDefault.empty()) {
+            program used = withOptions({}, 1);
+            if (stName == "TRANSFORM" && name == "POWER")
+              used = withOptions({"NONE"}, 1),
+              used.body.replace(used.body.find("POWER=NONE"), 10,
+                                "FUNCTION=NONE");
+            add("at its default " + std::string(o.byDefault),
+                withOptions({std::string(o.byDefault)}, 1), used, "");
+          }
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+// The cases of one kind, four runs at a time (the whole sweep takes
+// seconds).
+void sweep(bool unusedCases) {
+  std::vector<std::string> problems;
+  const std::vector<sweepCase> cases = makeCases(problems);
+  for (const auto& p : problems) ADD_FAILURE() << p;
+  std::vector<const sweepCase*> chosen;
+  for (const auto& c : cases)
+    if (c.unused == unusedCases) chosen.push_back(&c);
+  ASSERT_FALSE(chosen.empty());
+  const std::string data = airlineWithRegressors();
+  std::vector<std::string> failures(chosen.size());
+  std::atomic<std::size_t> next{0};
+  auto worker = [&]() {
+    for (std::size_t i = next++; i < chosen.size(); i = next++) {
+      const sweepCase& c = *chosen[i];
+      const outcome given =
+          run(c.grammar, c.given, std::to_string(i) + "g", data);
+      const outcome used =
+          run(c.grammar, c.used, std::to_string(i) + "u", data);
+      std::string why;
+      // A status zov never gives (a crash, a sanitizer's report) is a
+      // failure even when both runs end with it.
+      for (const outcome* o : {&given, &used})
+        if (!(o->status >= 0 && o->status <= 7) && o->status != 64 &&
+            o->status != 66 && o->status != 69 && o->status != 73)
+          why +=
+              " exit " + std::to_string(o->status) + ", which zov never gives;";
+      if (given.status != used.status)
+        why += " exit " + std::to_string(given.status) + " against " +
+               std::to_string(used.status) + ";";
+      if (given.listing != used.listing) why += " listing differs;";
+      if (given.dataSets != used.dataSets) why += " data sets differ;";
+      // A step stopped by an ERROR at the later value says that instead.
+      if (!c.says.empty() && used.status == 0 &&
+          given.log.find(c.says) == std::string::npos)
+        why += " the log does not say \"" + c.says + "\";";
+      if (!why.empty())
+        failures[i] = c.name + ":" + why + "\n  given:" + c.given.proc + " " +
+                      c.given.body + "\n  used: " + c.used.proc + " " +
+                      c.used.body + "\n  log:\n" + given.log;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
+  for (auto& t : threads) t.join();
+  int failed = 0;
+  for (const auto& f : failures)
+    if (!f.empty()) {
+      ++failed;
+      ADD_FAILURE() << f;
+    }
+  std::printf("repeat sweep: %zu cases run, %d failed\n", chosen.size(),
+              failed);
+}
+
+TEST(RepeatSweep, EveryStatementGivenTwiceAndAtItsDefault) { sweep(false); }
+
+TEST(RepeatSweep, OptionsDocumentedAsUnusedChangeNothing) { sweep(true); }
+
+// The bases themselves run: a sweep inside a program that fails compares
+// failures.
+TEST(RepeatSweep, BaseProgramsRun) {
+  const std::string data = airlineWithRegressors();
+  int k = 0;
+  for (const base& b : kBases) {
+    if (b.why != nullptr) continue;
+    SCOPED_TRACE(std::string(b.grammar) + " " + b.statement);
+    program p;
+    p.prelude = b.prelude;
+    p.proc = b.procOptions;
+    p.body = std::string(b.before) + " " +
+             (b.head[0] != '\0' ? std::string(b.head) + ";" : "") +
+             closing(b.grammar, b.statement);
+    const outcome o = run(b.grammar, p, "base" + std::to_string(k++), data);
+    EXPECT_EQ(o.status, 0) << p.body << "\n" << o.log;
+  }
+}
+
+}  // namespace
