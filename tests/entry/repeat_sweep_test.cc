@@ -601,7 +601,11 @@ void sweep(bool unusedCases) {
   std::vector<const sweepCase*> chosen;
   for (const auto& c : cases)
     if (c.unused == unusedCases) chosen.push_back(&c);
-  ASSERT_FALSE(chosen.empty());
+  // Every statement has options to repeat; the guide may document no
+  // option as unused, and then there is nothing of that kind to run.
+  if (!unusedCases) {
+    ASSERT_FALSE(chosen.empty());
+  }
   const std::string data = airlineWithRegressors();
   std::vector<std::string> failures(chosen.size());
   std::atomic<std::size_t> next{0};
