@@ -188,6 +188,10 @@ inline constexpr int kRescaleLargeSeries = 988;
 inline constexpr int kLogOfNonPositive = 9260;
 inline constexpr int kMultiplicativeNonPositive = 9261;
 inline constexpr int kPowerOfNonPositive = 9262;
+// A value at or below zero under FUNCTION=AUTO (series, position, value,
+// date); a span shorter than three years (series, observations, needed)
+inline constexpr int kAutoTransformNonPositive = 9070;
+inline constexpr int kSeriesShorterThanThreeYears = 9071;
 inline constexpr int kLogitOutsideUnit = 9263;
 inline constexpr int kTimeIdNoBy = 9270;
 inline constexpr int kDuplicateDateAt = 9277;
