@@ -192,6 +192,9 @@ inline constexpr int kPowerOfNonPositive = 9262;
 // date); a span shorter than three years (series, observations, needed)
 inline constexpr int kAutoTransformNonPositive = 9070;
 inline constexpr int kSeriesShorterThanThreeYears = 9071;
+// The step ends after the series or BY group in which memory ran out
+// (procedure name)
+inline constexpr int kStepEndsOutOfMemory = 9072;
 inline constexpr int kLogitOutsideUnit = 9263;
 inline constexpr int kTimeIdNoBy = 9270;
 inline constexpr int kDuplicateDateAt = 9277;

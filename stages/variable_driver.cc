@@ -390,6 +390,9 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     xmpempty(s.scratchPool);
     s.workSeries = nullptr;
     closeGroup(s);
+    // Memory that ran out ends the step: the series after this one are not
+    // adjusted (the BY-group loop says so and ends too).
+    if (xrcmem() != 0) break;
   }
   // The group's stored ARIMA part and regressors end with it.
   x12mdend(s, s);
