@@ -166,7 +166,8 @@ inline constexpr int kLogisticOutsideRange = 9101;
 // An outlier with no room in the design matrix over the model's rows; more
 // missing values than a model holds regressors; a regressor value whose
 // square is beyond the floating-point range
-inline constexpr int kOutlierNoDesignRoom = 9340;
+inline constexpr int kOutlierNoDesignRoom = 9073;
+inline constexpr int kOutlierNoRoomCritical = 9074;
 inline constexpr int kTooManyMissing = 9341;
 inline constexpr int kRegressorValueTooLarge = 9342;
 // A SEATS component data set of a step that decomposed no series
