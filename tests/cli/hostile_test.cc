@@ -878,7 +878,7 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "",
        "",
        kExitStatements,
-       "SPAN= date 01jan199 cannot be read",
+       "SPAN= date '01jan1991'd cannot be read",
        {"out/old.csv"}},
       {"the last MODE= wins",
        "proc x12 data=ex.air date=date outstat=res.st; var x;"

@@ -32,8 +32,6 @@ TEST(MessageSubjects, SpanDatesAreQuotedAsWritten) {
     const char* quoted;      // the text of the ERROR
   };
   const Case cases[] = {
-      {" span=('01jan1991'd, '01dec1999'd)", "x11;",
-       "the SPAN= date '01jan1991'd cannot be read"},
       {" span=(jan100000)", "x11;", "the SPAN= date jan100000 cannot be read"},
       {"",
        "transform function=log; arima model=((0,1,1)(0,1,1));"
