@@ -142,8 +142,9 @@ class outlierSearch {
   bool reestimate(automdlWork& automdl, groupContext& group, outputContext& out,
                   regarimaWork& regarima, seriesContext& series,
                   stepContext& step);
-  bool roomFor(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
-               stepControl& control, int kind, int t);
+  bool roomFor(outputLabels& labels, regarimaWork& regarima,
+               seriesContext& series, stepControl& control, int kind, int t,
+               double absT);
   std::vector<double> scaleResiduals(regressionLists& s, int skip) const;
   bool backward(automdlWork& automdl, groupContext& group, outputContext& out,
                 regarimaWork& regarima, seriesContext& series,
@@ -186,6 +187,10 @@ class outlierSearch {
   // The critical values of the search, kept while the almost pass lowers
   // them; the almost choices above them are counted for the table's note.
   double searchCrit_[kKinds] = {};
+  // The smallest |t| at which this search (adding one outlier per pass)
+  // added an outlier, for the critical value that keeps it within the
+  // design matrix's room.
+  double smallestAdded_ = 0;
   int aboveCount_ = 0;
   char aboveName_[24] = {};
   double aboveT_ = 0;
@@ -578,7 +583,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
         } else if (method_ == 0) {
           // Adding every outlier of the pass meets the same limit as adding
           // one: the user's error, not an overflow of the model's lists.
-          if (!roomFor(out, regarima, seriesRec, control, choice, t))
+          if (!roomFor(out, regarima, seriesRec, control, choice, t, -1))
             return false;
           addreg(out, regarima, seriesRec, control,
                  u[choice] * std::fabs(u[choice]), kLabel[choice], t,
@@ -607,7 +612,10 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
         if (flag(j, t) == -1) almostRow(out, seriesRec, j, t, true);
   }
   if (!almost && method_ != 0 && bestK >= 0) {
-    if (!roomFor(out, regarima, seriesRec, control, bestK, bestT)) return false;
+    if (!roomFor(out, regarima, seriesRec, control, bestK, bestT, bestAbs))
+      return false;
+    if (smallestAdded_ == 0 || bestAbs < smallestAdded_)
+      smallestAdded_ = bestAbs;
     addreg(out, regarima, seriesRec, control, bestU * std::fabs(bestU),
            kLabel[bestK], bestT, kGroupOutliers, kFoundType[bestK], 0);
     if (control.fatal) return false;
@@ -650,25 +658,66 @@ std::vector<double> outlierSearch::scaleResiduals(regressionLists& s,
 
 // An outlier of kind `kind` at t fits in the model: with 80 regressors
 // already (message 578), or with the design matrix's cells all taken by the
-// columns it has over its rows (message 9340: a long series with its
-// forecasts holds fewer than 80), the message names the outlier, the
-// series fails and the search ends.
+// columns it has over its rows (a long series with its forecasts holds fewer
+// than 80), the message names the outlier, the series fails and the search
+// ends.  The room is the work area's values over the rows, less the
+// series' column.  The message says what would make room: a model span short
+// enough to hold the regressors found so far, and, for a search that adds
+// one outlier per pass (`absT`, the |t| of this one; negative otherwise)
+// with one critical value for every kind, for a model that no automatic
+// choice made, a critical value above the
+// smallest |t| it added: the passes at that value add the same outliers in
+// the same order until the first whose |t| does not exceed it, so the search
+// stops before the room is full.
 bool outlierSearch::roomFor(outputLabels& labels, regarimaWork& regarima,
-                            seriesSpans& spans, stepControl& control, int kind,
-                            int t) {
+                            seriesContext& series, stepControl& control,
+                            int kind, int t, double absT) {
   // The new column besides those of the regressors and the series.
   const bool cells = static_cast<long long>(regarima.designRowLength + 1) *
                          rows_ <=
                      kMaxDesignCells;
   if (regarima.regressorCount < kMaxRegressors && cells) return true;
   char text[81];
-  rgrnamt(labels, regarima, spans, kFoundType[kind], kLabel[kind], t, text,
+  rgrnamt(labels, regarima, series, kFoundType[kind], kLabel[kind], t, text,
           sizeof text);
-  if (regarima.regressorCount >= kMaxRegressors)
+  if (regarima.regressorCount >= kMaxRegressors) {
     xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
-  else
-    xmsput(currentSession(), kCatX12, msgno::kOutlierNoDesignRoom,
-           {text, rows_, kMaxDesignCells / rows_ - 1, kMaxDesignCells});
+  } else {
+    // The observations of a model span whose rows (with the same backcasts
+    // and forecasts) leave room for the regressors with this one.
+    const int extra = rows_ - N_;
+    const int spanRoom =
+        kMaxDesignCells / (regarima.designRowLength + 1) - extra;
+    const int needed = regarima.regressorCount + 1;
+    // The automatic model and PICKMDL's candidates come before this
+    // search and depend on the critical values too: no value is known to be
+    // enough there.
+    bool oneCritical =
+        absT > 0 && series.autoModelOn == 0 && series.pickFromList == 0;
+    double critical = kMissing;
+    for (int j = 0; j < kKinds && oneCritical; ++j) {
+      if (!on_[j]) continue;
+      if (isMissing(crit_[j]) ||
+          (!isMissing(critical) && crit_[j] != critical))
+        oneCritical = false;
+      critical = crit_[j];
+    }
+    if (oneCritical) {
+      const double smallest =
+          smallestAdded_ > 0 ? std::min(smallestAdded_, absT) : absT;
+      // Two decimals, above the smallest |t| (an outlier is added when its
+      // |t| exceeds the critical value).
+      double enough = std::ceil(smallest * 100.0) / 100.0;
+      if (enough <= smallest) enough += 0.01;
+      xmsput(currentSession(), kCatX12, msgno::kOutlierNoRoomCritical,
+             {text, rows_, N_, kMaxDesignCells / rows_ - 1, kMaxDesignCells,
+              smallest, enough, spanRoom, needed});
+    } else {
+      xmsput(currentSession(), kCatX12, msgno::kOutlierNoDesignRoom,
+             {text, rows_, N_, kMaxDesignCells / rows_ - 1, kMaxDesignCells,
+              spanRoom, needed});
+    }
+  }
   xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
          {labels.seriesName});
   control.seriesFailed = 1;

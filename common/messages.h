@@ -179,7 +179,8 @@ inline constexpr int kLogisticOutsideRange = 9101;
 // An outlier with no room in the design matrix over the model's rows; more
 // missing values than a model holds regressors; a regressor value whose
 // square is beyond the floating-point range
-inline constexpr int kOutlierNoDesignRoom = 9340;
+inline constexpr int kOutlierNoDesignRoom = 9073;
+inline constexpr int kOutlierNoRoomCritical = 9074;
 inline constexpr int kTooManyMissing = 9341;
 inline constexpr int kRegressorValueTooLarge = 9342;
 // A SEATS component data set of a step that decomposed no series
@@ -201,6 +202,13 @@ inline constexpr int kRescaleLargeSeries = 988;
 inline constexpr int kLogOfNonPositive = 9260;
 inline constexpr int kMultiplicativeNonPositive = 9261;
 inline constexpr int kPowerOfNonPositive = 9262;
+// A value at or below zero under FUNCTION=AUTO (series, position, value,
+// date); a span shorter than three years (series, observations, needed)
+inline constexpr int kAutoTransformNonPositive = 9070;
+inline constexpr int kSeriesShorterThanThreeYears = 9071;
+// The step ends after the series or BY group in which memory ran out
+// (procedure name)
+inline constexpr int kStepEndsOutOfMemory = 9072;
 inline constexpr int kLogitOutsideUnit = 9263;
 inline constexpr int kTimeIdNoBy = 9270;
 inline constexpr int kDuplicateDateAt = 9277;

@@ -11,6 +11,7 @@
 // every series; it does not touch these records).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/interval_descriptor.h"
@@ -42,6 +43,36 @@ struct pairSetting {
 struct spanEndText {
   std::int32_t given = 0;
   char text[8] = {};  // blank padded
+  // The value as written, quotes included ('01JAN1990'd), NUL-terminated in
+  // the step's parse memory; null when not known.  A message about a value
+  // that cannot be read quotes this, not the eight characters kept.
+  const char* written = nullptr;
+
+  // Whether the value as written, without its quotes and the letters after
+  // them, is longer than the eight characters kept: it cannot be a date.
+  bool longerThanKept() const {
+    if (written == nullptr) return false;
+    std::size_t n = 0;
+    while (written[n] != 0) ++n;
+    if (n > 0 && written[0] == '\'') {
+      std::size_t close = n;
+      while (close > 1 && written[close - 1] != '\'') --close;
+      n = close > 1 ? close - 2 : n - 1;
+    }
+    return n > 8;
+  }
+  // The text a message quotes and its length.
+  const char* shown() const { return written != nullptr ? written : text; }
+  int shownLength() const {
+    if (written == nullptr) {
+      int n = 8;
+      while (n > 0 && text[n - 1] == ' ') --n;
+      return n;
+    }
+    int n = 0;
+    while (written[n] != 0) ++n;
+    return n;
+  }
 };
 
 // One lag list of a model-order record: count and three parallel arrays.

@@ -255,6 +255,13 @@ bool byGroupLoop(x12MainStructure& s) {
     }
     s.groupAdjusted = 0;
     s.byGroupFailed = 0;
+    // Memory that ran out ends the step (1016): its data sets are not
+    // written, and the groups after it would only fail for the same want,
+    // said once, without a cause of their own.
+    if (xrcmem() != 0) {
+      xmsput(session, kCatX12, msgno::kStepEndsOutOfMemory, {procName(s)});
+      break;
+    }
   }
   return someFailed;
 }

@@ -296,18 +296,19 @@ int x12otlop(groupLayout& groupLayout, outlierSettings& outlierSettings,
   // A date that cannot be read refuses the specification: a search over
   // the whole series in place of the span the user gave would find
   // outliers where none was asked for.
-  if (o.spanStart.given &&
-      !readSpanDate(groupLayout, o.spanStart.text, start)) {
+  if (o.spanStart.given && (o.spanStart.longerThanKept() ||
+                            !readSpanDate(groupLayout, o.spanStart.text,
+                                          start))) {
     message637(msgno::kOutlierSpanStartUnreadable,
-               {msgArg::chars(paddedLength(o.spanStart.text, 8),
-                              o.spanStart.text)});
+               {msgArg::chars(o.spanStart.shownLength(),
+                              o.spanStart.shown())});
     start = seriesStart;
     spanOk = false;
   }
-  if (o.spanEnd.given && !readSpanDate(groupLayout, o.spanEnd.text, end)) {
+  if (o.spanEnd.given && (o.spanEnd.longerThanKept() ||
+                          !readSpanDate(groupLayout, o.spanEnd.text, end))) {
     message637(msgno::kOutlierSpanEndUnreadable,
-               {msgArg::chars(paddedLength(o.spanEnd.text, 8),
-                              o.spanEnd.text)});
+               {msgArg::chars(o.spanEnd.shownLength(), o.spanEnd.shown())});
     end = seriesEnd;
     spanOk = false;
   }

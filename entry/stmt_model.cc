@@ -278,6 +278,7 @@ void x12outl(stepContext& state, statementNode& node) {
     spanEndText& end = k == spanStartSlot ? o.spanStart : o.spanEnd;
     end.given = 1;
     padCopy(end.text, 8, s.value.text, paddedLength(s.value.text, 8));
+    end.written = s.chars();
   }
   readInt(node, cvMethodSlot, o.cvMethod);
   if (node.slot(alphaSlot).given()) {

@@ -336,6 +336,7 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
         k == opt::proc::spanStartSlot ? proc.spanStart : proc.spanEnd;
     end.given = 1;
     padCopy(end.text, 8, s.value.text, paddedLength(s.value.text, 8));
+    end.written = s.chars();
   }
   // Each end must be a month or a quarter, and the span must not end before
   // it starts: a span that cannot be used is refused, not ignored.
@@ -346,10 +347,12 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
       if (!ends[i]->given) continue;
       std::int32_t year = 0, period = 0;
       const char* text = ends[i]->text;
-      if (!readPeriodDate(text, true, dates[i], year, period) &&
-          !readPeriodDate(text, false, dates[i], year, period)) {
+      if (ends[i]->longerThanKept() ||
+          (!readPeriodDate(text, true, dates[i], year, period) &&
+           !readPeriodDate(text, false, dates[i], year, period))) {
         message637(8303, {procNameOf(out),
-                          msgArg::chars(paddedLength(text, 8), text)});
+                          msgArg::chars(ends[i]->shownLength(),
+                                        ends[i]->shown())});
         statementError(stepRec);
         return;
       }

@@ -45,7 +45,8 @@ msgArg nameOf(const outputLabels& s) {
 // The first value at or below zero of a series whose decomposition is
 // multiplicative or log-additive: named with its position, value and date,
 // and blamed on what cannot take it (the log or power transformation, or the
-// mode itself).
+// mode itself); under the automatic transformation, the value that makes it
+// choose none.
 void nonPositiveValue(const outputLabels& labels, const seriesContext& series,
                       double x, int i, int k) {
   const int s = labels.seasonalPeriod;
@@ -54,7 +55,9 @@ void nonPositiveValue(const outputLabels& labels, const seriesContext& series,
   const msgArg at =
       msgArg::chars(static_cast<int>(strnlen(date, sizeof date)), date);
   const SeriesTransform transform = seriesTransform(series.transformCode);
-  if (transform == SeriesTransform::kLog)
+  if (transform == SeriesTransform::kAuto)
+    msg(msgno::kAutoTransformNonPositive, {nameOf(labels), k, x, at});
+  else if (transform == SeriesTransform::kLog)
     msg(msgno::kLogOfNonPositive, {nameOf(labels), k, x, at});
   else if ((transform == SeriesTransform::kPower ||
             transform == SeriesTransform::kSqrtOrInverse) &&
@@ -454,7 +457,7 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
           if (!signChecked && x <= 0.0) {
             if (seriesTransform(seriesRec.transformCode) ==
                 SeriesTransform::kAuto) {
-              msg(946);
+              nonPositiveValue(labels, seriesRec, x, i, k);
               seriesRec.decompositionMode = DecompositionMode::kAdditive;
               seriesRec.transformCode = codeOf(SeriesTransform::kNone);
               seriesRec.transformPower = 1.0;
@@ -617,7 +620,8 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
     ok = 0;
   }
   if (seriesRec.spanLength < 3 * seriesRec.x11Period) {
-    msg(940);
+    msg(msgno::kSeriesShorterThanThreeYears,
+        {nameOf(labels), seriesRec.spanLength, 3 * seriesRec.x11Period});
     ok = 0;
   }
 

@@ -28,6 +28,7 @@
 #include "stages/x11_stage.h"
 #include "tsdata/model_info.h"
 #include "tsdata/step_data.h"
+#include "x11/out_saver.h"
 #include "tsdata/utility_files.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
@@ -321,6 +322,13 @@ void resetForSeries(x12MainStructure& s, int k) {
   static_cast<printedResults&>(s) = printedResults{};
 }
 
+// The OUT= columns of a series that is not adjusted (and with `later` of
+// the series after it) are written missing now, without notes.
+void notAdjustedColumns(x12MainStructure& s, bool later) {
+  if (s.outputGiven && s.outList != nullptr)
+    savoutNotAdjusted(s, s, s, s, later);
+}
+
 // A value of the listing that was not a finite number (shown missing):
 // the series fails, once.
 void listingRefused(void* context) {
@@ -336,7 +344,10 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
   setNonFiniteReport(&listingRefused, &s);
   for (int k = 0; k < s.analysisCount; ++k) {
     const stepVariable& v = s.analysisVars[k];
-    if (!fetchSeries(s, k)) continue;
+    if (!fetchSeries(s, k)) {
+      notAdjustedColumns(s, false);
+      continue;
+    }
 
     // 3-4. Stored models of this series.
     if (s.mdlInfoIn.handle != nullptr &&
@@ -358,6 +369,7 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     // 7-11. Defaults, set-up and checks; unusable settings end the group.
     seriesPlan plan;
     if (!setUp(s, plan)) {
+      notAdjustedColumns(s, true);
       closeGroup(s);
       return;
     }
@@ -367,6 +379,7 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
       // 19-20. The model of the series and its SEATS decomposition (or
       // the SEATS rows padded when the series was not adjusted).
       modelAndSeats(s, k);
+      if (s.seriesFailed != 0) notAdjustedColumns(s, false);
     } else if (s.seatsData.handle != nullptr) {
       x12sdpad(s, s, k);
     }
@@ -377,6 +390,9 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     xmpempty(s.scratchPool);
     s.workSeries = nullptr;
     closeGroup(s);
+    // Memory that ran out ends the step: the series after this one are not
+    // adjusted (the BY-group loop says so and ends too).
+    if (xrcmem() != 0) break;
   }
   // The group's stored ARIMA part and regressors end with it.
   x12mdend(s, s);

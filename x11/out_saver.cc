@@ -197,4 +197,27 @@ void savoutComplete(groupLayout& groupLayout, outputLabels& labels,
   savout(groupLayout, labels, series, step, nullptr, 0, 0, 0);
 }
 
+void savoutNotAdjusted(groupLayout& groupLayout, outputLabels& labels,
+                       seriesContext& seriesRec, stepContext& step,
+                       bool later) {
+  if (labels.x11Printing != 0) return;
+  if (step.outSlotColumns == nullptr || groupLayout.rowScratch == nullptr ||
+      step.inputPair[0] == nullptr || step.analysisVars == nullptr)
+    return;
+  double* column = groupLayout.rowScratch;
+  for (int i = 0; i < groupLayout.workArrayLength; ++i) column[i] = kMissing;
+  const int v = seriesRec.currentVariable;
+  while (seriesRec.outColumnsWritten < step.outColumnCount) {
+    const owner o = ownerOf(step, seriesRec.outColumnsWritten + 1);
+    if (o.variable < 0) return;  // the completion of the group names it
+    if (o.variable < v) {
+      // A table an earlier series did not produce keeps its notes.
+      fillColumn(groupLayout, seriesRec, step, column, true);
+      continue;
+    }
+    if (o.variable > v && !later) return;
+    writeColumn(groupLayout, seriesRec, step, column);
+  }
+}
+
 }  // namespace zov

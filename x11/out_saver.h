@@ -28,4 +28,15 @@ int savout(groupLayout& groupLayout, outputLabels& labels,
 void savoutComplete(groupLayout& groupLayout, outputLabels& labels,
                     seriesContext& series, stepContext& step);
 
+// The OUT= columns of the current series, which is not adjusted (and with
+// `later` those of the series after it in the group, which are not adjusted
+// either), written missing at once and without the notes of a table not
+// produced: the series' ERROR already says that it has no result, and a note
+// that its columns hold missing values would be untrue when the step then
+// adjusts no series and does not write OUT= at all.  Columns of earlier
+// series still to be written get their notes as at any other time.
+void savoutNotAdjusted(groupLayout& groupLayout, outputLabels& labels,
+                       seriesContext& seriesRec, stepContext& step,
+                       bool later);
+
 }  // namespace zov

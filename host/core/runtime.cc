@@ -389,6 +389,10 @@ int runtime::runStep(procedureMainRoutine main, std::string_view procedure) {
   return endStep();
 }
 
+bool runtime::stepMemoryShort() const {
+  return memoryShort_ || stepCode_ == kRcNoMemory;
+}
+
 int runtime::severityRank(int code) {
   switch (code) {
     case kRcOk:
@@ -546,6 +550,12 @@ void runtime::reportCondition(int code) {
     memoryShort_ = true;
     if (!blockMemoryTold_) {
       blockMemoryTold_ = true;
+      // Under the BY line of the group whose series met it, which then
+      // fails and ends the step.
+      try {
+        announceByGroup();
+      } catch (const std::bad_alloc&) {
+      }
       message(kCatHost, 2,
               {static_cast<long long>(code == pending_ ? pendingDetail_ : 0)});
     }

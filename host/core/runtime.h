@@ -96,6 +96,9 @@ class runtime {
   // is given).
   int runStep(procedureMainRoutine main, std::string_view procedure = "X12");
   int stepReturnCode() const { return stepCode_; }
+  // Whether memory has run out in the step: an allocation failure reported,
+  // or return code 1016 recorded.
+  bool stepMemoryShort() const;
   // xrcset: keeps the more severe of the step's code and `code`.  A code
   // that says a BY group failed (108, 1008) also marks the group being
   // processed as failed, until takeGroupFailure() is asked.

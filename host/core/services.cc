@@ -31,6 +31,8 @@ int rcSet(int code, int kind) {
   return 0;
 }
 
+int rcMemory() { return rt().stepMemoryShort() ? 1 : 0; }
+
 int messageToLog(int cat, int number, msgArgs args, bool second) {
   runtime& r = rt();
   const messageEntry* e = nullptr;
@@ -436,6 +438,7 @@ void installCoreServices(runtime& r) {
   r.install<xstcolleq_fn>(grpCollation, slot::xstcolleq, &stCollEq);
   // Supervisor group.
   r.install<xrcset_fn>(grpSupervisor, slot::xrcset, &rcSet);
+  r.install<xrcmem_fn>(grpSupervisor, slot::xrcmem, &rcMemory);
   r.install<xmsput_fn>(grpSupervisor, slot::xmsput, &msPut);
   r.install<xmsput0_fn>(grpSupervisor, slot::xmsput0, &msPut0);
   r.install<xmsput2_fn>(grpSupervisor, slot::xmsput2, &msPut2);

@@ -742,7 +742,7 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       if (t == nullptr || !isDateText(*t))
         return syntaxError(t, "a date such as JAN1990, 1990Q1 or '01JAN1990'd");
       c.next();
-      return setText8(node, opt.slot, t->text);
+      return setText8(node, opt.slot, *t);
     }
     case valueKind::name:
     case valueKind::text: {
@@ -1360,7 +1360,7 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
       if (!parseTuple(e.sub, c, node)) return false;
     } else if (e.kind == valueKind::text8) {
       c.next();
-      if (!setText8(node, e.slot, t->text)) return false;
+      if (!setText8(node, e.slot, *t)) return false;
     } else {
       const token* sign = nullptr;
       if (isSign(*t)) sign = &c.next();
@@ -1478,13 +1478,21 @@ optionSlot* stepParser::slotOf(statementNode& node, int k) {
   return &node.options[k];
 }
 
-bool stepParser::setText8(statementNode& node, int k, std::string_view text) {
+bool stepParser::setText8(statementNode& node, int k, const token& t) {
   optionSlot* s = slotOf(node, k);
   if (s == nullptr) return false;
+  const std::string_view text = t.text;
   s->type = slotText8;
   std::memset(s->value.text, ' ', 8);
   std::memcpy(s->value.text, text.data(),
               std::min<std::size_t>(8, text.size()));
+  // The value as written, quotes and suffix included, so that a message
+  // about a value that cannot be read quotes all of it, not its first
+  // eight characters.
+  const std::string written = describe(t);
+  char* copy = memory_.make<char>(written.size() + 1);
+  std::memcpy(copy, written.data(), written.size());
+  s->pointer = copy;
   return true;
 }
 

@@ -180,7 +180,7 @@ class stepParser {
   optionSlot* slotOf(statementNode& node, int k);
   // Stores the first 8 characters of a text, blank-padded, in slot k; false
   // when the slot cannot be had.
-  bool setText8(statementNode& node, int k, std::string_view text);
+  bool setText8(statementNode& node, int k, const token& t);
   void setNumber(statementNode& node, int k, double v);
   void appendNumber(statementNode& node, int k, double v);
   void appendName(statementNode& node, int k, std::string_view name,

@@ -505,13 +505,26 @@ int reportWriter::release(void* handle, object& self) {
         std::erase(v, handle);
       }
       break;
-    case objKind::group:
+    case objKind::group: {
       for (std::size_t i = 0; i < open_.size(); ++i)
         if (open_[i] == self.node) {
           open_.resize(i);
           break;
         }
-      break;
+      // The group of one variable of a step without BY groups is finished
+      // when it closes: with a streamed listing it is written and given
+      // back at once, as a BY group is when the next starts, so that a
+      // long VAR list is not held to the end of the step.
+      const bool topVariableGroup =
+          settings_.streamListing && !recording_ && self.node != nullptr &&
+          self.node->variableGroup && self.stp == current_ &&
+          current_ != nullptr && current_->byGroups == 0 &&
+          !current_->root.children.empty() &&
+          current_->root.children.back().get() == self.node;
+      releaseHandle(handle);
+      if (topVariableGroup) streamFinishedItems();
+      return 0;
+    }
     case objKind::root:
     case objKind::factoid:
       break;

@@ -46,7 +46,8 @@ inline constexpr int kMaxOptionSlots = 48;       // slots 0 .. 47 of a block
 enum slotType : std::uint8_t {
   slotAbsent = 0,
   slotNumber = 1,      // double at 8 (integers are stored as doubles)
-  slotText8 = 2,       // 8 characters inline at 8, blank padded
+  slotText8 = 2,       // 8 characters inline at 8, blank padded; the value
+                       // as written (NUL-terminated) at 16, or null
   slotNumberList = 3,  // count at 8, pointer to doubles at 16
   slotText = 4,        // length at 8, pointer to the characters at 16
   slotNameList = 5,    // count at 8, parser name list (nameListBlock) at 16

@@ -945,7 +945,7 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "",
        "",
        kExitStatements,
-       "SPAN= date 01jan199 cannot be read",
+       "SPAN= date '01jan1991'd cannot be read",
        {"out/old.csv"}},
       {"the last MODE= wins",
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
@@ -2264,8 +2264,8 @@ TEST_F(Hostile, EveryFailedSeriesSaysWhy) {
        "",
        "",
        kExitByGroup,
-       "over its 4000 rows (the span of the model with its backcasts and "
-       "forecasts) the model has room for 13 regressors",
+       "over its 4000 rows (the 4000 observations of the model span with its "
+       "backcasts and forecasts) the model has room for 13 regressors",
        {}},
       {"missing values alone over the limit",
        "proc x13 data=ex.thin date=date; var x; arima model=((0,1,1)); run;",

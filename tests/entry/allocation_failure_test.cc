@@ -87,6 +87,71 @@ TEST_P(AllocationFailure, EveryFailureEndsTheStepWith1016AndLeavesNothing) {
   EXPECT_EQ(wrong, "") << "of " << made << " allocations";
 }
 
+// Memory that runs out in one BY group (or one series of a VAR list) ends
+// the step there: the step's data sets are not written, and the groups and
+// series after it would only fail one after the other with no cause of
+// their own (the ERROR is said once for the step).  So no series after the
+// one that met the ERROR is worked on, and the step says it ends.
+TEST(AllocationFailureEndsTheStep, NoSeriesAfterTheOneThatRanOut) {
+  testing::programFixture f;
+  const auto cells = [](int k) {
+    const double v = 100 + 0.8 * k + 12 * std::sin(0.5236 * k) +
+                     3 * std::sin(2.1 * k * k);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f,%.4f", v, 1.5 * v);
+    return std::string(text);
+  };
+  std::string groups = "g,date,y,z\n";
+  for (const char* g : {"a", "b", "c", "d"})
+    groups += testing::monthlyCsvRows(60, 2000, std::string(g) + ",", cells);
+  f.csv("s", groups);
+  const char* const program =
+      "proc x13 data=t.s date=date outstat=t.stat; by g; var y z;"
+      " transform function=auto; automdl; outlier; x11;"
+      " output out=t.out d11; run;";
+  host::runtime& rt = f.host().rt();
+  constexpr int kFar = 10000000;
+  rt.failAllocation(kFar);
+  ASSERT_EQ(f.run(program).steps.at(0).returnCode, 0) << f.logText();
+  int left = 1;
+  while (rt.allocationAllowed()) ++left;
+  rt.failAllocation(0);
+  const int made = kFar - left;
+  // Allocations spread over the run.
+  std::string wrong;
+  int endedEarly = 0;
+  for (int k = 1; k < 40; ++k) {
+    const int n = made * k / 40;
+    f.host().clearLog();
+    rt.failAllocation(n);
+    const host::programOutcome out = f.run(program);
+    rt.failAllocation(0);
+    const int rc = out.steps.empty() ? -1 : out.steps[0].returnCode;
+    if (rc != kRcNoMemory) continue;  // recovered without a trace
+    const std::string log = f.logText();
+    const std::size_t error = log.find("ERROR: Out of memory");
+    if (error == std::string::npos) continue;  // the step's own end
+    const std::string after = log.substr(error);
+    const bool ends = after.find("ends here, as memory ran out") !=
+                      std::string::npos;
+    if (ends) ++endedEarly;
+    // Each series of these groups notes its estimation once: after the
+    // ERROR only the series that met it may still do so.
+    const auto count = [&](const char* piece) {
+      int c = 0;
+      for (std::size_t at = after.find(piece); at != std::string::npos;
+           at = after.find(piece, at + 1))
+        ++c;
+      return c;
+    };
+    if (count("the estimation met parameter values") > 1 ||
+        count("is not adjusted") > 1)
+      wrong += "allocation " + std::to_string(n) + ":\n" + after + "\n";
+  }
+  EXPECT_EQ(wrong, "") << "of " << made << " allocations";
+  EXPECT_GT(endedEarly, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     WholeRuns, AllocationFailure,
     ::testing::Values(

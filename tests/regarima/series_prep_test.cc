@@ -223,7 +223,12 @@ TEST_F(Prep, AutomaticTransformationWithANonPositiveValue) {
   }());
   st.transformCode = 0;
   EXPECT_EQ(run(), 1) << host.logText();
-  EXPECT_EQ(testing::countOf(host.logText(), "at or below zero"), 1);
+  EXPECT_EQ(testing::countOf(host.logText(), "is zero or negative, so the "
+                                             "automatic transformation"),
+            1);
+  EXPECT_NE(host.logText().find("Value 1 of the series y (0, at"),
+            std::string::npos)
+      << host.logText();
   EXPECT_EQ(st.decompositionMode, DecompositionMode::kAdditive);
   EXPECT_EQ(st.transformCode, 4);
   EXPECT_EQ(st.transformPower, 1.0);

@@ -73,7 +73,8 @@ TEST(BadInputs, UnreadableGroupsLeaveTheOthersWhole) {
   EXPECT_FALSE(zov::testing::internalFault(log)) << log;
   for (const char* message :
        {"No observation read for these series has a value of an analysis variable",
-        "The series is shorter than three years.",
+        "The series y is shorter than three years: its span holds 24 "
+        "observations, and at least 36 are needed.",
         "have gaps: no interval fits them without missing periods",
         "The PROC X13 step that begins at line 2 ended with return code 108.",
         "The PROC X13 step that begins at line 8 ended with return code 108."})
@@ -106,9 +107,10 @@ TEST(BadInputs, UnreadableGroupsLeaveTheOthersWhole) {
 }
 
 // A model the series cannot carry: the estimation reports it, the series is
-// not adjusted (its OUT= columns stay missing with a note, or OUT= is not
-// written when no group is adjusted) and the next group and the next step
-// run.
+// not adjusted (its OUT= columns stay missing, without a note that the
+// tables were not produced, which would be untrue when OUT= is then not
+// written because no group is adjusted) and the next group and the next
+// step run.
 TEST(BadInputs, ImpossibleModelsFailTheirSeriesOnly) {
   struct Case {
     const char *name, *statements, *message;
@@ -138,8 +140,7 @@ TEST(BadInputs, ImpossibleModelsFailTheirSeriesOnly) {
     EXPECT_EQ(run.run(step + kLaterStep, log), 1) << log;
     EXPECT_FALSE(zov::testing::internalFault(log)) << log;
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
-    EXPECT_NE(log.find("Table D11 of the series y was not produced; its OUT= "
-                       "column holds missing values."),
+    EXPECT_EQ(log.find("Table D11 of the series y was not produced"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("The PROC X13 step that begins at line 8 ended"),
@@ -184,7 +185,8 @@ TEST(BadInputs, FailedGroupMessagesNameTheirGroup) {
   EXPECT_FALSE(zov::testing::internalFault(log)) << log;
   const std::string noteB =
       "NOTE: The messages that follow are for the BY group g=b.\n"
-      "ERROR: The series is shorter than three years.\n";
+      "ERROR: The series y is shorter than three years: its span holds 24 "
+      "observations, and at least 36 are needed.\n";
   const std::string noteC =
       "NOTE: The messages that follow are for the BY group g=c.\n"
       "ERROR: No observation read for these series has a value";
@@ -198,7 +200,8 @@ TEST(BadInputs, FailedGroupMessagesNameTheirGroup) {
   const std::size_t second = log.find("begins at line 2 ended");
   ASSERT_NE(second, std::string::npos) << log;
   const std::string rest = log.substr(second);
-  EXPECT_NE(rest.find("The series is shorter than three years."),
+  EXPECT_NE(rest.find("The series y is shorter than three years: its span "
+                      "holds 24 observations"),
             std::string::npos)
       << log;
   EXPECT_EQ(rest.find("for the BY group"), std::string::npos) << log;
@@ -262,8 +265,9 @@ TEST(BadInputs, ValueAtOrBelowZeroUnderTheAutomaticTransformation) {
             0)
       << log;
   EXPECT_EQ(zov::testing::occurrences(
-                log, "WARNING: The series has a value at or below zero: the "
-                     "automatic transformation is replaced by no "
+                log, "WARNING: Value 31 of the series y (0, at JUL1992) is "
+                     "zero or negative, so the automatic transformation "
+                     "(TRANSFORM FUNCTION=AUTO) is replaced by no "
                      "transformation and the additive decomposition."),
             1u)
       << log;

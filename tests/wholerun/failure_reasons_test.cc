@@ -76,7 +76,8 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
        "is zero or negative and has no logarithm, which TRANSFORM "
        "FUNCTION=LOG takes of every value."},
       {"preparation: a short series", series(seasonalWalk(30, 12, 32)), "x11;",
-       "The series is shorter than three years."},
+       "The series y is shorter than three years: its span holds 30 "
+       "observations"},
       {"preparation: every value above 1e13",
        series(std::vector<double>(144, 2e13)), "x11;",
        "Every value of the series y is missing or too large."},

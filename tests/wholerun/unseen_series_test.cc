@@ -53,7 +53,7 @@ std::vector<double> shifted(std::vector<double> v, double by) {
 
 const char* const kNoValue =
     "No observation read for these series has a value of an analysis variable";
-const char* const kTooShort = "The series is shorter than three years.";
+const char* const kTooShort = "The series y is shorter than three years: its span holds";
 const char* const kNeedsModel =
     "The series has missing values; a regARIMA model is needed";
 

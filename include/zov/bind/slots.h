@@ -70,7 +70,8 @@ enum serviceGroup : int {
                                               X(grpSupervisor, xinget1) X(     \
                                                   grpSupervisor, xinget2)      \
                                                   X(grpSupervisor, xinget3) X( \
-                                                      grpSupervisor, xinlast)
+                                                      grpSupervisor, xinlast)  \
+                                                      X(grpSupervisor, xrcmem)
 
 #define ZOV_SERVICES_LOGPRINT(X) X(grpLogPrint, xlogprt)
 

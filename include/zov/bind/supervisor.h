@@ -27,6 +27,13 @@ inline int xrcset(int code, int kind) {
   return ZOV_BOUND(grpSupervisor, xrcset).orFail(-1, code, kind);
 }
 
+// xrcmem() -> 1 when memory has run out in the step (an allocation failure
+// the host reported, or return code 1016 recorded), else 0: the step's
+// results are then not written, so the procedure does not go on with more
+// series.
+using xrcmem_fn = int();
+inline int xrcmem() { return ZOV_BOUND(grpSupervisor, xrcmem).orFail(0); }
+
 // ---- numbered messages ----------------------------------------------------
 // Arguments follow the message's own list: integers, doubles, NUL-terminated
 // texts, or counted texts made with msgArg::chars(length, text).

@@ -3,6 +3,7 @@
 // statuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -326,6 +327,78 @@ TEST_F(OdsObjects, AStreamedByGroupGivesBackItsTextsAndBlocks) {
   EXPECT_EQ(writer.text(title), "title") << "made before the first group";
   EXPECT_EQ(writer.text(xtvlit("title", -1)), "title");
   EXPECT_EQ(create("data", "G2"), data) << "the released block made again";
+}
+
+// With a streamed listing the group of each variable of a step without BY
+// groups is written and given back when it closes, so a long VAR list holds
+// one variable's output at a time; the listing is the one the whole tree
+// gives at the end of the step.  Within a BY group the variables' groups
+// stay in the group's section until the next group starts.
+TEST_F(OdsObjects, AStreamedVariableGroupIsWrittenWhenItCloses) {
+  const auto variables = [&](bool byGroups, std::vector<std::size_t>* held) {
+    if (byGroups) {
+      EXPECT_EQ(xbystart(0), 0);
+    }
+    for (const char* name : {"first", "second", "third"}) {
+      outputAttribute g[] = {attrHandle(rvk::kHandleOut, nullptr),
+                             attrText(rvk::kName, xtvlit(name)),
+                             attrText(rvk::kGroupVariable, xtvlit("_NAME_")),
+                             attrText(rvk::kLabel, xtvlit(name))};
+      ASSERT_EQ(rvkCall(manager, nullptr, rvk::kOpenGroup, 4, g), 0);
+      outputAttribute n[] = {attrText(rvk::kNoteText, xtvlit(name))};
+      ASSERT_EQ(rvkCall(manager, nullptr, rvk::kNote, 1, n), 0);
+      ASSERT_EQ(rvkClassRelease(g[0].value.handle), 0);
+      const item& root = writer.document().steps.back()->root;
+      held->push_back(byGroups ? root.children.back()->children.size()
+                               : root.children.size());
+    }
+    EXPECT_EQ(closeManager(), 0);
+  };
+  // The tree kept whole to the end of the step.
+  std::vector<std::size_t> held;
+  variables(false, &held);
+  EXPECT_EQ(held, (std::vector<std::size_t>{1, 2, 3}));
+  const std::string whole = writer.listingText();
+
+  for (const bool byGroups : {false, true}) {
+    SCOPED_TRACE(byGroups ? "in a BY group" : "without BY groups");
+    const std::string path = ::testing::TempDir() + "streamed_vars.lst";
+    settings streamed;
+    streamed.streamListing = true;
+    streamed.listingPath = path;
+    writer.configure(streamed);
+    ASSERT_EQ(xoutroot(&root, host.session()), 0);
+    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
+                           attrCounted(rvk::kClassWord, "manager", 7),
+                           attrHandle(rvk::kHandleOut, nullptr),
+                           attrInt(rvk::kCatalogue, 637)};
+    ASSERT_EQ(rvkCall(root, nullptr, rvk::kCreate, 4, e), 0);
+    manager = e[2].value.handle;
+    held.clear();
+    variables(byGroups, &held);
+    const std::vector<std::size_t> expected =
+        byGroups ? std::vector<std::size_t>{1, 2, 3}
+                 : std::vector<std::size_t>{0, 0, 0};
+    EXPECT_EQ(held, expected);
+    std::string written;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        written.append(buffer, n);
+      std::fclose(f);
+    }
+    std::remove(path.c_str());
+    for (const char* name : {"first", "second", "third"})
+      EXPECT_NE(written.find(name), std::string::npos) << written;
+    if (!byGroups) {
+      // The step's head is numbered by the step (and the unstreamed step
+      // before it is written after it); the items are the same.
+      const std::size_t a = whole.find("first"), b = written.find("first");
+      ASSERT_NE(a, std::string::npos);
+      ASSERT_NE(b, std::string::npos);
+      EXPECT_EQ(written.substr(b, whole.size() - a), whole.substr(a));
+    }
+  }
 }
 
 }  // namespace
