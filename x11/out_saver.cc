@@ -200,7 +200,7 @@ void savoutComplete(groupLayout& groupLayout, outputLabels& labels,
 void savoutNotAdjusted(groupLayout& groupLayout, outputLabels& labels,
                        seriesContext& seriesRec, stepContext& step,
                        bool later) {
-  if (labels.x11Printing != 0) return;
+  if (labels.x11PrintOff != 0) return;
   if (step.outSlotColumns == nullptr || groupLayout.rowScratch == nullptr ||
       step.inputPair[0] == nullptr || step.analysisVars == nullptr)
     return;
