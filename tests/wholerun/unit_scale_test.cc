@@ -250,6 +250,38 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
   }
 }
 
+// All outliers of a pass added at once: after a pass that added an AO in
+// June 1974, the next pass finds TCs in June and July 1974 above the
+// critical value, which with that AO leave the same residual.  Only the
+// first of them is added (the second cannot be told apart in the pass
+// after), in every unit; the three together made a singular model, which
+// stopped the series in its own unit ("The regression matrix is singular
+// at TCJUL1974") and in units of 0.1 and 1e4, and was refitted with a
+// rounding-size pivot in units of 100.
+TEST(UnitScale, OutliersOfOnePassThatCannotBeToldApartAtEveryScale) {
+  const std::vector<double> series = zov::testing::sampleSeries(
+      "tests/wholerun/data/frozenjuice_ppi.csv");
+  const std::string statements =
+      "transform function=log; arima model=((0,1,1)(0,1,1));"
+      " outlier type=(ao ls tc) method=addall tcrate=0.6; x11;";
+  scratchRun run("unit-addall");
+  const decisions unit = runAt(run, series, 12, 1950, 1.0, statements);
+  ASSERT_EQ(unit.exit, 0) << unit.errors;
+  EXPECT_EQ(unit.outliers, "LSAUG1973 LSJUL1974 ");
+  EXPECT_NE(run.listing().find("The outlier TCJUL1974 cannot be told apart"),
+            std::string::npos);
+  for (double scale : {0.1, 100.0, 1e4, 1e-6, 1e6}) {
+    SCOPED_TRACE(scale);
+    const decisions d = runAt(run, series, 12, 1950, scale, statements);
+    EXPECT_EQ(d.exit, 0) << d.errors;
+    EXPECT_EQ(d.outliers, unit.outliers);
+    ASSERT_EQ(d.d11.size(), unit.d11.size());
+    for (std::size_t i = 0; i < d.d11.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], 1e-9))
+          << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+  }
+}
+
 // The frozen orange juice price index of 1951-1960, a series of steps: the
 // outliers the search adds one by one (50 of them) fit it exactly with an MA
 // at the unit circle, and what is left of the residuals is rounding.  The
