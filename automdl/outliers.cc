@@ -146,6 +146,10 @@ class outlierSearch {
                      const double* coordinates);
   void keepAdded(int column, int count, int rows, int m,
                  const double* coordinates);
+  bool addInPass(outputContext& out, regarimaWork& regarima,
+                 seriesContext& seriesRec, stepControl& control, int kind,
+                 int t, double u, int column, int count, int rows, int m,
+                 const double* F);
   bool reestimate(automdlWork& automdl, groupContext& group, outputContext& out,
                   regarimaWork& regarima, seriesContext& series,
                   stepContext& step);
@@ -536,6 +540,34 @@ void outlierSearch::keepAdded(int column, int count, int rows, int m,
   addedFactor_.push_back(addedRow_);
 }
 
+// Adds the choice of kind `kind` at t of a pass that adds every outlier it
+// finds (u its statistic, `column` its column among the date's `count`
+// filtered candidates of `rows` rows, F its coordinates): false when the
+// search ends.
+bool outlierSearch::addInPass(outputContext& out, regarimaWork& regarima,
+                              seriesContext& seriesRec, stepControl& control,
+                              int kind, int t, double u, int column, int count,
+                              int rows, int m, const double* F) {
+  // A choice that the pass's earlier additions already account for (an AO
+  // and a TC at t - 1 in the model leave the TCs at t - 1 and t the same
+  // residual) is not added with them: the model would be singular, which
+  // its refit finds or not by the last digits of the series.  The next
+  // pass tests it against the refitted model, where it cannot be told
+  // apart.
+  if (spannedByPass(column, count, rows, m, F)) return true;
+  // Adding every outlier of the pass meets the same limit as adding one:
+  // the user's error, not an overflow of the model's lists.
+  if (!roomFor(out, regarima, seriesRec, control, kind, t)) return false;
+  keepAdded(column, count, rows, m, F);
+  addreg(out, regarima, seriesRec, control, u * std::fabs(u), kLabel[kind], t,
+         kGroupOutliers, kFoundType[kind], 0);
+  if (control.fatal) return false;
+  flag(kind, t) = 0;
+  if (regarima.regressorFixedSummary == 3) regarima.regressorFixedSummary = 2;
+  if (req_.saveIterations) notProduced(73, "OutlierIterations");
+  return true;
+}
+
 bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
                          outputContext& out, regarimaWork& regarima,
                          seriesContext& seriesRec, stepControl& control,
@@ -639,29 +671,12 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
           almostRow(out, seriesRec, choice, t, false);
           countAbove(out, seriesRec, choice, t, u[choice], sigma);
         } else if (method_ == 0) {
-          // A choice that the pass's earlier additions already account for
-          // (an AO and a TC at t - 1 in the model leave the TCs at t - 1
-          // and t the same residual) is not added with them: the model
-          // would be singular, which its refit finds or not by the last
-          // digits of the series.  The next pass tests it against the
-          // refitted model, where it cannot be told apart.
           int column = 0;  // the choice's column among the date's candidates
           for (int j = 0; j < choice; ++j) column += sel[j];
-          const double* F = coordinates + choice * kCoordinateStride;
-          if (spannedByPass(column, count, rows, k, F)) continue;
-          // Adding every outlier of the pass meets the same limit as adding
-          // one: the user's error, not an overflow of the model's lists.
-          if (!roomFor(out, regarima, seriesRec, control, choice, t))
+          if (!addInPass(out, regarima, seriesRec, control, choice, t,
+                         u[choice], column, count, rows, k,
+                         coordinates + choice * kCoordinateStride))
             return false;
-          keepAdded(column, count, rows, k, F);
-          addreg(out, regarima, seriesRec, control,
-                 u[choice] * std::fabs(u[choice]), kLabel[choice], t,
-                 kGroupOutliers, kFoundType[choice], 0);
-          if (control.fatal) return false;
-          flag(choice, t) = 0;
-          if (regarima.regressorFixedSummary == 3)
-            regarima.regressorFixedSummary = 2;
-          if (req_.saveIterations) notProduced(73, "OutlierIterations");
         } else if (std::fabs(u[choice]) / sigma > bestAbs) {
           int column = 0;  // the choice's column among the date's candidates
           for (int j = 0; j < choice; ++j) column += sel[j];
