@@ -5,6 +5,7 @@
 // 1e20 and 1e30 are refused by that rule, not by this one.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -250,35 +251,61 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
   }
 }
 
-// All outliers of a pass added at once: after a pass that added an AO in
-// June 1974, the next pass finds TCs in June and July 1974 above the
+// All outliers of a pass added at once: after a pass that added an AO at a
+// date, the next pass finds TCs at that date and the next above the
 // critical value, which with that AO leave the same residual.  Only the
 // first of them is added (the second cannot be told apart in the pass
-// after), in every unit; the three together made a singular model, which
-// stopped the series in its own unit ("The regression matrix is singular
-// at TCJUL1974") and in units of 0.1 and 1e4, and was refitted with a
-// rounding-size pivot in units of 100.
+// after), in every unit.  The three together made a singular model: the
+// producer price index stopped with "The regression matrix is singular at
+// TCJUL1974" in its own unit and in units of 0.1 and 1e4 and was refitted
+// with a pivot of rounding size in units of 100; the first six years of
+// the seat-belt data's kilometres driven stopped in every unit, singular
+// at TCNOV1973 or at LSJAN1974 by the last digits of its values.
 TEST(UnitScale, OutliersOfOnePassThatCannotBeToldApartAtEveryScale) {
-  const std::vector<double> series = zov::testing::sampleSeries(
-      "tests/wholerun/data/frozenjuice_ppi.csv");
+  struct Case {
+    const char* file;
+    int firstYear;
+    const char* outliers;
+    const char* noted;  // a note of the listing
+    // D11 is taken from ARMA estimates that stop where the estimation's
+    // convergence test stops them, which the last bits of the values move.
+    double d11Tolerance;
+  } const cases[] = {
+      {"tests/wholerun/data/frozenjuice_ppi.csv", 1950, "LSAUG1973 LSJUL1974 ",
+       "The outlier TCJUL1974 cannot be told apart", 1e-9},
+      {"tests/corpus/series/seatbelts_kms_72.csv", 1969,
+       "AOFEB1969 TCDEC1969 AODEC1973 LSDEC1973 ",
+       "The outlier TCFEB1974 cannot be told apart", 1e-7},
+  };
   const std::string statements =
       "transform function=log; arima model=((0,1,1)(0,1,1));"
       " outlier type=(ao ls tc) method=addall tcrate=0.6; x11;";
-  scratchRun run("unit-addall");
-  const decisions unit = runAt(run, series, 12, 1950, 1.0, statements);
-  ASSERT_EQ(unit.exit, 0) << unit.errors;
-  EXPECT_EQ(unit.outliers, "LSAUG1973 LSJUL1974 ");
-  EXPECT_NE(run.listing().find("The outlier TCJUL1974 cannot be told apart"),
-            std::string::npos);
-  for (double scale : {0.1, 100.0, 1e4, 1e-6, 1e6}) {
-    SCOPED_TRACE(scale);
-    const decisions d = runAt(run, series, 12, 1950, scale, statements);
-    EXPECT_EQ(d.exit, 0) << d.errors;
-    EXPECT_EQ(d.outliers, unit.outliers);
-    ASSERT_EQ(d.d11.size(), unit.d11.size());
-    for (std::size_t i = 0; i < d.d11.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], 1e-9))
-          << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<double> series = zov::testing::sampleSeries(c.file);
+    scratchRun run("unit-addall");
+    const decisions unit =
+        runAt(run, series, 12, c.firstYear, 1.0, statements);
+    ASSERT_EQ(unit.exit, 0) << unit.errors;
+    EXPECT_EQ(unit.outliers, c.outliers);
+    EXPECT_NE(run.listing().find(c.noted), std::string::npos);
+    double largest = 0;
+    for (double v : series) largest = std::max(largest, std::fabs(v));
+    for (int k = -9; k <= 9; ++k) {
+      const double scale = std::pow(10.0, k);
+      // (A value of 1e13 or more is too large, and missing.)
+      if (k == 0 || largest * scale >= 1e13) continue;
+      SCOPED_TRACE(scale);
+      const decisions d =
+          runAt(run, series, 12, c.firstYear, scale, statements);
+      EXPECT_EQ(d.exit, 0) << d.errors;
+      EXPECT_EQ(d.outliers, unit.outliers);
+      ASSERT_EQ(d.d11.size(), unit.d11.size());
+      for (std::size_t i = 0; i < d.d11.size(); ++i)
+        EXPECT_TRUE(
+            zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
+            << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+    }
   }
 }
 
