@@ -42,7 +42,8 @@ prints a matrix per variant (series x way) of the worst outcome:
   tie     a difference where the listings show a near-tie (printed);
   design  a difference the rules of the system make (KNOWN);
   open    a difference of a fault being mended (KNOWN);
-  tol     (b) the same decisions, numbers beyond 1e-9 but within 1e-4: a
+  tol     (b) the same decisions, numbers beyond 1e-9 but within 1e-4
+          (of 1 at least, for a number free of the unit): a
           fitted ARMA model's estimates stop where the
           convergence test (relative change of the likelihood below TOL=,
           1e-5) stops them, which the last bits of the values move: the
@@ -814,8 +815,10 @@ def unit_difference(scaled_cells, base, unit, strict=False, loose=False):
         for power in (0, 1, 2):
             u = unit ** power
             xs = x / u
+            # (loose: a number free of the unit, an ARMA coefficient or a
+            # regression coefficient under the log, at least in units of 1)
             size = max(abs(xs), abs(y), scale.get(col, 0.0) * (
-                1.0 if power else 0.0), 1e-300)
+                1.0 if power else 0.0), 1.0 if loose and not power else 1e-300)
             if abs(xs - y) <= tol * size:
                 ok = True
                 break
