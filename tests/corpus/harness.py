@@ -215,18 +215,15 @@ KNOWN = [
 KNOWN += [(s, v, "a-var|c-var", "design", DESIGN_SPEC)
           for s in ("airpassengers", "frozenjuice_price", "nino3")
           for v in ("lom", "td1coef", "lpyear")]
-# The automatic model of a likelihood whose maximum lies at the unit circle
-# (mdeaths: nonseasonal MA -0.999, seasonal MA 0.999), and values made
-# missing in a short series: the figures the choices compare come from
-# fits that stop at the estimation's convergence tolerance, and the series
-# with the last bit of its values changed (x(1 + 2^-50)) moves them as a
-# unit does, and with them the choice.
+# Values made missing in a short series: the figures the choices compare
+# come from fits that stop at the estimation's convergence tolerance, and
+# the series with the last bit of its values changed (x(1 + 2^-50)) moves
+# them as a unit does, and with them the choice (an AO at the second month
+# or the constant).
 ROUNDING = ("the choice follows the last bits of the values: a unit moves "
             "the fits the choices compare within the estimation's "
             "convergence tolerance, as x(1 + 2^-50) does")
-KNOWN += [("mdeaths", "automdl", "b", "design", ROUNDING),
-          ("mdeaths", "missing", "b", "design", ROUNDING),
-          ("seatbelts_petrolprice_72", "missing", "b", "design", ROUNDING)]
+KNOWN += [("seatbelts_petrolprice_72", "missing", "b", "design", ROUNDING)]
 # A model without differences under the log: its constant is the mean of
 # the log of the series, which a unit moves by its logarithm (compared so),
 # and the constant's t-value with it.
@@ -284,6 +281,9 @@ SAMPLE = [
     # the automatic model and with values made missing.
     ("automdl", ["airpassengers_72", "co2_72", "freeny_y", "manaus"], ["b"]),
     ("missing", ["nottem_72", "ukdriverdeaths_72"], ["b"]),
+    # The order search's candidate on a cancelling ridge.
+    ("automdl", ["mdeaths"], ["b"]),
+    ("missing", ["mdeaths"], ["b"]),
     # Stored models read back in a VAR list whose series share an event.
     ("automdl", ["seatbelts_kms", "seatbelts_petrolprice"], ["c-var"]),
     ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),

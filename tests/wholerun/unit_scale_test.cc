@@ -309,6 +309,44 @@ TEST(UnitScale, OutliersOfOnePassThatCannotBeToldApartAtEveryScale) {
   }
 }
 
+// The monthly deaths of males from lung diseases in the UK, 1974-1979,
+// under the log, with the automatic model: the order search fits its
+// (1 0 1)(0 1 1) candidate to a ridge, with the AR inverse root at one and
+// the MA root 0.99, where the likelihood hardly changes along the MA
+// coefficient.  Where the fit stopped there, 0.0104 or 0.0099 from the AR
+// root, followed the last bits of the values, and so whether the pair was
+// taken for a cancelled difference and the candidate passed over: the
+// model was (1 0 1)(0 1 1) in some units and with some values changed in
+// their last place, (0 0 1)(0 1 1) in others; with nine months missing,
+// (0 0 0)(0 1 1) or (1 0 1)(0 1 1).
+TEST(UnitScale, AutomaticModelOnACancellingRidgeAtEveryScale) {
+  std::vector<double> complete =
+      zov::testing::sampleSeries("tests/corpus/series/mdeaths.csv");
+  ASSERT_EQ(complete.size(), 72u);
+  std::vector<double> gaps = complete;
+  for (int t : {14, 21, 32, 39, 40, 41, 42, 43, 50})
+    gaps[static_cast<std::size_t>(t)] = NAN;
+  const std::string statements =
+      "transform function=log; automdl; outlier; x11;";
+  scratchRun run("unit-ridge");
+  for (const auto& [series, model] :
+       {std::pair{complete, "(0 0 1)(0 1 1)"},
+        std::pair{gaps, "(0 0 0)(0 1 1)"}}) {
+    const decisions unit = runAt(run, series, 12, 1974, 1.0, statements);
+    ASSERT_EQ(unit.exit, 0) << unit.errors;
+    EXPECT_EQ(unit.model, std::string("Model: ARIMA Model ") + model);
+    // Units, and the values changed in their last place or five.
+    for (double scale : {1e-9, 1e-6, 1e-3, 10.0, 1e3, 1e5, 1e8,
+                         1 + 0x1p-52, 1 + 5 * 0x1p-52}) {
+      SCOPED_TRACE(::testing::Message() << model << " x " << scale);
+      const decisions d = runAt(run, series, 12, 1974, scale, statements);
+      EXPECT_EQ(d.exit, 0) << d.errors;
+      EXPECT_EQ(d.model, unit.model);
+      EXPECT_EQ(d.outliers, unit.outliers);
+    }
+  }
+}
+
 // The frozen orange juice price index of 1951-1960, a series of steps: the
 // outliers the search adds one by one (50 of them) fit it exactly with an MA
 // at the unit circle, and what is left of the residuals is rounding.  The
