@@ -58,6 +58,57 @@ bool setModel(groupLayout& groupLayout, outputLabels& labels,
   return ok != 0 && !control.fatal;
 }
 
+// True when the fit stops with a nonseasonal AR factor of one coefficient
+// whose inverse root lies at the unit circle (within 1e-3) and a
+// nonseasonal MA factor of one coefficient whose root the data cannot tell
+// from it: their gap is within two standard errors of the MA coefficient.  The pair
+// is then a difference nearly cancelled, as for unitRootCancelled, but the
+// likelihood is flat along the MA coefficient on that ridge, so where the
+// estimation stops on it, and with it the gap, follows the last bits of the
+// values (0.0104 against 0.0099 for the male lung deaths under the log at
+// its unit and with its values changed in their last place); the standard
+// error measures the flatness, which the stopping point does not move.
+// (The seasonal factors are not judged so: the second stage of the search
+// fits every candidate with the seasonal orders of the first, so a
+// seasonal pair passed over would pass over every candidate.)
+bool unitRootWithinErrors(const groupContext& group,
+                          const regarimaWork& regarima) {
+  const std::int32_t* G = regarima.factorGroups;
+  const double* v = regarima.armaCovariance.empty()
+                        ? regarima.arimaWork
+                        : regarima.armaCovariance.data();
+  if (v == nullptr || !regarima.armaCovarianceValid ||
+      !(regarima.innovationVariance > 0))
+    return false;
+  const long ld = group.workArrayLength + 72L;
+  const int first = regarima.factorPointers[G[1] - 1];
+  auto single = [&](int f) {  // the factor's one free coefficient, or -1
+    const int k = regarima.factorPointers[f - 1];
+    return regarima.factorPointers[f] == k + 1 && regarima.arimaFixed[k] == 0
+               ? k
+               : -1;
+  };
+  for (int f = G[1]; f < G[2]; ++f) {
+    const int a = single(f);
+    if (a < 0 || regarima.factorPeriods[f] > 1) continue;
+    const double phi = regarima.arimaCoefficients[a];
+    if (!(std::fabs(std::fabs(phi) - 1) <= 1e-3)) continue;
+    for (int g = G[2]; g < G[3]; ++g) {
+      const int b = single(g);
+      if (b < 0 || regarima.factorPeriods[g] != regarima.factorPeriods[f] ||
+          regarima.arimaLags[b] != regarima.arimaLags[a])
+        continue;
+      const long i = b - first;
+      const double c = v[i * ld + i];
+      if (!(c > 0) || !std::isfinite(c)) continue;
+      const double se = std::sqrt(c * regarima.innovationVariance);
+      if (std::fabs(phi - regarima.arimaCoefficients[b]) <= 2 * se)
+        return true;
+    }
+  }
+  return false;
+}
+
 // Estimates the model set in the tables on the series of the model span
 // with the options given.  Returns true when the estimate is usable.
 bool fitModel(groupContext& group, outputContext& out, regarimaWork& regarima,
@@ -687,7 +738,8 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
     // root stands where the pair is a difference and nothing: the rank
     // test above passes it over or not by rounding (in one unit of the
     // series and not in another), so its roots pass it over.
-    if (unitRootCancelled(regarima)) return 0;
+    if (unitRootCancelled(regarima) || unitRootWithinErrors(group, regarima))
+      return 0;
     const fitCriteria c =
         criteriaOf(outRec, regarima, seriesRec, y, seriesRec.modelSpanLength,
                    kEngineTransformNone, 1.0);

@@ -139,6 +139,17 @@ class outlierSearch {
                   const double* coordinates) const;
   void keepBest(int column, int count, int rows, int m,
                 const double* coordinates);
+  // With every outlier of a pass added at once: true when the residual
+  // column of a choice, after the regressors of the model, lies in the span
+  // of the residual columns of the pass's earlier additions.
+  bool spannedByPass(int column, int count, int rows, int m,
+                     const double* coordinates);
+  void keepAdded(int column, int count, int rows, int m,
+                 const double* coordinates);
+  bool addInPass(outputContext& out, regarimaWork& regarima,
+                 seriesContext& seriesRec, stepControl& control, int kind,
+                 int t, double u, int column, int count, int rows, int m,
+                 const double* F);
   bool reestimate(automdlWork& automdl, groupContext& group, outputContext& out,
                   regarimaWork& regarima, seriesContext& series,
                   stepContext& step);
@@ -202,6 +213,13 @@ class outlierSearch {
   bool noted_[3] = {};           // tables 73, 74, 76 said to be not produced
   bool candidate_[kKinds] = {};  // the kinds tested at the current date
   std::vector<double> bestColumn_, bestCoordinates_;
+  // The pass's additions (all outliers of a pass added): their filtered
+  // columns and coordinates, and the rows of the Cholesky factor of the
+  // inner products of their residual columns; spannedByPass leaves the new
+  // row of a choice in addedRow_.
+  std::vector<std::vector<double>> addedColumns_, addedCoordinates_,
+      addedFactor_;
+  std::vector<double> addedRow_;
 };
 
 int outlierSearch::groupSize(regressionLists& s) const {
@@ -480,6 +498,78 @@ void outlierSearch::keepBest(int column, int count, int rows, int m,
   bestCoordinates_.assign(coordinates, coordinates + m - 1);
 }
 
+bool outlierSearch::spannedByPass(int column, int count, int rows, int m,
+                                  const double* coordinates) {
+  // The residual of a column a after the regressors is a - X F_a in the
+  // filtered space, so two residuals have the inner product a.b - F_a.F_b.
+  // The part of a's residual outside the span of the earlier residuals is
+  // its sum of squares less that of its projection (forward substitution in
+  // the factor of their inner products); when no more than rounding of a's
+  // own sum of squares is left, the model with the earlier additions
+  // already holds it, and the two together would make the regression
+  // singular.
+  const double* a = cand_.get() + column;
+  double q = 0;
+  for (int row = 0; row < rows; ++row) q += a[row * count] * a[row * count];
+  double left = q;
+  for (int i = 0; i < m - 1; ++i) left -= coordinates[i] * coordinates[i];
+  const std::size_t added = addedColumns_.size();
+  addedRow_.assign(added + 1, 0.0);
+  for (std::size_t j = 0; j < added; ++j) {
+    const std::vector<double>& b = addedColumns_[j];
+    const std::vector<double>& Fb = addedCoordinates_[j];
+    double g = 0;
+    for (int row = 0; row < rows; ++row)
+      g += a[row * count] * b[static_cast<std::size_t>(row)];
+    for (int i = 0; i < m - 1; ++i) g -= coordinates[i] * Fb[i];
+    for (std::size_t l = 0; l < j; ++l) g -= addedFactor_[j][l] * addedRow_[l];
+    addedRow_[j] = g / addedFactor_[j][j];
+    left -= addedRow_[j] * addedRow_[j];
+  }
+  if (left <= kDegenerateShare * q) return true;
+  addedRow_[added] = std::sqrt(left);
+  return false;
+}
+
+void outlierSearch::keepAdded(int column, int count, int rows, int m,
+                              const double* coordinates) {
+  std::vector<double> b(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row)
+    b[static_cast<std::size_t>(row)] =
+        cand_[static_cast<std::size_t>(row) * count + column];
+  addedColumns_.push_back(std::move(b));
+  addedCoordinates_.emplace_back(coordinates, coordinates + m - 1);
+  addedFactor_.push_back(addedRow_);
+}
+
+// Adds the choice of kind `kind` at t of a pass that adds every outlier it
+// finds (u its statistic, `column` its column among the date's `count`
+// filtered candidates of `rows` rows, F its coordinates): false when the
+// search ends.
+bool outlierSearch::addInPass(outputContext& out, regarimaWork& regarima,
+                              seriesContext& seriesRec, stepControl& control,
+                              int kind, int t, double u, int column, int count,
+                              int rows, int m, const double* F) {
+  // A choice that the pass's earlier additions already account for (an AO
+  // and a TC at t - 1 in the model leave the TCs at t - 1 and t the same
+  // residual) is not added with them: the model would be singular, which
+  // its refit finds or not by the last digits of the series.  The next
+  // pass tests it against the refitted model, where it cannot be told
+  // apart.
+  if (spannedByPass(column, count, rows, m, F)) return true;
+  // Adding every outlier of the pass meets the same limit as adding one:
+  // the user's error, not an overflow of the model's lists.
+  if (!roomFor(out, regarima, seriesRec, control, kind, t, -1)) return false;
+  keepAdded(column, count, rows, m, F);
+  addreg(out, regarima, seriesRec, control, u * std::fabs(u), kLabel[kind], t,
+         kGroupOutliers, kFoundType[kind], 0);
+  if (control.fatal) return false;
+  flag(kind, t) = 0;
+  if (regarima.regressorFixedSummary == 3) regarima.regressorFixedSummary = 2;
+  if (req_.saveIterations) notProduced(73, "OutlierIterations");
+  return true;
+}
+
 bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
                          outputContext& out, regarimaWork& regarima,
                          seriesContext& seriesRec, stepControl& control,
@@ -529,6 +619,9 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
   int bestT = 0, bestK = -1;
   double bestAbs = 0, bestU = 0;
   bestColumn_.clear();
+  addedColumns_.clear();
+  addedCoordinates_.clear();
+  addedFactor_.clear();
   batchFirst_ = 0;
   batchLast_ = -1;
   for (int t = first_; t <= last_; ++t) {
@@ -581,18 +674,12 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
           almostRow(out, seriesRec, choice, t, false);
           countAbove(out, seriesRec, choice, t, u[choice], sigma);
         } else if (method_ == 0) {
-          // Adding every outlier of the pass meets the same limit as adding
-          // one: the user's error, not an overflow of the model's lists.
-          if (!roomFor(out, regarima, seriesRec, control, choice, t, -1))
+          int column = 0;  // the choice's column among the date's candidates
+          for (int j = 0; j < choice; ++j) column += sel[j];
+          if (!addInPass(out, regarima, seriesRec, control, choice, t,
+                         u[choice], column, count, rows, k,
+                         coordinates + choice * kCoordinateStride))
             return false;
-          addreg(out, regarima, seriesRec, control,
-                 u[choice] * std::fabs(u[choice]), kLabel[choice], t,
-                 kGroupOutliers, kFoundType[choice], 0);
-          if (control.fatal) return false;
-          flag(choice, t) = 0;
-          if (regarima.regressorFixedSummary == 3)
-            regarima.regressorFixedSummary = 2;
-          if (req_.saveIterations) notProduced(73, "OutlierIterations");
         } else if (std::fabs(u[choice]) / sigma > bestAbs) {
           int column = 0;  // the choice's column among the date's candidates
           for (int j = 0; j < choice; ++j) column += sel[j];

@@ -10,10 +10,12 @@ run alone (the reference) and then
           two orders;
   a-by    as one BY group among the others of its group and two groups
           that fail (too short; all zero), in two orders;
-  b       in the units 1e-6, 1e-3, 1e3, 1e6 (the values multiplied): the
-          decisions (every text cell, every row) exactly, the numbers after
-          dividing by the unit (or its square, or not at all: whichever the
-          cell carries) to a relative 1e-6 (t-values 1e-5);
+  b       in the units 10^k, k from -9 to 9 but 0 (the values multiplied;
+          the CI sample 1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9): the decisions
+          (every text cell, every row) exactly, the numbers after dividing
+          by the unit (or its square, or not at all: whichever the cell
+          carries) to a relative 1e-9 of the cell or of the largest of its
+          column (probabilities 1e-9 absolutely);
   c-est   through MDLINFOOUT= and back three cycles, with ESTIMATE, each
           cycle compared with the run that stored the first model (a
           stored model is estimated from its stored values either way);
@@ -33,13 +35,23 @@ limit) within 1e-6 relative; the values are printed.  Any other difference
 is printed with the criterion lines of the series' listing that differ
 between the two runs (the values the decisions were taken on).
 
-    python3 tests/corpus/harness.py --zov build/cli/zov [--sample]
+    python3 tests/corpus/harness.py --zov build-run/cli/zov [--sample]
 
 prints a matrix per variant (series x way) of the worst outcome:
   ok      every cell the same;
   tie     a difference where the listings show a near-tie (printed);
   design  a difference the rules of the system make (KNOWN);
   open    a difference of a fault being mended (KNOWN);
+  tol     (b) the same decisions, numbers beyond 1e-9 but within 1e-4
+          (of 1 at least, for a number free of the unit): a
+          fitted ARMA model's estimates stop where the
+          convergence test (relative change of the likelihood below TOL=,
+          1e-5) stops them, which the last bits of the values move: the
+          series with its last bit changed (x(1 + 2^-50)) moves them as
+          much as a unit does (3e-8 relative for the airline model of the
+          frozen juice PPI under the log, 1.7e-6 for the seasonal MA of
+          mdeaths at 0.999, more for the standard errors of such a
+          coefficient);
   ulp     numbers that differ within 1e-12 relative, nothing else;
   val     the same rows, names and decisions, numbers that differ beyond
           the tolerance (b) or at all (the other ways);
@@ -81,6 +93,21 @@ GROUPS = [
                   "useconomic_logm1"]),
     ("q2", True, ["useconomic_rs", "usmacrog_gdp", "usmacrog_consumption",
                   "usmacrog_cpi", "usmacrog_unemp"]),
+    ("m5", True, ["mdeaths", "fdeaths"]),
+    ("m6", True, ["ukdriverdeaths", "seatbelts_driverskilled",
+                  "seatbelts_vankilled"]),
+    ("m7", True, ["co2", "co2_72"]),
+    ("m8", True, ["nottem", "nottem_72"]),
+    ("m9", False, ["manaus"]),
+    # the first six years (NAME_72) of series above
+    ("m10", True, ["ukdriverdeaths_72", "seatbelts_rear_72",
+                   "seatbelts_kms_72", "seatbelts_petrolprice_72"]),
+    ("m11", True, ["airpassengers_72", "frozenjuice_price_72", "nino3_72",
+                   "nino34_72"]),
+    ("m12", True, ["gas_72"]),
+    ("m13", True, ["dutchsales_72"]),
+    ("q3", True, ["austres"]),
+    ("q4", True, ["freeny_y"]),
 ]
 
 AIRLINE = "arima model=((0,1,1)(0,1,1));"
@@ -167,7 +194,8 @@ VARIANTS = {
 
 WAYS = ["a-var", "a-by", "a-fail", "b", "c-est", "c-noest", "c-var", "d-int",
         "d-seas", "e-twice", "e-dir"]
-UNITS = [1e-6, 1e-3, 1e3, 1e6]
+UNITS = [10.0 ** k for k in range(-9, 10) if k != 0]
+SAMPLE_UNITS = [1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9]
 TABLES = "a1 b1 d10 d11 d12 d13"
 
 # Differences that are understood: (series, variant, ways, kind, what they
@@ -187,6 +215,29 @@ KNOWN = [
 KNOWN += [(s, v, "a-var|c-var", "design", DESIGN_SPEC)
           for s in ("airpassengers", "frozenjuice_price", "nino3")
           for v in ("lom", "td1coef", "lpyear")]
+# Values made missing in a short series: the figures the choices compare
+# come from fits that stop at the estimation's convergence tolerance, and
+# the series with the last bit of its values changed (x(1 + 2^-50)) moves
+# them as a unit does, and with them the choice (an AO at the second month
+# or the constant).
+ROUNDING = ("the choice follows the last bits of the values: a unit moves "
+            "the fits the choices compare within the estimation's "
+            "convergence tolerance, as x(1 + 2^-50) does")
+KNOWN += [("seatbelts_petrolprice_72", "missing", "b", "design", ROUNDING)]
+# A model without differences under the log: its constant is the mean of
+# the log of the series, which a unit moves by its logarithm (compared so),
+# and the constant's t-value with it.
+KNOWN += [("nino34_72", "automdl", "b", "design",
+           "the constant of a model without differences is the mean of the "
+           "log, moved by the log of the unit; its t-value moves with it")]
+# Estimates whose standard errors (a seasonal MA near 1) or values move by
+# 1e-4 to 4e-4 between units, beyond what x(1 + 2^-50) moves them: not yet
+# explained.
+KNOWN += [(s, v, "b", "open", "an estimate near the unit circle, or its "
+           "standard error, moves by 1e-4 to 4e-4 between units")
+          for s, v in (("fdeaths", "airline"), ("nino34", "automdl"),
+                       ("useconomic_logm1", "missing"),
+                       ("dutchsales", "missing"))]
 # PICKMDL's default candidates: on these series none passes the checks, so
 # no model is stored (a WARNING says so), MDLINFOOUT= is not written and the
 # cycles that read it back have nothing to read.
@@ -226,6 +277,13 @@ SAMPLE = [
     ("additive", ["presidents"], ["b"]),
     ("automdl", ["ukgas", "useconomic_logm1"], ["b"]),
     ("span", ["seatbelts_petrolprice", "frozenjuice_price"], ["b"]),
+    # Short series (six years) and a series with values below zero, with
+    # the automatic model and with values made missing.
+    ("automdl", ["airpassengers_72", "co2_72", "freeny_y", "manaus"], ["b"]),
+    ("missing", ["nottem_72", "ukdriverdeaths_72"], ["b"]),
+    # The order search's candidate on a cancelling ridge.
+    ("automdl", ["mdeaths"], ["b"]),
+    ("missing", ["mdeaths"], ["b"]),
     # Stored models read back in a VAR list whose series share an event.
     ("automdl", ["seatbelts_kms", "seatbelts_petrolprice"], ["c-var"]),
     ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),
@@ -350,6 +408,19 @@ def scaled(value, unit):
     if value == "" or unit == 1:
         return value
     return "%.17g" % (float(value) * unit)
+
+
+def representable(series, unit):
+    """Whether the series in `unit` is the same data: no value of 1e13 or
+    more (too large: missing by the data rule) and none equal to 1e9 (the
+    value that stands for a missing observation, shown as missing in the
+    tables).  The way b runs no unit that breaks either."""
+    for v in series.values:
+        if v != "":
+            x = float(scaled(v, unit))
+            if abs(x) >= 1e13 or x == 1e9:
+                return False
+    return True
 
 
 def wide_rows(members, series, with_u, unit=1.0):
@@ -709,11 +780,11 @@ def number(text):
         return None
 
 
-def unit_difference(scaled_cells, base, unit):
+def unit_difference(scaled_cells, base, unit, strict=False, loose=False):
     """The first cell where a run in `unit` differs from the reference:
     text exactly, numbers unit free or after dividing by the unit or its
     square, to 1e-6 relative to the cell or to the largest of its column
-    (t-values to 1e-5)."""
+    (t-values to 1e-5); `strict`: every number to 1e-9; `loose`: 1e-4."""
     scale = {}
     for key, v in base.items():
         x = number(v)
@@ -733,23 +804,30 @@ def unit_difference(scaled_cells, base, unit):
         if key.endswith("_PVALUE_"):
             # a probability: absolutely (its relative error grows in the
             # tail far beyond the t-value's)
-            if abs(x - y) <= 1e-6:
+            if abs(x - y) <= (1e-9 if strict else 1e-4 if loose else 1e-6):
                 continue
             return "%s: %r vs %r" % (key, a, b)
         # A t-value is a ratio of two estimates, each as close as the fit's
         # convergence tolerance (1e-5 on the likelihood) leaves it: 1e-5.
-        tol = 1e-5 if key.endswith("_TVALUE_") else 1e-6
+        tol = (1e-9 if strict else 1e-4 if loose
+               else 1e-5 if key.endswith("_TVALUE_") else 1e-6)
         ok, best = False, None
         for power in (0, 1, 2):
             u = unit ** power
             xs = x / u
+            # (loose: a number free of the unit, an ARMA coefficient or a
+            # regression coefficient under the log, at least in units of 1)
             size = max(abs(xs), abs(y), scale.get(col, 0.0) * (
-                1.0 if power else 0.0), 1e-300)
+                1.0 if power else 0.0), 1.0 if loose and not power else 1e-300)
             if abs(xs - y) <= tol * size:
                 ok = True
                 break
             if best is None or abs(xs - y) / size < best[0]:
                 best = (abs(xs - y) / size, power)
+        # Under the log a unit adds its logarithm: the constant of a model
+        # without differences (the series' mean) moves by it.
+        if not ok and abs(x - math.log(unit) - y) <= tol * max(abs(y), 1.0):
+            ok = True
         if not ok:
             return "%s: %r vs %r (relative %.1e%s)" % (
                 key, a, b, best[0], " after dividing by the unit" +
@@ -792,7 +870,7 @@ def known(series, variant, way):
 
 # ---------------------------------------------------------------- plan
 
-def plan(series, groups, variants, ways, only):
+def plan(series, groups, variants, ways, only, units=UNITS):
     """The jobs, and the comparisons: (series, variant, way, label, job key
     and cell label of the run, job key and cell label of the reference,
     unit or None)."""
@@ -893,7 +971,9 @@ def plan(series, groups, variants, ways, only):
                              wide_rows([s], series, with_u))}
                 if "b" in ways and not (opts.get("unit_needs_log") and
                                         not g.log):
-                    for unit in UNITS:
+                    for unit in units:
+                        if not representable(series[s], unit):
+                            continue
                         key = "b/%s/%s/%g" % (variant, s, unit)
                         add(Job(key, {s: (["date", s] + extra,
                                           wide_rows([s], series, with_u,
@@ -958,6 +1038,7 @@ def main():
     ap.add_argument("--variants", help="comma-separated variants")
     ap.add_argument("--ways", help="comma-separated ways")
     ap.add_argument("--keep", help="copy every run's folder here")
+    ap.add_argument("--units", help="comma-separated units of the way b")
     args = ap.parse_args()
 
     names = sorted(f[:-4] for f in os.listdir(SERIES_DIR)
@@ -969,6 +1050,9 @@ def main():
     if missing:
         sys.exit("series in no group: " + ", ".join(sorted(missing)))
 
+    units = SAMPLE_UNITS if args.sample else UNITS
+    if args.units:
+        units = [float(u) for u in args.units.split(",")]
     if args.sample:
         runs = [(v, w, set(only)) for v, only, w in SAMPLE]
     else:
@@ -980,7 +1064,7 @@ def main():
 
     jobs, checks = {}, []
     for variant, ways, only in runs:
-        j, c = plan(series, groups, [variant], ways, only)
+        j, c = plan(series, groups, [variant], ways, only, units)
         jobs.update(j)
         checks.extend(c)
     if args.keep:
@@ -995,8 +1079,8 @@ def main():
             results[key] = result
 
     # series x (variant, way): the worst outcome of its checks
-    rank = {"ok": 0, "tie": 1, "design": 2, "open": 3, "ulp": 4, "val": 5,
-            "DIFF": 6}
+    rank = {"ok": 0, "tol": 1, "tie": 2, "design": 3, "open": 4, "ulp": 5,
+            "val": 6, "DIFF": 7}
     matrix, lines = {}, []
     failed = False
     for (s, variant, way, label, run_key, run_label, ref_key, ref_label,
@@ -1010,9 +1094,11 @@ def main():
             # wrote compare.
             kept = ref["written"].get(ref_label, set())
             a = {k: v for k, v in a.items() if k.split(" ", 1)[0] in kept}
-        diff = (unit_difference(a, b, unit) if unit
+        diff = (unit_difference(a, b, unit, loose=True) if unit
                 else first_difference(a, b))
-        if diff is None:
+        if diff is None and unit and unit_difference(a, b, unit, True):
+            outcome = "tol"
+        elif diff is None:
             outcome = "ok"
         else:
             kind = ("ulp" if not unit and last_digits_only(a, b)
@@ -1059,8 +1145,8 @@ def main():
     print("\nCounts (series) by variant and way:")
     for (variant, way), c in sorted(counts.items()):
         print("  %-9s %-8s %s" % (variant, way, " ".join(
-            "%s=%d" % (k, c[k]) for k in ("ok", "tie", "design", "open",
-                                          "ulp", "val", "DIFF")
+            "%s=%d" % (k, c[k]) for k in ("ok", "tol", "tie", "design",
+                                          "open", "ulp", "val", "DIFF")
             if k in c)))
     if lines:
         print("\nDifferences:")

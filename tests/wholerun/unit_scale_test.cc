@@ -5,6 +5,7 @@
 // 1e20 and 1e30 are refused by that rule, not by this one.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -246,6 +247,102 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       for (std::size_t i = 0; i < d.d11.size(); ++i)
         EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
             << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+    }
+  }
+}
+
+// All outliers of a pass added at once: after a pass that added an AO at a
+// date, the next pass finds TCs at that date and the next above the
+// critical value, which with that AO leave the same residual.  Only the
+// first of them is added (the second cannot be told apart in the pass
+// after), in every unit.  The three together made a singular model: the
+// producer price index stopped with "The regression matrix is singular at
+// TCJUL1974" in its own unit and in units of 0.1 and 1e4 and was refitted
+// with a pivot of rounding size in units of 100; the first six years of
+// the seat-belt data's kilometres driven stopped in every unit, singular
+// at TCNOV1973 or at LSJAN1974 by the last digits of its values.
+TEST(UnitScale, OutliersOfOnePassThatCannotBeToldApartAtEveryScale) {
+  struct Case {
+    const char* file;
+    int firstYear;
+    const char* outliers;
+    const char* noted;  // a note of the listing
+    // D11 is taken from ARMA estimates that stop where the estimation's
+    // convergence test stops them, which the last bits of the values move.
+    double d11Tolerance;
+  } const cases[] = {
+      {"tests/wholerun/data/frozenjuice_ppi.csv", 1950, "LSAUG1973 LSJUL1974 ",
+       "The outlier TCJUL1974 cannot be told apart", 1e-9},
+      {"tests/corpus/series/seatbelts_kms_72.csv", 1969,
+       "AOFEB1969 TCDEC1969 AODEC1973 LSDEC1973 ",
+       "The outlier TCFEB1974 cannot be told apart", 1e-7},
+  };
+  const std::string statements =
+      "transform function=log; arima model=((0,1,1)(0,1,1));"
+      " outlier type=(ao ls tc) method=addall tcrate=0.6; x11;";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<double> series = zov::testing::sampleSeries(c.file);
+    scratchRun run("unit-addall");
+    const decisions unit =
+        runAt(run, series, 12, c.firstYear, 1.0, statements);
+    ASSERT_EQ(unit.exit, 0) << unit.errors;
+    EXPECT_EQ(unit.outliers, c.outliers);
+    EXPECT_NE(run.listing().find(c.noted), std::string::npos);
+    double largest = 0;
+    for (double v : series) largest = std::max(largest, std::fabs(v));
+    for (int k = -9; k <= 9; ++k) {
+      const double scale = std::pow(10.0, k);
+      // (A value of 1e13 or more is too large, and missing.)
+      if (k == 0 || largest * scale >= 1e13) continue;
+      SCOPED_TRACE(scale);
+      const decisions d =
+          runAt(run, series, 12, c.firstYear, scale, statements);
+      EXPECT_EQ(d.exit, 0) << d.errors;
+      EXPECT_EQ(d.outliers, unit.outliers);
+      ASSERT_EQ(d.d11.size(), unit.d11.size());
+      for (std::size_t i = 0; i < d.d11.size(); ++i)
+        EXPECT_TRUE(
+            zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
+            << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+    }
+  }
+}
+
+// The monthly deaths of males from lung diseases in the UK, 1974-1979,
+// under the log, with the automatic model: the order search fits its
+// (1 0 1)(0 1 1) candidate to a ridge, with the AR inverse root at one and
+// the MA root 0.99, where the likelihood hardly changes along the MA
+// coefficient.  Where the fit stopped there, 0.0104 or 0.0099 from the AR
+// root, followed the last bits of the values, and so whether the pair was
+// taken for a cancelled difference and the candidate passed over: the
+// model was (1 0 1)(0 1 1) in some units and with some values changed in
+// their last place, (0 0 1)(0 1 1) in others; with nine months missing,
+// (0 0 0)(0 1 1) or (1 0 1)(0 1 1).
+TEST(UnitScale, AutomaticModelOnACancellingRidgeAtEveryScale) {
+  std::vector<double> complete =
+      zov::testing::sampleSeries("tests/corpus/series/mdeaths.csv");
+  ASSERT_EQ(complete.size(), 72u);
+  std::vector<double> gaps = complete;
+  for (int t : {14, 21, 32, 39, 40, 41, 42, 43, 50})
+    gaps[static_cast<std::size_t>(t)] = NAN;
+  const std::string statements =
+      "transform function=log; automdl; outlier; x11;";
+  scratchRun run("unit-ridge");
+  for (const auto& [series, model] :
+       {std::pair{complete, "(0 0 1)(0 1 1)"},
+        std::pair{gaps, "(0 0 0)(0 1 1)"}}) {
+    const decisions unit = runAt(run, series, 12, 1974, 1.0, statements);
+    ASSERT_EQ(unit.exit, 0) << unit.errors;
+    EXPECT_EQ(unit.model, std::string("Model: ARIMA Model ") + model);
+    // Units, and the values changed in their last place or five.
+    for (double scale : {1e-9, 1e-6, 1e-3, 10.0, 1e3, 1e5, 1e8,
+                         1 + 0x1p-52, 1 + 5 * 0x1p-52}) {
+      SCOPED_TRACE(::testing::Message() << model << " x " << scale);
+      const decisions d = runAt(run, series, 12, 1974, scale, statements);
+      EXPECT_EQ(d.exit, 0) << d.errors;
+      EXPECT_EQ(d.model, unit.model);
+      EXPECT_EQ(d.outliers, unit.outliers);
     }
   }
 }
