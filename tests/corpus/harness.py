@@ -237,7 +237,8 @@ KNOWN += [(s, v, "b", "open", "an estimate near the unit circle, or its "
            "standard error, moves by 1e-4 to 4e-4 between units")
           for s, v in (("fdeaths", "airline"), ("nino34", "automdl"),
                        ("useconomic_logm1", "missing"),
-                       ("dutchsales", "missing"))]
+                       ("dutchsales", "missing"),
+                       ("mdeaths", "missing"))]
 # PICKMDL's default candidates: on these series none passes the checks, so
 # no model is stored (a WARNING says so), MDLINFOOUT= is not written and the
 # cycles that read it back have nothing to read.

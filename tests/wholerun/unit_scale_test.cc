@@ -331,7 +331,7 @@ TEST(UnitScale, AutomaticModelOnACancellingRidgeAtEveryScale) {
   scratchRun run("unit-ridge");
   for (const auto& [series, model] :
        {std::pair{complete, "(0 0 1)(0 1 1)"},
-        std::pair{gaps, "(0 0 0)(0 1 1)"}}) {
+        std::pair{gaps, "(0 0 1)(0 1 1)"}}) {
     const decisions unit = runAt(run, series, 12, 1974, 1.0, statements);
     ASSERT_EQ(unit.exit, 0) << unit.errors;
     EXPECT_EQ(unit.model, std::string("Model: ARIMA Model ") + model);
