@@ -149,17 +149,20 @@ int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
   if (status == 0) return status;
   // The calendar has no 29 February in a year divisible by 4000, so the 400
   // years that hold one are a day short of a cycle and the dates after it
-  // move to another day of their month.  Such dates are moved instead by
-  // whole centuries of years, keeping their month and day, into years that
-  // are leap years exactly where theirs are; the inference then sees the
-  // months and quarters (and the ends of months) they are in.
+  // move to another day of their month; and dates whose span straddles the
+  // edge of the range read as days (from 1700 to 1824, say) leave it after
+  // any whole number of cycles.  Such dates are moved instead by whole
+  // centuries of years, keeping their month and day, into years that are
+  // leap years exactly where theirs are; the inference then sees the months
+  // and quarters (and the ends of months) they are in.
   double y0 = 0, y1 = 0, m = 0, d = 0;
-  if (dtymd(&y0, &m, &d, t[0]) != 1 || dtymd(&y1, &m, &d, t[n - 1]) != 1 ||
-      std::floor(y1 / 4000) == std::floor((y0 - 1) / 4000))
+  if (dtymd(&y0, &m, &d, t[0]) != 1 || dtymd(&y1, &m, &d, t[n - 1]) != 1)
     return status;
   // Years whose days stay inside the range the inference reads as days.
   constexpr double kLow = 1724, kHigh = 2195;
-  double years = -1;
+  // The move, in years: forward (negative) for dates before the range.
+  double years = 0;
+  bool moves = false;
   for (double c = 100 * std::ceil((y1 - kHigh) / 100); y0 - c >= kLow;
        c += 100) {
     bool same = true;
@@ -167,10 +170,11 @@ int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
       same = isLeapYear(y) == isLeapYear(y - static_cast<long long>(c));
     if (same) {
       years = c;
+      moves = true;
       break;
     }
   }
-  if (years < 0) return status;
+  if (!moves) return status;
   for (int i = 0; i < n; ++i) {
     double y = 0;
     if (!std::isfinite(t[i]) || dtymd(&y, &m, &d, t[i]) != 1) return status;

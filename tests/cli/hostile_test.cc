@@ -123,6 +123,9 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/empty.csv", ""},
       {"data/far.csv", "date,x\n" + monthly("", 2300, 48)},
       {"data/early.csv", "date,x\n" + monthly("", 1650, 48)},
+      // 125 years of months from 1700: no whole number of 400-year cycles
+      // brings both ends into the range of dates read as days.
+      {"data/y1700.csv", "date,x\n" + monthly("", 1700, 1500)},
       // Months that pass February 4000, which has no 29th: on the first of
       // each month, and on the last day of each.
       {"data/y4000.csv", "date,x\n" + monthly("", 3999, 48)},
@@ -1689,6 +1692,15 @@ TEST_F(Hostile, DatesAndCells) {
        {},
        "out/st.csv",
        "Start,CHAR,,\"JAN1650\""},
+      {"monthly dates from 1700 to 1824",
+       "proc x12 data=ex.y1700 date=date outstat=res.st; var x; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "End,CHAR,,\"DEC1824\""},
       {"monthly dates through February 4000",
        "proc x12 data=ex.y4000 date=date outstat=res.st; var x; x11; run;",
        "",
