@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/common/airline_regressors.h"
 #include "tests/common/command.h"
 #include "tests/common/files.h"
 
@@ -19,29 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using zov::testing::airlineWithRegressors;
 using zov::testing::readFile;
 using zov::testing::runCommand;
-
-// The airline passengers with two made-up regressors beside them.
-std::string airlineWithRegressors() {
-  const std::string text =
-      readFile(fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
-  std::string out = "date,passengers,x1,x2\n";
-  int k = 0;
-  for (std::size_t at = text.find('\n') + 1; at < text.size(); ++k) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    char cells[64];
-    std::snprintf(cells, sizeof cells, ",%.4f,%.4f", std::sin(0.9 * k),
-                  std::cos(0.7 * k));
-    out += line + cells + "\n";
-  }
-  return out;
-}
 
 struct Outcome {
   int status = -1;
