@@ -1498,6 +1498,8 @@ void estimationPasses::restore(const passesState& e) {
 
 bool estimationPasses::tryOtherStarts() {
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged()) return true;
+  ridgeStop stop = ridgeStopOf(regarima_, nEff_);
+  if (!stop.any()) return true;
   passesState first, kept;
   save(first);
   const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
@@ -1512,8 +1514,10 @@ bool estimationPasses::tryOtherStarts() {
   // The start whose end the last round kept (none before the first).
   bool keptReflected = false;
   for (int round = 0; round < kOtherStartRounds; ++round) {
-    const ridgeStop stop = ridgeStopOf(regarima_, nEff_);
-    if (!stop.any()) break;
+    if (round > 0) {
+      stop = ridgeStopOf(regarima_, nEff_);
+      if (!stop.any()) break;
+    }
     const std::vector<double> reached(regarima_.arimaCoefficients,
                                       regarima_.arimaCoefficients + end);
     bool improved = false;
