@@ -1167,14 +1167,25 @@ constexpr otherStart kOtherStarts[] = {
 // cycle): the minimiser does not cross the ridge to reach them.  The
 // mirror image flips the factors whole and every MA factor at the circle
 // with them; this start moves nothing but the pair.
+// A pair whose two roots lie within this modulus of the origin is not
+// reflected: its factors are close to 1 on either side, the model
+// reflected is close to the model reached, and the trial goes back to the
+// ridge it left.  Of the fits of the corpus series the reflections that
+// raised a fit had roots of modulus 0.34 and more; those of smaller pairs
+// raised none, and made some two fifths of the reflections' cost.
+constexpr double kReflectedPairModulus = 0.3;
+
 bool reflectPair(arimaModelTables& s, const ridgeStop& stop) {
   int i = 0, j = 0;
   inverseRoots ar, ma;
   if (!stop.pair ||
       !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
       !factorInverseRoots(s, stop.arFactor, ar) ||
-      !factorInverseRoots(s, stop.maFactor, ma) || !reflectRoot(ar, i) ||
-      !reflectRoot(ma, j))
+      !factorInverseRoots(s, stop.maFactor, ma))
+    return false;
+  if (std::max(std::hypot(ar.re[i], ar.im[i]), std::hypot(ma.re[j], ma.im[j])) <
+          kReflectedPairModulus ||
+      !reflectRoot(ar, i) || !reflectRoot(ma, j))
     return false;
   const int a = s.factorPointers[stop.arFactor - 1];
   const int b = s.factorPointers[stop.maFactor] - 1;
