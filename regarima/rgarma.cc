@@ -1151,12 +1151,13 @@ enum class otherStart {
   hannanRissanen,
   mirror,
   maOut,
-  pairReflected
+  pairReflected,
+  maOnAxis
 };
 constexpr otherStart kOtherStarts[] = {
     otherStart::arOut,          otherStart::arIn,   otherStart::maInside,
     otherStart::hannanRissanen, otherStart::mirror, otherStart::maOut,
-    otherStart::pairReflected};
+    otherStart::pairReflected,  otherStart::maOnAxis};
 
 // The pair's two inverse roots a (AR) and b (MA) taken to -a and -b, the
 // other roots of their factors and every other factor as reached.  Along
@@ -1242,6 +1243,33 @@ void mirrorImage(arimaModelTables& s, const ridgeStop& stop) {
   for (int h : ma) scaleRoots(s, h, -(1 - kApart));
 }
 
+// A pair of complex roots: the MA root b of the pair and its conjugate
+// taken to a double root |b| on the positive real axis, everything else as
+// reached.  A complex pair that nearly cancels near the circle can stand
+// for an AR cycle beside an MA root near 1 that undoes a difference (a
+// maximum with the MA on the real axis): moving the pair apart or
+// reflecting it keeps the MA roots off the axis.
+bool maOnAxis(arimaModelTables& s, const ridgeStop& stop) {
+  int i = 0, j = 0;
+  inverseRoots ma;
+  if (!stop.pair ||
+      !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
+      !factorInverseRoots(s, stop.maFactor, ma) || ma.im[j] == 0)
+    return false;
+  const int c = conjugateOf(ma, j);
+  if (c < 0 || c == j) return false;
+  const double modulus = std::hypot(ma.re[j], ma.im[j]);
+  ma.re[j] = ma.re[c] = modulus;
+  ma.im[j] = ma.im[c] = 0;
+  const int a = s.factorPointers[stop.maFactor - 1];
+  const int b = s.factorPointers[stop.maFactor] - 1;
+  const std::vector<double> before(s.arimaCoefficients + a,
+                                   s.arimaCoefficients + b + 1);
+  if (setFactorRoots(s, stop.maFactor, ma)) return true;
+  std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
+  return false;
+}
+
 // Whether start `which` is made in a round after the first: the pair of
 // the end kept reflected, the start that reaches the other side of its
 // ridge, and not when that end came from reflecting a pair (it would go
@@ -1285,6 +1313,9 @@ bool placeOtherStart(groupContext& group, outputContext& out,
       break;
     case otherStart::pairReflected:
       if (!reflectPair(s, stop)) return false;
+      break;
+    case otherStart::maOnAxis:
+      if (!maOnAxis(s, stop)) return false;
       break;
   }
   return allFreeInside(s);

@@ -101,7 +101,7 @@ TEST(FitMaximum, NearlyCancellingPairGoesOnToTheMaximum) {
 // Models of corpus series, untransformed unless marked, with R's maximum
 // (from the estimates here when R's own start stops short, the value of
 // that start given after "own").  The first three rows, nino3 and the last
-// two used to stop short of it.
+// three used to stop short of it.
 TEST(FitMaximum, CorpusModelsReachTheMaximum) {
   struct Case {
     const char* series;
@@ -149,6 +149,14 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       //   -1.254, 0.602, -0.889), transform.pars = FALSE): 748.1787 (own
       //   744.1077); before 744.1077.
       {"usmacrog_cpi", "(2,1,2)(0,1,1)", false, 748.1787, true},
+      // A pair of complex roots that nearly cancel (AR 0.626, -0.193, MA
+      // 0.344, -0.165); the maximum has the MA roots real:
+      //   arima(y, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", init = c(1.5252, -0.5789,
+      //   -1.2607, 0.3006, -0.999), transform.pars = FALSE) on
+      //   y <- diff(diff(x), 12): -1558.0718 (own -1561.8924); before
+      //   -1561.8903.
+      {"frozenjuice_price", "(2,1,2)(0,1,1)", false, -1558.0718},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.series) + " " + c.model);
