@@ -1273,12 +1273,14 @@ bool maOnAxis(arimaModelTables& s, const ridgeStop& stop) {
 // Whether start `which` is made in a round after the first: the pair of
 // the end kept reflected, the start that reaches the other side of its
 // ridge, and not when that end came from reflecting a pair (it would go
-// back to where the round began).  The other starts were made from the
+// back to where the round began); and a complex pair's MA roots on the
+// real axis (a reflection can end at such a pair).  The other starts were made from the
 // first stop; made again from the end kept, they raised none of the fits
 // of the corpus series that the reflection alone left lower, and cost the
 // automatic model of some series a sixth more.
 bool laterRoundStart(otherStart which, bool keptReflected) {
-  return which == otherStart::pairReflected && !keptReflected;
+  return (which == otherStart::pairReflected && !keptReflected) ||
+         which == otherStart::maOnAxis;
 }
 
 // Moves the coefficients in the tables (the point reached) to start

@@ -134,16 +134,18 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML"):
       //   -432.1515 (no change).
       {"usaccdeaths", "(1,0,1)(0,1,1)", true, -432.1515},
-      // The two rows below stopped where an AR and an MA factor with
-      // complex (nino34) or real (usmacrog_cpi) roots nearly cancel; the
-      // maximum has that pair of roots reflected through the origin.
+      // The two rows below stopped where an AR and an MA factor with real
+      // roots nearly cancel.  usmacrog_cpi's maximum has that pair
+      // reflected through the origin; nino34's reflected pair ends at a
+      // complex pair that nearly cancels (-194.8277), and the maximum has
+      // that pair's MA roots on the real axis, one on the unit circle.
       // On the differenced series y <- diff(diff(x), 12) (nino34) or
       // diff(diff(log(x)), 4) (usmacrog_cpi):
       //   arima(y, c(2,0,2), list(order = c(0,0,1), period = 12),
-      //   include.mean = FALSE, method = "ML", init = c(1.711, -0.881,
-      //   -1.658, 0.874, -0.925), transform.pars = FALSE): -194.8277 (own
-      //   -202.0953); before -202.0951.
-      {"nino34", "(2,1,2)(0,1,1)", false, -194.8277},
+      //   include.mean = FALSE, method = "ML", init = c(1.8826, -0.9059,
+      //   -1.8829, 0.8829, -0.9237), transform.pars = FALSE): -182.7353
+      //   (own -202.0953); before -202.0951.
+      {"nino34", "(2,1,2)(0,1,1)", false, -182.7353},
       //   arima(y, c(2,0,2), list(order = c(0,0,1), period = 4),
       //   include.mean = FALSE, method = "ML", init = c(1.513, -0.592,
       //   -1.254, 0.602, -0.889), transform.pars = FALSE): 748.1787 (own
