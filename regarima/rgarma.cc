@@ -1173,7 +1173,8 @@ constexpr otherStart kOtherStarts[] = {
 // reflected is close to the model reached, and the trial goes back to the
 // ridge it left.  Of the fits of the corpus series the reflections that
 // raised a fit had roots of modulus 0.34 and more; those of smaller pairs
-// raised none, and made some two fifths of the reflections' cost.
+// raised none, and made some two fifths of the reflections' cost in the
+// automatic model of seatbelts_petrolprice.
 constexpr double kReflectedPairModulus = 0.3;
 
 bool reflectPair(arimaModelTables& s, const ridgeStop& stop) {
