@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "common/messages.h"
@@ -207,6 +208,14 @@ constexpr double kCancelErrors = 2;
 // and is not taken (at the default tolerance the log likelihood must rise
 // by more than 0.001).
 constexpr double kKeepTolerances = 100;
+// A trial kept can end on a ridge again, with a higher maximum beyond it
+// that the first stop's starts do not reach: the first stop has a pair of
+// small roots that cancel, the trial from it a pair near the circle, and
+// the maximum has that pair's roots reflected.  So the end kept is tried
+// again from its own reflected pair, at most this many rounds in all (the
+// first round with every start), each made only when the one before it
+// raised the likelihood.
+constexpr int kOtherStartRounds = 3;
 
 struct inverseRoots {
   int n = 0;
@@ -307,6 +316,90 @@ bool allFreeInside(const arimaModelTables& s) {
   inverseRoots r;
   for (int f = G[1]; f <= G[3] - 1; ++f)
     if (factorInverseRoots(s, f, r) && !rootsInside(s, f)) return false;
+  return true;
+}
+
+// The index of the inverse root of `roots` that is the complex conjugate of
+// root i (i itself when it is real), or -1.  A root with an imaginary part
+// of rounding size and no conjugate beside it is real.
+int conjugateOf(const inverseRoots& roots, int i) {
+  constexpr double kRounding = 1e-9;
+  if (roots.im[i] == 0) return i;
+  const double size = 1 + std::hypot(roots.re[i], roots.im[i]);
+  int best = -1;
+  double gap = 0;
+  for (int k = 0; k < roots.n; ++k) {
+    if (k == i) continue;
+    const double d = std::hypot(roots.re[k] - roots.re[i],
+                                roots.im[k] + roots.im[i]);
+    if (best < 0 || d < gap) {
+      best = k;
+      gap = d;
+    }
+  }
+  if (best >= 0 && gap <= 1e3 * kRounding * size) return best;
+  return std::abs(roots.im[i]) <= kRounding * size ? i : -1;
+}
+
+// Sets the coefficients of factor f to those of the polynomial in B^period
+// whose inverse roots are `roots`: false (and nothing changed) when the
+// factor's lags are not 1, 2, ... up to its degree (times its period), as
+// a factor with lags left out cannot take every polynomial of its degree.
+bool setFactorRoots(arimaModelTables& s, int f, const inverseRoots& roots) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  if (b - a + 1 != roots.n) return false;
+  for (int k = a; k <= b; ++k)
+    if (s.arimaLags[k] != (k - a + 1) * period) return false;
+  // prod (1 - r z): product[j] is the coefficient of z^j.
+  std::complex<double> product[37] = {};
+  product[0] = 1;
+  for (int i = 0; i < roots.n; ++i) {
+    const std::complex<double> r(roots.re[i], roots.im[i]);
+    for (int j = i + 1; j >= 1; --j) product[j] -= r * product[j - 1];
+  }
+  for (int k = a; k <= b; ++k) {
+    const double c = -product[k - a + 1].real();
+    if (!std::isfinite(c)) return false;
+    s.arimaCoefficients[k] = c;
+  }
+  return true;
+}
+
+// The pair of inverse roots of AR factor f and MA factor g that nearly
+// cancel with the smallest gap (i of f, j of g), or false.
+bool cancellingRoots(const arimaModelTables& s, int f, int g, int nEff,
+                     int& i, int& j) {
+  inverseRoots ar, ma;
+  if (!factorInverseRoots(s, f, ar) || !factorInverseRoots(s, g, ma))
+    return false;
+  double gap = 0;
+  i = j = -1;
+  for (int p = 0; p < ar.n; ++p)
+    for (int q = 0; q < ma.n; ++q) {
+      if (!nearlyCancel(ar.re[p], ar.im[p], ma.re[q], ma.im[q], nEff))
+        continue;
+      const double d =
+          std::hypot(ar.re[p] - ma.re[q], ar.im[p] - ma.im[q]);
+      if (i < 0 || d < gap) {
+        i = p;
+        j = q;
+        gap = d;
+      }
+    }
+  return i >= 0;
+}
+
+// Reflects root i of `roots` (and its conjugate) through the origin.
+bool reflectRoot(inverseRoots& roots, int i) {
+  const int c = conjugateOf(roots, i);
+  if (c < 0) return false;
+  roots.re[i] = -roots.re[i];
+  roots.im[i] = -roots.im[i];
+  if (c != i) {
+    roots.re[c] = -roots.re[c];
+    roots.im[c] = -roots.im[c];
+  }
   return true;
 }
 
@@ -1030,13 +1123,14 @@ bool printPass(outputContext& out, regarimaWork& regarima,
 // factors at the unit circle.
 struct ridgeStop {
   bool pair = false;
-  int arFactor = 0, maFactor = 0;
+  int arFactor = 0, maFactor = 0, nEff = 0;
   std::vector<int> circle;
   bool any() const { return pair || !circle.empty(); }
 };
 
 ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
   ridgeStop stop;
+  stop.nEff = nEff;
   stop.pair = commonFactor(s, nEff, stop.arFactor, stop.maFactor);
   stop.circle = maAtCircle(s);
   return stop;
@@ -1045,15 +1139,66 @@ ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
 // The other starts, in the order they are tried: the pair's roots moved
 // apart (the AR roots out and the MA roots in, then the other way), the MA
 // factors at the circle moved inside it, the Hannan-Rissanen estimates,
-// the mirror image of the point reached, and the pair's MA factor
-// stretched towards the circle.  A later start's end is kept only when it
-// is higher than the best before it by the keeping margin, so a start
-// added at the end changes no fit that an earlier one already took to its
-// maximum.
-enum class otherStart { arOut, arIn, maInside, hannanRissanen, mirror, maOut };
+// the mirror image of the point reached, the pair's MA factor stretched
+// towards the circle, and the pair alone reflected.  A later start's end
+// is kept only when it is higher than the best before it by the keeping
+// margin, so a start added at the end changes no fit that an earlier one
+// already took to its maximum.
+enum class otherStart {
+  arOut,
+  arIn,
+  maInside,
+  hannanRissanen,
+  mirror,
+  maOut,
+  pairReflected,
+  maOnAxis
+};
 constexpr otherStart kOtherStarts[] = {
     otherStart::arOut,          otherStart::arIn,   otherStart::maInside,
-    otherStart::hannanRissanen, otherStart::mirror, otherStart::maOut};
+    otherStart::hannanRissanen, otherStart::mirror, otherStart::maOut,
+    otherStart::pairReflected,  otherStart::maOnAxis};
+
+// The pair's two inverse roots a (AR) and b (MA) taken to -a and -b, the
+// other roots of their factors and every other factor as reached.  Along
+// the ridge where the pair cancels the objective is flat, and a pair that
+// nearly cancels at one side of the origin can stand for an AR root and
+// an MA root at the other side that do not cancel at all (an MA root near
+// the circle that undoes a difference, beside an AR root that carries the
+// cycle): the minimiser does not cross the ridge to reach them.  The
+// mirror image flips the factors whole and every MA factor at the circle
+// with them; this start moves nothing but the pair.
+// A pair whose two roots lie within this modulus of the origin is not
+// reflected: its factors are close to 1 on either side, the model
+// reflected is close to the model reached, and the trial goes back to the
+// ridge it left.  Of the fits of the corpus series the reflections that
+// raised a fit had roots of modulus 0.34 and more; those of smaller pairs
+// raised none, and made some two fifths of the reflections' cost in the
+// automatic model of seatbelts_petrolprice.
+constexpr double kReflectedPairModulus = 0.3;
+
+bool reflectPair(arimaModelTables& s, const ridgeStop& stop) {
+  int i = 0, j = 0;
+  inverseRoots ar, ma;
+  if (!stop.pair ||
+      !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
+      !factorInverseRoots(s, stop.arFactor, ar) ||
+      !factorInverseRoots(s, stop.maFactor, ma))
+    return false;
+  if (std::max(std::hypot(ar.re[i], ar.im[i]), std::hypot(ma.re[j], ma.im[j])) <
+          kReflectedPairModulus ||
+      !reflectRoot(ar, i) || !reflectRoot(ma, j))
+    return false;
+  const int a = s.factorPointers[stop.arFactor - 1];
+  const int b = s.factorPointers[stop.maFactor] - 1;
+  const std::vector<double> before(s.arimaCoefficients + a,
+                                   s.arimaCoefficients + b + 1);
+  if (setFactorRoots(s, stop.arFactor, ar) &&
+      setFactorRoots(s, stop.maFactor, ma))
+    return true;
+  std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
+  return false;
+}
 
 // The largest modulus of an inverse root of a stretched MA factor.  A pair
 // whose MA root has gone to 0 can hide a maximum where the MA root stands
@@ -1099,6 +1244,46 @@ void mirrorImage(arimaModelTables& s, const ridgeStop& stop) {
   for (int h : ma) scaleRoots(s, h, -(1 - kApart));
 }
 
+// A pair of complex roots: the MA root b of the pair and its conjugate
+// taken to a double root |b| on the positive real axis, everything else as
+// reached.  A complex pair that nearly cancels near the circle can stand
+// for an AR cycle beside an MA root near 1 that undoes a difference (a
+// maximum with the MA on the real axis): moving the pair apart or
+// reflecting it keeps the MA roots off the axis.
+bool maOnAxis(arimaModelTables& s, const ridgeStop& stop) {
+  int i = 0, j = 0;
+  inverseRoots ma;
+  if (!stop.pair ||
+      !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
+      !factorInverseRoots(s, stop.maFactor, ma) || ma.im[j] == 0)
+    return false;
+  const int c = conjugateOf(ma, j);
+  if (c < 0 || c == j) return false;
+  const double modulus = std::hypot(ma.re[j], ma.im[j]);
+  ma.re[j] = ma.re[c] = modulus;
+  ma.im[j] = ma.im[c] = 0;
+  const int a = s.factorPointers[stop.maFactor - 1];
+  const int b = s.factorPointers[stop.maFactor] - 1;
+  const std::vector<double> before(s.arimaCoefficients + a,
+                                   s.arimaCoefficients + b + 1);
+  if (setFactorRoots(s, stop.maFactor, ma)) return true;
+  std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
+  return false;
+}
+
+// Whether start `which` is made in a round after the first: the pair of
+// the end kept reflected, the start that reaches the other side of its
+// ridge, and not when that end came from reflecting a pair (it would go
+// back to where the round began); and a complex pair's MA roots on the
+// real axis (a reflection can end at such a pair).  The other starts were made from the
+// first stop; made again from the end kept, they raised none of the fits
+// of the corpus series that the reflection alone left lower, and cost the
+// automatic model of some series a sixth more.
+bool laterRoundStart(otherStart which, bool keptReflected) {
+  return (which == otherStart::pairReflected && !keptReflected) ||
+         which == otherStart::maOnAxis;
+}
+
 // Moves the coefficients in the tables (the point reached) to start
 // `which` of the stop: false when that start does not apply to it, cannot
 // be made (step.fatal tells a fatal error) or has a free factor that is
@@ -1128,6 +1313,12 @@ bool placeOtherStart(groupContext& group, outputContext& out,
       break;
     case otherStart::mirror:
       mirrorImage(s, stop);
+      break;
+    case otherStart::pairReflected:
+      if (!reflectPair(s, stop)) return false;
+      break;
+    case otherStart::maOnAxis:
+      if (!maOnAxis(s, stop)) return false;
       break;
   }
   return allFreeInside(s);
@@ -1180,11 +1371,12 @@ class estimationPasses {
 
   // At a converged stop where an AR and an MA factor nearly cancel or an
   // MA factor stands at the unit circle: the passes again from each other
-  // start, and the end with the smallest objective kept.  A trial that is
-  // not kept leaves nothing behind (not its iterations, evaluations,
-  // warnings or notes of failed evaluations, and no rows of the iteration
-  // history); when one is kept the iterations of both count.  False on a
-  // fatal error.
+  // start, and the end with the smallest objective kept; when that end is
+  // such a stop again, the same from there (see kOtherStartRounds).  A
+  // trial that is not kept leaves nothing behind (not its iterations,
+  // evaluations, warnings or notes of failed evaluations, and no rows of
+  // the iteration history); when one is kept the iterations of the first
+  // run and of each trial kept count.  False on a fatal error.
   bool tryOtherStarts();
 
   int status() const { return status_; }
@@ -1351,38 +1543,63 @@ void estimationPasses::restore(const passesState& e) {
 
 bool estimationPasses::tryOtherStarts() {
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged()) return true;
-  const ridgeStop stop = ridgeStopOf(regarima_, nEff_);
+  ridgeStop stop = ridgeStopOf(regarima_, nEff_);
   if (!stop.any()) return true;
-  const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
-  const std::vector<double> reached(regarima_.arimaCoefficients,
-                                    regarima_.arimaCoefficients + end);
   passesState first, kept;
   save(first);
+  const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
   double bestF = F_;
   bool better = false;
   const int soft = soft_;
-  trial_ = true;
-  for (const otherStart which : kOtherStarts) {
-    std::copy(reached.begin(), reached.end(), regarima_.arimaCoefficients);
-    if (!placeOtherStart(group_, out_, regarima_, series_, step_, stop,
-                         which)) {
-      if (step_.fatal) return false;
-      continue;
+  int iterations = first.work.armaIterations;
+  int evaluations = first.work.functionEvaluations;
+  std::int32_t failFlags[4];
+  std::copy(first.work.filterFailFlags, first.work.filterFailFlags + 4,
+            failFlags);
+  // The start whose end the last round kept (none before the first).
+  bool keptReflected = false;
+  for (int round = 0; round < kOtherStartRounds; ++round) {
+    if (round > 0) {
+      stop = ridgeStopOf(regarima_, nEff_);
+      if (!stop.any()) break;
     }
-    regarima_.armaParamCount = gatherFree(regarima_, x_);
-    // Each trial has the whole iteration limit, and gives no warnings of a
-    // rising objective.
-    regarima_.armaIterations = 0;
-    regarima_.functionEvaluations = 0;
-    regarima_.decreaseWarnings = 10;
-    givenStart none(false, x_, 0);
-    if (!run(none)) return false;
-    soft_ = soft;  // a failed trial is no failure of the fit
-    if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
-      continue;
+    const std::vector<double> reached(regarima_.arimaCoefficients,
+                                      regarima_.arimaCoefficients + end);
+    bool improved = false;
+    trial_ = true;
+    for (const otherStart which : kOtherStarts) {
+      if (round > 0 && !laterRoundStart(which, keptReflected)) continue;
+      std::copy(reached.begin(), reached.end(), regarima_.arimaCoefficients);
+      if (!placeOtherStart(group_, out_, regarima_, series_, step_, stop,
+                           which)) {
+        if (step_.fatal) return false;
+        continue;
+      }
+      regarima_.armaParamCount = gatherFree(regarima_, x_);
+      // Each trial has the whole iteration limit, and gives no warnings of
+      // a rising objective.
+      regarima_.armaIterations = 0;
+      regarima_.functionEvaluations = 0;
+      regarima_.decreaseWarnings = 10;
+      givenStart none(false, x_, 0);
+      if (!run(none)) return false;
+      soft_ = soft;  // a failed trial is no failure of the fit
+      if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
+        continue;
+      improved = true;
+      bestF = F_;
+      save(kept);
+      keptReflected = which == otherStart::pairReflected;
+    }
+    trial_ = false;
+    if (!improved) break;
     better = true;
-    bestF = F_;
-    save(kept);
+    iterations += kept.work.armaIterations;
+    evaluations += kept.work.functionEvaluations;
+    for (int i = 0; i < 4; ++i)
+      failFlags[i] = failFlags[i] || kept.work.filterFailFlags[i];
+    // The next round goes on from the end kept.
+    restore(kept);
   }
   trial_ = false;
   settings_.nprint = print_ ? 1 : 0;
@@ -1390,15 +1607,15 @@ bool estimationPasses::tryOtherStarts() {
     restore(first);
     return true;
   }
-  // The trial kept ends the estimation; the iterations of both runs count
-  // and the notes of failed evaluations are those of both.
+  // The trials kept end the estimation; the iterations of the first run
+  // and of every trial kept count, and the notes of failed evaluations are
+  // those of all of them.
   estimationWork& w = kept.work;
-  w.armaIterations += first.work.armaIterations;
-  w.functionEvaluations += first.work.functionEvaluations;
+  w.armaIterations = iterations;
+  w.functionEvaluations = evaluations;
   w.decreaseWarnings = first.work.decreaseWarnings;
   w.penaltyResidual = first.work.penaltyResidual;
-  for (int i = 0; i < 4; ++i)
-    w.filterFailFlags[i] = w.filterFailFlags[i] || first.work.filterFailFlags[i];
+  std::copy(failFlags, failFlags + 4, w.filterFailFlags);
   restore(kept);
   return true;
 }

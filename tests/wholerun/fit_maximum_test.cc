@@ -98,16 +98,17 @@ TEST(FitMaximum, NearlyCancellingPairGoesOnToTheMaximum) {
       << log;
 }
 
-// Models of corpus series, untransformed, with R's maximum (from the
-// estimates here when R's own start stops short, the value of that start
-// given after "own").  The first three rows and nino3 used to stop short
-// of it.
+// Models of corpus series, untransformed unless marked, with R's maximum
+// (from the estimates here when R's own start stops short, the value of
+// that start given after "own").  The first three rows, nino3 and the last
+// three used to stop short of it.
 TEST(FitMaximum, CorpusModelsReachTheMaximum) {
   struct Case {
     const char* series;
     const char* model;
     bool constant;
     double reference;
+    bool log = false;
   } const cases[] = {
       // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML",
       //   init = c(-0.784, 0.999, 0.102, NA), transform.pars = FALSE):
@@ -133,6 +134,31 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML"):
       //   -432.1515 (no change).
       {"usaccdeaths", "(1,0,1)(0,1,1)", true, -432.1515},
+      // The two rows below stopped where an AR and an MA factor with real
+      // roots nearly cancel.  usmacrog_cpi's maximum has that pair
+      // reflected through the origin; nino34's reflected pair ends at a
+      // complex pair that nearly cancels (-194.8277), and the maximum has
+      // that pair's MA roots on the real axis, one on the unit circle.
+      // On the differenced series y <- diff(diff(x), 12) (nino34) or
+      // diff(diff(log(x)), 4) (usmacrog_cpi):
+      //   arima(y, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", init = c(1.8826, -0.9059,
+      //   -1.8829, 0.8829, -0.9237), transform.pars = FALSE): -182.7353
+      //   (own -202.0953); before -202.0951.
+      {"nino34", "(2,1,2)(0,1,1)", false, -182.7353},
+      //   arima(y, c(2,0,2), list(order = c(0,0,1), period = 4),
+      //   include.mean = FALSE, method = "ML", init = c(1.513, -0.592,
+      //   -1.254, 0.602, -0.889), transform.pars = FALSE): 748.1787 (own
+      //   744.1077); before 744.1077.
+      {"usmacrog_cpi", "(2,1,2)(0,1,1)", false, 748.1787, true},
+      // A pair of complex roots that nearly cancel (AR 0.626, -0.193, MA
+      // 0.344, -0.165); the maximum has the MA roots real:
+      //   arima(y, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", init = c(1.5252, -0.5789,
+      //   -1.2607, 0.3006, -0.999), transform.pars = FALSE) on
+      //   y <- diff(diff(x), 12): -1558.0718 (own -1561.8924); before
+      //   -1561.8903.
+      {"frozenjuice_price", "(2,1,2)(0,1,1)", false, -1558.0718},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.series) + " " + c.model);
@@ -141,7 +167,8 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
     std::string log;
     ASSERT_EQ(run.run(std::string("proc x12 data=d.") + c.series +
                           " date=date;\n var " + c.series +
-                          "; transform function=none;\n arima model=(" +
+                          "; transform function=" +
+                          (c.log ? "log" : "none") + ";\n arima model=(" +
                           c.model + ");" +
                           (c.constant ? " regression predefined=(const);" : "") +
                           "\n estimate;\nrun;\n",
@@ -150,7 +177,10 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
         << log;
     // An MA held at the unit circle stops within 0.001 of it, where R may
     // go a little closer.
-    EXPECT_NEAR(listedLogLikelihood(run.listing()), c.reference, 1e-3)
+    EXPECT_NEAR(listedLogLikelihood(run.listing(), 0,
+                                    c.log ? "Log Likelihood (Transformed Series)"
+                                          : "Log Likelihood "),
+                c.reference, 1e-3)
         << run.listing();
   }
 }
@@ -211,6 +241,54 @@ TEST(FitMaximum, PairWithItsMaAtZeroGoesOnToTheMaximum) {
     EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 1.4913, 1e-3);
     EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), 0.9802, 1e-3);
   }
+}
+
+// Real US investment under the log with (2 1 1)(0 1 1): the other starts
+// used to end at 308.4284, AR -0.810, 0.164 against MA -0.954 (an AR root
+// at -0.978 and the MA root nearly cancel) with the seasonal MA on the
+// circle, reached from a first stop whose small AR root and small MA root
+// cancel.  The maximum, 311.2424, has that pair reflected: AR 1.0905,
+// -0.1957 (roots 0.864 and 0.227) and the MA on the unit circle (it undoes
+// the difference), which a NOTE says.  Stored and read back, the fit stays
+// there.  R, on the differenced logs:
+//   x <- log(read.csv("tests/wholerun/data/invest.csv")[[2]])
+//   y <- diff(diff(x), 4)
+//   fit <- function(init) arima(y, c(2,0,1), list(order = c(0,0,1),
+//     period = 4), include.mean = FALSE, method = "ML", init = init,
+//     transform.pars = is.null(init))
+//   fit(NULL)$loglik                                308.3392 (own start)
+//   fit(c(-0.81, 0.164, 0.954, -0.99))$loglik       308.4284
+//   fit(c(1.09, -0.196, -0.99, -0.99))$loglik       311.2424 (AR 1.0905,
+//     -0.1958, MA -1.0000 in R's sign)
+TEST(FitMaximum, PairNearTheCircleGoesOnToItsReflection) {
+  scratchRun run("fitmaxinvest");
+  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) / "tests" /
+                                 "wholerun" / "data" / "invest.csv",
+                             run.folder() / "invest.csv");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.invest date=date mdlinfoout=d.m;\n"
+                    " var invest; transform function=log;"
+                    " arima model=((2,1,1)(0,1,1));\n estimate;\nrun;\n"
+                    "proc x12 data=d.invest date=date mdlinfoin=d.m;\n"
+                    " var invest; estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::string label = "Log Likelihood (Transformed Series)";
+  const std::size_t second = listing.find("\n" + label) + 1;
+  for (const std::size_t from : {std::size_t{0}, second}) {
+    SCOPED_TRACE(from == 0 ? "fitted" : "read back");
+    EXPECT_NEAR(listedLogLikelihood(listing, from, label), 311.2424, 1e-4)
+        << listing;
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 1.0905, 1e-3);
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), 0.9999, 1e-3);
+  }
+  EXPECT_EQ(zov::testing::occurrences(
+                log, "NOTE: For invest, the estimated Nonseasonal MA factor "
+                     "has a root on the unit circle"),
+            2u)
+      << log;
 }
 
 }  // namespace
