@@ -245,7 +245,9 @@ KNOWN += [(s, v, "b", "open", "an estimate near the unit circle, or its "
 NO_CANDIDATE = ("airpassengers", "dutchsales", "gas", "ldeaths", "nino3",
                 "nino34", "seatbelts_front", "seatbelts_petrolprice",
                 "sunspot_month", "useconomic_rs", "usmacrog_consumption",
-                "usmacrog_cpi", "usmacrog_unemp")
+                "usmacrog_cpi", "usmacrog_unemp", "manaus", "mdeaths",
+                "nottem_72", "seatbelts_driverskilled", "seatbelts_vankilled",
+                "ukdriverdeaths")
 KNOWN += [(s, "pickmdl", "c-est|c-noest", "design",
            "no PICKMDL candidate passes the checks: no model is stored, so "
            "the cycles have none to read back") for s in NO_CANDIDATE]
@@ -559,8 +561,11 @@ def series_cells(table, kind, name, alias, by_col="", group="", into=None):
                     into["%s %s %s" % (kind, where, h)] = \
                         alias if v == name else v
         elif date >= 0:
+            # NAME_TABLE: a table name has no "_", so the columns of a
+            # series whose name extends this one (co2 and co2_72) are not
+            # taken for its own.
             for c, h in enumerate(head):
-                if h.startswith(prefix):
+                if h.startswith(prefix) and "_" not in h[len(prefix):]:
                     into["%s %s %s" % (kind, at(date), alias +
                                        h[len(name):])] = at(c)
     return into
