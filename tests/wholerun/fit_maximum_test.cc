@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/wholerun/whole_run.h"
 
@@ -51,6 +52,23 @@ double listedEstimate(const std::string& listing, const std::string& label,
   double lag = 0, v = NAN;
   in >> lag >> v;
   return v;
+}
+
+// Both fits of a two-step listing (the second step reads the model of the
+// first back) reach log likelihood `ll` with the first nonseasonal AR and
+// MA estimates `ar` and `ma`; `steps` names the two in the trace.
+void expectBothFitsAt(const std::string& listing,
+                      const std::pair<const char*, const char*>& steps,
+                      double ll, double ar, double ma) {
+  const std::string label = "Log Likelihood (Transformed Series)";
+  const std::size_t second = listing.find("\n" + label) + 1;
+  for (const std::size_t from : {std::size_t{0}, second}) {
+    SCOPED_TRACE(from == 0 ? steps.first : steps.second);
+    EXPECT_NEAR(listedLogLikelihood(listing, from, label), ll, 1e-4)
+        << listing;
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), ar, 1e-3);
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), ma, 1e-3);
+  }
 }
 
 void copyCorpusSeries(const scratchRun& run, const std::string& name) {
@@ -231,16 +249,8 @@ TEST(FitMaximum, PairWithItsMaAtZeroGoesOnToTheMaximum) {
                     log),
             0)
       << log;
-  const std::string listing = run.listing();
-  const std::string label = "Log Likelihood (Transformed Series)";
-  const std::size_t second = listing.find("\n" + label) + 1;
-  for (const std::size_t from : {std::size_t{0}, second}) {
-    SCOPED_TRACE(from == 0 ? "default start" : "from the maximum");
-    EXPECT_NEAR(listedLogLikelihood(listing, from, label), 210.4040, 1e-4)
-        << listing;
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 1.4913, 1e-3);
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), 0.9802, 1e-3);
-  }
+  expectBothFitsAt(run.listing(), {"default start", "from the maximum"},
+                   210.4040, 1.4913, 0.9802);
 }
 
 // Real US investment under the log with (2 1 1)(0 1 1): the other starts
@@ -274,16 +284,8 @@ TEST(FitMaximum, PairNearTheCircleGoesOnToItsReflection) {
                     log),
             0)
       << log;
-  const std::string listing = run.listing();
-  const std::string label = "Log Likelihood (Transformed Series)";
-  const std::size_t second = listing.find("\n" + label) + 1;
-  for (const std::size_t from : {std::size_t{0}, second}) {
-    SCOPED_TRACE(from == 0 ? "fitted" : "read back");
-    EXPECT_NEAR(listedLogLikelihood(listing, from, label), 311.2424, 1e-4)
-        << listing;
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 1.0905, 1e-3);
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), 0.9999, 1e-3);
-  }
+  expectBothFitsAt(run.listing(), {"fitted", "read back"}, 311.2424, 1.0905,
+                   0.9999);
   EXPECT_EQ(zov::testing::occurrences(
                 log, "NOTE: For invest, the estimated Nonseasonal MA factor "
                      "has a root on the unit circle"),

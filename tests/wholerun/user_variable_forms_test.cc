@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/common/airline_regressors.h"
 #include "whole_run.h"
 
 namespace zov {
@@ -99,19 +100,14 @@ TEST(UserVariableForms, UservarGivesTheModelOfInput) {
 // regressor.  Each pair of programs gives the same model and messages.
 TEST(UserVariableForms, UserdefinedJoinsTheUserRegressors) {
   scratchRun run("userdefined");
-  const std::string airline = zov::testing::readFile(
-      std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
-  std::string data = "date,y,u,v\n";
-  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
-    std::size_t end = airline.find('\n', at);
-    if (end == std::string::npos) end = airline.size();
-    const std::string line = airline.substr(at, end - at);
-    at = end + 1;
-    if (line.empty()) continue;
-    const std::string date = line.substr(0, line.find(','));
-    data += line + "," + (date == "1954-11-01" ? "1" : "0") + "," +
-            (date == "1957-03-01" ? "1" : "0") + "\n";
-  }
+  // The passengers as y, with a pulse u in November 1954 and v in March
+  // 1957.
+  std::string data = zov::testing::airlineWith(
+      ",u,v", [](const std::string& date, int) {
+        return std::string(date == "1954-11-01" ? ",1" : ",0") +
+               (date == "1957-03-01" ? ",1" : ",0");
+      });
+  data.replace(data.find("passengers"), 10, "y");
   run.writeText("s", data);
   const struct Case {
     const char* what;
