@@ -138,11 +138,11 @@ void nameCalendarPrior(calendarWork& calendar, seriesSelections& selections) {
 
 namespace {
 
-// Whether position t of the layout holds a replaced missing observation.
-bool replacedMissing(const seriesPrepResults& prep,
-                     const stepDataRows& dataRows, int t) {
+// Whether position t of the layout holds a missing observation (the
+// ordinary missing value the series preparation put there).
+bool replacedMissing(const seriesPrepResults& prep, int t) {
   return prep.missingObsCount != 0 && prep.originalSeries != nullptr &&
-         prep.originalSeries[t] == dataRows.missingReplacement;
+         isMissing(prep.originalSeries[t]);
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ int rebuildModelSeries(groupLayout& groupLayout, outputLabels& labels,
   for (int i = 0; i < count; ++i) {
     const double v = series.preparedSeries[first + i];
     const int k = offset + i;
-    if (isMissing(v) || replacedMissing(series, step, first + i) || k < 0 ||
+    if (isMissing(v) || replacedMissing(series, first + i) || k < 0 ||
         k >= calendar.priorFactorRows) {
       y[i] = v;
       continue;
@@ -187,7 +187,7 @@ int rebuildModelSeries(groupLayout& groupLayout, outputLabels& labels,
 }
 
 void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,
-                         seriesContext& seriesRec, stepDataRows& dataRows,
+                         seriesContext& seriesRec, stepDataRows& /*dataRows*/,
                          x11Work& x11) {
   const int W = groupLayout.workArrayLength, p = seriesRec.priorCopyPos;
   if (x11.priorAdjFactors == nullptr || calendar.priorFactors == nullptr ||
@@ -215,11 +215,10 @@ void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,
                           : first + seriesRec.seriesObsPlusBeyond - 1});
   for (int t = first; t <= e; ++t) {
     const double v = seriesRec.preparedSeries[t];
-    calendar.extendedSeries[t] = replacedMissing(seriesRec, dataRows, t)
-                                     ? dataRows.missingReplacement
-                                 : isMissing(v) ? kMissing
-                                 : additive     ? v - x11.priorAdjFactors[t]
-                                                : v / x11.priorAdjFactors[t];
+    calendar.extendedSeries[t] = replacedMissing(seriesRec, t) || isMissing(v)
+                                     ? kMissing
+                                 : additive ? v - x11.priorAdjFactors[t]
+                                            : v / x11.priorAdjFactors[t];
   }
   if (x11.x11ModSeries != nullptr)
     std::copy(calendar.extendedSeries + first,

@@ -176,6 +176,9 @@ inline constexpr int kTextMissingOrExtreme = 964;
 inline constexpr int kNoRoomForMissing = 9100;
 // A value outside 0 to 1 under the logistic transformation
 inline constexpr int kLogisticOutsideRange = 9101;
+// A value below the smallest normal double under a decomposition that
+// divides by it (series, value, date)
+inline constexpr int kSubnormalValue = 9530;
 // An outlier with no room in the design matrix over the model's rows; more
 // missing values than a model holds regressors; a regressor value whose
 // square is beyond the floating-point range

@@ -206,7 +206,6 @@ struct estimationResults {
   // -- the fitted model prepared for MDLINFOOUT= (regarima/model_records.h):
   //    ARIMA, regressor, adjustment and differencing parts --
   void* modelInformationParts[4] = {};
-  double missingValueCode = 0;      // put in place of missing observations
   std::int32_t userTableCount = 0;  // entries of the user-variable table
   std::int32_t dataVarTotal = 0;    // data-set variables among them
   // DATA= variables among them: these hold no values ahead of the first

@@ -209,14 +209,13 @@ struct stepDataRows {
   char dateFormat[32] = {};
   char dateInformat[32] = {};
   char dateFormatToUse[32] = {};
-  ztFile inputPair[2] = {};       // DATA= rows, their transposition
-  ztFile auxPair[2] = {};         // AUXDATA= rows, their transposition
-  ztFile seatsPair[2] = {};       // SEATS component rows, their transposition
-  double missingReplacement = 0;  // 1e9: stands for a missing observation
-  dataSetNode mdlInfoInNode;      // MDLINFOIN= rows (ZTSMdlDefine binds them)
-  dataSetNode mdlInfoOutNode;     // MDLINFOOUT= rows
-  modelInfoRow mdlInfoInRow;      // bound to MDLINFOIN=
-  modelInfoRow mdlInfoOutRow;     // bound to MDLINFOOUT=
+  ztFile inputPair[2] = {};    // DATA= rows, their transposition
+  ztFile auxPair[2] = {};      // AUXDATA= rows, their transposition
+  ztFile seatsPair[2] = {};    // SEATS component rows, their transposition
+  dataSetNode mdlInfoInNode;   // MDLINFOIN= rows (ZTSMdlDefine binds them)
+  dataSetNode mdlInfoOutNode;  // MDLINFOOUT= rows
+  modelInfoRow mdlInfoInRow;   // bound to MDLINFOIN=
+  modelInfoRow mdlInfoOutRow;  // bound to MDLINFOOUT=
   ZTSInObject seriesInput;
 };
 

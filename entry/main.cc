@@ -556,7 +556,7 @@ void x12main(void*, void*, void*, void*) {
   bool someGroupFailed = false;
   if (s.accepted) {
     s.stepHooks = moduleStepServices();
-    if (resolveByAndId(s, s)) x12ds(s, s, s, s, s);
+    if (resolveByAndId(s, s)) x12ds(s, s, s, s);
     if (s.accepted) someGroupFailed = byGroupLoop(s);
   }
 

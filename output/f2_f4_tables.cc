@@ -245,14 +245,16 @@ int prtf2sum(outputContext& s, const x11Work& x,
   prtf2c(s, variant, columns, first);
   mark(s, first, "F2C", false);
   const int lags = monthly ? 14 : 6;
-  // F2D, F2E with the span of cyclical dominance in its footnote, F2F, and
-  // F2G (the autocorrelations of the irregular through the F2E template).
+  // F2D, F2E with the span of cyclical dominance in its footnote (none when
+  // the MCD was not computed, mcdSpan 0), F2F, and F2G (the autocorrelations
+  // of the irregular through the F2E template).
   const oneRowOutput rows[] = {
       {s.f2d, &deff2d, s.f2dRec.table, "oqa.x12.f2d", "F2D", msg(2300),
        msg(msgno::kTextAverageRunDuration), s.f2dRec.c, 4, f2 + 354},
       {s.f2e, &deff2e, s.f2eRec.table, "oqa.x12.f2e", "F2E", msg(2296),
        msg(monthly ? 2303 : 2304), s.f2eRec.c, n, f2 + 336, s.f2eRec.c0, 1415,
-       xtvmsga(kCatX12, monthly ? 1416 : 1417, {x.mcdSpan})},
+       x.mcdSpan > 0 ? xtvmsga(kCatX12, monthly ? 1416 : 1417, {x.mcdSpan})
+                     : 0},
       {s.f2f, &deff2f, s.f2fRec.table, "oqa.x12.f2f", "F2F", msg(2295),
        msg(msgno::kTextStationaryVariance), s.f2fRec.c, 6, f2 + 348},
       {s.f2g, &deff2g, s.f2gRec.table, "oqa.x12.f2e", "F2G", msg(2320),

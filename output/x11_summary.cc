@@ -259,10 +259,9 @@ int prtd9a(outputContext& s, const stepServices* hooks, int x11PrintOff,
     padText(r.c1, sizeof r.c1, label, l);
     for (int i = 0; i < n; ++i) {
       double v = msrValues[row * n + i];
-      // Values within rounding of zero print as 0; 999.99 in the last row
-      // marks a ratio that could not be formed.
+      // Values within rounding of zero print as 0; a ratio that could not
+      // be formed is missing.
       if (std::fabs(v) <= 1e-8) v = 0;
-      if (row == 2 && v == 999.99) v = kMissing;
       r.c[i] = v;
     }
     rvkSend(s.d9a, rvk::kAddRow, {});

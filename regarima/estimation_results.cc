@@ -292,10 +292,14 @@ void derivedRow(outputContext& out, regressionLists& regression, int first,
 }
 
 // Closes the table of regression estimates with its footnotes: the OLS
-// note, the derived rows' stars, the missing-value note.
+// note and the derived rows' stars.  The fourth footnote, of a missing-value
+// regressor whose estimate reached the value that once stood for a missing
+// observation, is always empty: a missing observation is a missing value in
+// the work series, which no estimate can equal, and every estimate is shown
+// with its statistics.
 void closeEstimatesTable(const outputContext& out,
                          const estimationResults& results, bool showStats,
-                         bool starOne, bool starTwo, bool missingSeen) {
+                         bool starOne, bool starTwo) {
   const int F = showStats ? (starTwo ? 747 : (starOne ? 746 : 0)) : 0;
   rvkSend(out.regParameterEstimates, rvk::kClose,
           {attrInt(rvk::kDataRowsDone, 1)});
@@ -307,7 +311,7 @@ void closeEstimatesTable(const outputContext& out,
       results.olsEstimatesFlag ? xtvmsga(kCatX12, 755, {out.seriesName}) : 0);
   const auto f2 = foot(F != 0 ? xtvmsg(kCatX12, F) : 0);
   const auto f3 = foot(0);
-  const auto f4 = foot(missingSeen ? xtvmsg(kCatX12, 756) : 0);
+  const auto f4 = foot(0);
   rvkSend(out.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, out.regRow.table), f1[0], f1[1], f2[0],
            f2[1], f3[0], f3[1], f4[0], f4[1]});
@@ -415,7 +419,7 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
   const bool show = printTables && !out.printOff;
   regEstimateRow& r = out.regRow;
   if (show) openEstimatesTable(out, showStats && nfree >= 1);
-  bool starOne = false, starTwo = false, missingSeen = false;
+  bool starOne = false, starTwo = false;
   const double* b = regarima.regressorCoefficients;
   for (int g = 1; g <= regarima.groupCount; ++g) {
     const int first = regarima.groupPointers[g - 1],
@@ -439,14 +443,9 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
       padText(r.regVar, sizeof r.regVar, label, labelLength);
       r.noEst = regarima.regressorFixed[i];
       r.estimate = b[i];
-      if (regarima.regressorTypes[i] == kTypeMissingValue &&
-          b[i] >= regarima.missingValueCode) {
-        r.estimate = kMissing;
-        missingSeen = true;
-      }
       // Rows without statistics show missing values, never an earlier row's.
       r.stdErr = r.tValue = r.probT = kMissing;
-      if (!fixed && showStats && !missingSeen) {
+      if (!fixed && showStats) {
         r.stdErr = se;
         r.tValue = t;
         r.probT = tProbability(t, df);
@@ -458,9 +457,7 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
     derivedRow(out, regarima, first, last, code, *cov, pos, sigma, v, df,
                starOne, starTwo);
   }
-  if (show)
-    closeEstimatesTable(out, regarima, showStats, starOne, starTwo,
-                        missingSeen);
+  if (show) closeEstimatesTable(out, regarima, showStats, starOne, starTwo);
 
   if (show && groupTests && regarima.regressorFixedSummary < 3 &&
       !groupChiSquareTests(group, out, regarima, series, control, C, pos))

@@ -113,6 +113,9 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
     data[static_cast<std::size_t>(i)] = regarima.extendedSeries != nullptr
                                             ? regarima.extendedSeries[start + i]
                                             : 1.0;
+  // A missing observation is a missing value in the extended series: it
+  // counts at the model series' stand-in, as the final model's summary does.
+  placeMissingStandIns(series, data.data(), c.n);
   // Over the data as observed: each observation's Jacobian counts its
   // prior factor, as the summary of the fitted model does.
   const std::vector<double> priors =

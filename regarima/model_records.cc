@@ -296,10 +296,6 @@ int mdoreg(groupLayout& groupLayout, outputLabels& labels,
       entry.standardError = se;
       entry.tValue = t;
       entry.pValue = mdoPValue(t, degreesOfFreedom(regarima, series));
-      if (regarima.regressorTypes[j] == kTypeMissingValue &&
-          entry.estimate >= regarima.missingValueCode)
-        entry.estimate = entry.standardError = entry.tValue = entry.pValue =
-            kMissing;
       modelParmEntry* stored =
           ZTSMdlSetParm(&regressorPart, {entry.name.length, entry.name.text},
                         {entry.name.length, entry.name.text}, entry.value,

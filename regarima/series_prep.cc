@@ -1,9 +1,11 @@
 #include "regarima/series_prep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
@@ -398,7 +400,7 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
   const int first = seriesRec.seriesPosInData, last = first + n - 1;
   seriesRec.seriesMax = seriesRec.seriesMin = data[first];
   std::fill_n(seriesRec.missingObsFlags, groupLayout.workArrayLength + 2, 0);
-  bool signChecked = false;
+  bool signChecked = false, subnormalNamed = false;
   bool* noValid = t.noValid;
   int* missingIn = t.missingIn;
   int* validIn = t.validIn;
@@ -449,6 +451,21 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
             ok = 0;
           }
           if (x != 0.0) allZero = false;
+          // A subnormal value under a decomposition that divides by it: the
+          // ratios of the other values to it overflow, and the passes would
+          // fail on a table far from it.  Named once, with its date.
+          if (!subnormalNamed && x11Requested && x != 0.0 &&
+              std::fabs(x) < std::numeric_limits<double>::min() &&
+              seriesRec.decompositionMode != DecompositionMode::kAdditive) {
+            char label[kDateLabelRoom];
+            datlbl(dtadd(seriesRec.dataStart, s, i - 1), s, label);
+            int length = static_cast<int>(strnlen(label, sizeof label));
+            while (length > 0 && label[length - 1] == ' ') --length;
+            msg(msgno::kSubnormalValue,
+                {nameOf(labels), x, msgArg::chars(length, label)});
+            ok = 0;
+            subnormalNamed = true;
+          }
           seriesRec.missingObsFlags[seriesRec.posFirstObs + k - 1] = 0;
           if (isMissing(seriesRec.seriesMax) || x > seriesRec.seriesMax)
             seriesRec.seriesMax = x;
@@ -479,7 +496,11 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
         }
         ++total, ++(c > 0 ? missing : tooLarge);
         seriesRec.missingObsCount = 1;
-        data[i] = step.missingReplacement;
+        // A missing observation is the ordinary missing value from here on,
+        // whatever kind the data gave (or the value above 1e13): a NaN that
+        // no value the reader accepts can equal.  Its flag says where it is;
+        // the model series puts a stand-in there (placeMissingStandIns).
+        data[i] = kMissing;
         seriesRec.missingObsFlags[seriesRec.posFirstObs + k - 1] = 1;
         ++missingIn[p];
         addreg(labels, regarima, seriesRec, step, kMissing, kMissingLabel, k,

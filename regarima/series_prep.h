@@ -4,11 +4,12 @@
 // It derives the positions of the extended layout (backcasts, observations,
 // forecasts; position 1 is the first period of the first year), replaces
 // every missing value and every value beyond 1e13 in magnitude by the
-// missing replacement (1e9) with a missing-value regressor for the model to
-// estimate, reports them in the MissingExtreme factoid, forces the additive
-// decomposition where the data or the settings need it, and runs the
-// settings checks.  A failed check clears `ok` (the driver then issues
-// 637/51 and goes on with the next variable); every later check still runs.
+// ordinary missing value, flags its position (missingObsFlags) and gives it
+// a missing-value regressor for the model to estimate, reports them in the
+// MissingExtreme factoid, forces the additive decomposition where the data or
+// the settings need it, and runs the settings checks.  A failed check clears
+// `ok` (the driver then issues 637/51 and goes on with the next variable);
+// every later check still runs.
 #pragma once
 
 #include <array>

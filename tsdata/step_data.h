@@ -89,8 +89,7 @@ inline constexpr std::int32_t kSeriesSpare = 240;
 // ---- x12ds ----
 // Sets up the step's data sets.  The result is the status of ZTSMdlDefine.
 int x12ds(groupLayout& groupLayout, outputLabels& labels,
-          estimationResults& results, seriesSettings& settings,
-          stepContext& step);
+          seriesSettings& settings, stepContext& step);
 
 // Closes the step's utility-file pairs and gives back the lists' buffers
 // (the end of the step).

@@ -947,13 +947,8 @@ int defineModelInformation(stepContext& s) {
 }  // namespace
 
 int x12ds(groupLayout& groupLayout, outputLabels& labels,
-          estimationResults& results, seriesSettings& settings,
-          stepContext& step) {
+          seriesSettings& settings, stepContext& step) {
   hostSession* session = currentSession();
-  step.missingReplacement = 1e9;
-  // A missing-value regressor whose estimate reaches the stand-in value
-  // shows as missing in the estimates and the stored model.
-  results.missingValueCode = 1e9;
   if (step.stepDataPool == nullptr &&
       xmpnew(&step.stepDataPool, 0, 1024, 2, session) < 0) {
     step.stepDataPool = nullptr;

@@ -134,7 +134,10 @@ int posflg(const seriesContext& s, const double* o, const double* sa,
   if (s.obsUsable == nullptr) return 0;
   for (int i = first; i <= last; ++i) {
     if (s.obsUsable[i] == 0) continue;
-    bool keep = o[i] > 0 && sa[i] > 0 && copy3[i] > 0 && adjustType == 0;
+    // A missing observation (missing in the copy taken before the model
+    // estimated it) is judged by its estimate in o.
+    bool keep = o[i] > 0 && sa[i] > 0 &&
+                (copy3[i] > 0 || isMissing(copy3[i])) && adjustType == 0;
     if (s.forceType > 0) keep = keep && forced[i] > 0;
     if (s.forceRound) keep = keep && rounded[i] > 0;
     if (!keep) s.obsUsable[i] = 0;
@@ -219,8 +222,7 @@ bool e5e8Tables(groupContext& group, outputContext& out,
     // into or out of them: the value there only marks the observation.
     if (seriesRec.missingObsCount)
       for (int t = F + 1; t <= L; ++t)
-        if (x[t] == step.missingReplacement ||
-            x[t - 1] == step.missingReplacement) {
+        if (isMissing(x[t]) || isMissing(x[t - 1])) {
           c[t] = kMissing;
           ++notFormed;
         }
@@ -436,16 +438,28 @@ void f2Shares(seriesContext& seriesRec, x11Work& x11, double* f2,
       }
     }
   }
-  for (int k = 1; k <= s; ++k)
-    f2[335 + k] = notFinite(f2[71 + k]) || notFinite(f2[131 + k])
-                      ? kMissing
-                      : f2[71 + k] / f2[131 + k];
+  // The I/C ratios by span are formed with the contributions: where a
+  // component is constant (or the detrended series has no variation) they
+  // would be rounding noise over rounding noise, and stay missing.  A ratio
+  // that is not finite (a trend-cycle without change at a span) is missing
+  // too.
+  for (int k = 1; k <= s; ++k) {
+    const double ratio = constantComponent.constant || notFinite(f2[71 + k]) ||
+                                 notFinite(f2[131 + k])
+                             ? kMissing
+                             : f2[71 + k] / f2[131 + k];
+    f2[335 + k] = std::isfinite(ratio) ? ratio : kMissing;
+  }
 }
 
-// The seasonally adjusted series in F2, the MCD and F1.
+// The seasonally adjusted series in F2, the MCD and F1.  Without I/C ratios
+// by span (a constant component) the MCD is not computed: it is missing in
+// OUTSTAT= and F2E has no footnote of it (mcdSpan 0), and F1 is the
+// one-term average, as for a series whose ratios are all below 1.
 bool mcdTables(groupContext& group, outputContext& out,
                seriesContext& seriesRec, stepContext& step, x11Work& x11,
-               double* f2, double* values, double* mcdAverage, f2Scratch& x) {
+               double* f2, double* values, double* mcdAverage, f2Scratch& x,
+               bool ratiosFormed) {
   const int B = seriesRec.posFirstBackcast, F = seriesRec.posFirstObs,
             L = seriesRec.posLastObs, N = seriesRec.posLastForecast;
   const int s = seriesRec.x11Period;
@@ -467,8 +481,8 @@ bool mcdTables(groupContext& group, outputContext& out,
       m = std::min(s, k + 1);
       break;
     }
-  x11.mcdSpan = m;
-  outstatRow(out, step, "MCD", m);
+  x11.mcdSpan = ratiosFormed ? m : 0;
+  outstatRow(out, step, "MCD", ratiosFormed ? m : kMissing);
   const int span = std::min(m, 6);
   const int b = span % 2 == 1 ? 1 : 2;
   if (span == 1)
@@ -550,13 +564,12 @@ int x11pt4(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   x11.x11Pass = 6;
   f2Scratch scratch;
   // Constancy is judged in units of the series (its largest magnitude over
-  // F..L, the stand-ins of missing values left out), ratios about 1 in
+  // F..L, missing observations left out), ratios about 1 in
   // units of 1: a series measured in units of 1e-20 is not constant for
   // being small.
   double unit = 0;
   for (int i = F; i <= L; ++i)
-    if (O[i] != stepRec.missingReplacement)
-      unit = std::fmax(unit, std::fabs(O[i]));
+    if (!isMissing(O[i])) unit = std::fmax(unit, std::fabs(O[i]));
   if (!(unit > 0) || !std::isfinite(unit)) unit = 1;
   const f2Units units{
       unit,
@@ -567,7 +580,7 @@ int x11pt4(groupContext& group, outputContext& outRec, regarimaWork& regarima,
            constantComponent);
   // MCD and F1.
   if (!mcdTables(group, outRec, seriesRec, stepRec, x11, f2, values, mcdAverage,
-                 scratch))
+                 scratch, !constantComponent.constant))
     return 0;
   // Autocorrelations of the irregular (F2 G); a constant irregular (637/1923
   // above) has none: its rounding noise would give values without meaning.

@@ -36,7 +36,7 @@ double rsigma(const double* x, double centre, int from, int to, int iteration,
   return m == 0 ? 0.0 : std::sqrt(sum / m);
 }
 
-int xtrwgt(seriesContext& seriesRec, stepDataRows& dataRows,
+int xtrwgt(seriesContext& seriesRec, stepDataRows& /*dataRows*/,
            x11WorkArrays& x11Arrays, const double* irregular, int first,
            int last, int sigmaFirst, int sigmaLast, int s) {
   double* weights = x11Arrays.x11IrregWeights;
@@ -53,7 +53,7 @@ int xtrwgt(seriesContext& seriesRec, stepDataRows& dataRows,
       seriesRec.decompositionMode == DecompositionMode::kMultiplicative ? 1.0
                                                                         : 0.0;
   const double unit =
-      x11Unit(seriesRec, dataRows);  // sigma is zero in units of the series
+      x11Unit(seriesRec);  // sigma is zero in units of the series
   for (int iteration = 1; iteration <= 2; ++iteration) {
     int j = 3;
     double sigma = 0.0;

@@ -109,11 +109,11 @@ int x11pt1(groupContext& group, outputContext& outRec, calendarWork& calendar,
   x11.x11Pass = 1;
   std::fill_n(marks, W + 2, 0);
   const int first = seriesRec.posFirstObs, last = seriesRec.posLastObs;
-  // 3. Mark the observations that hold the missing-value code.
+  // 3. Mark the missing observations (the series holds the ordinary missing
+  // value there, which no data value equals).
   if (seriesRec.missingObsCount)
     for (int i = first; i <= last; ++i)
-      if (seriesRec.originalSeries[i] == stepRec.missingReplacement)
-        marks[i] = 1;
+      if (isMissing(seriesRec.originalSeries[i])) marks[i] = 1;
   // 4. Copies.
   seriesRec.seriesObsCount =
       seriesRec.seriesObsPlusBeyond - seriesRec.extForecastCount;
@@ -161,7 +161,7 @@ int x11pt1(groupContext& group, outputContext& outRec, calendarWork& calendar,
       if (seriesRec.missingObsCount)
         for (double* series :
              {calendar.extendedSeries, x11.x11SeriesCopy1, x11.x11SeriesCopy2})
-          flagset(series, marks, stepRec.missingReplacement, first, last);
+          flagset(series, marks, kMissing, first, last);
     }
   }
   // 8. The extended series becomes the modified series.

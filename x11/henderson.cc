@@ -119,7 +119,7 @@ int trendChoice(double c, int pass, int period, int trendLength, int& length,
   return 0;
 }
 
-int trdsel(seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
+int trdsel(seriesContext& seriesRec, stepDataRows& /*dataRows*/, x11Work& x11,
            int pass) {
   const int first = seriesRec.posFirstBackcast,
             last = seriesRec.posLastForecast;
@@ -141,7 +141,7 @@ int trdsel(seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
     }
   }
   double c = kMissingI;
-  if (dbleq(tc / x11Unit(seriesRec, dataRows),
+  if (dbleq(tc / x11Unit(seriesRec),
             0.0)) {  // zero in units of the series
     x11.x11ICRatio = kMissingI;
   } else {

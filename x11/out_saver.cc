@@ -180,7 +180,7 @@ int savout(groupLayout& groupLayout, outputLabels& labels,
       const int at = l + o;
       if (at < 0 || at >= rows) continue;
       const double x = series[l];
-      column[at] = !isMissing(x) && x == step.missingReplacement ? kMissing : x;
+      column[at] = x;
     }
     writeColumn(groupLayout, seriesRec, step, column);
     return 0;

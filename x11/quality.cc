@@ -164,14 +164,14 @@ double ssqmod(const seriesContext& s, const double* x, int first, int last,
              : ssqlog(s, x, first, last, code);
 }
 
-double x11Unit(const seriesContext& series, const stepDataRows& dataRows) {
+double x11Unit(const seriesContext& series) {
   if (series.decompositionMode != DecompositionMode::kAdditive ||
       series.originalSeries == nullptr)
     return 1.0;
   double unit = 0;
   for (int i = series.posFirstObs; i <= series.posLastObs; ++i) {
     const double x = series.originalSeries[i];
-    if (x != dataRows.missingReplacement) unit = std::fmax(unit, std::fabs(x));
+    if (!isMissing(x)) unit = std::fmax(unit, std::fabs(x));
   }
   return unit > 0 && std::isfinite(unit) ? unit : 1.0;
 }

@@ -38,11 +38,11 @@ double ssqmod(const seriesContext& state, const double* x, int first, int last,
 int iscnst(const double* x, int first, int last, double unit = 1.0);
 
 // The unit of the additive decomposition's components: the largest
-// magnitude of the original series over the span (missing values' stand-ins
-// left out), so that zero tests of their deviations and sums do not depend
-// on the unit of the series; 1 in the other modes, whose components are
-// ratios about 1 or logs.
-double x11Unit(const seriesContext& series, const stepDataRows& dataRows);
+// magnitude of the original series over the span (missing values left
+// out), so that zero tests of their deviations and sums do not depend on the
+// unit of the series; 1 in the other modes, whose components are ratios
+// about 1 or logs.
+double x11Unit(const seriesContext& series);
 
 // M1..M11, Q and Q2 from the F2 record; returns mStatAboveOne.
 int qstats(seriesContext& series, x11Work& x11, const double* f2Record);

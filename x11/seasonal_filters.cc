@@ -290,7 +290,7 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
       divsub(mode, I, v, S, 4, n + 3);
     }
     ibar[k] = sbar[k] = 0.0;
-    ratio[k] = 999.99;
+    ratio[k] = kMissing;  // formed below where S moves
     const int m = n - 1;
     double rI = 0, rS = 0;
     msrfac(m, rI, rS);

@@ -97,15 +97,13 @@ const char* markText(int marks) { return marks == 2 ? "**" : "*"; }
 // additive decomposition in units of the series (the largest magnitude of
 // the original series over the observations); 0 when the series gives
 // none, so that the values' own magnitude is taken.
-double seasonalIrregularLevel(const seriesContext& series,
-                              const stepContext& step) {
+double seasonalIrregularLevel(const seriesContext& series) {
   if (series.decompositionMode != DecompositionMode::kAdditive) return 1.0;
   double level = 0;
   if (series.originalSeries != nullptr)
     for (int i = series.posFirstObs; i <= series.posLastObs; ++i) {
       const double v = series.originalSeries[i];
-      if (!notFinite(v) && v != step.missingReplacement)
-        level = std::fmax(level, std::fabs(v));
+      if (!notFinite(v)) level = std::fmax(level, std::fabs(v));
     }
   return level;
 }
@@ -210,7 +208,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
       quality.x11WorkSeries[j] = lag > 0 ? x[j] - x[j - lag] : x[j];
   // Differences of an adjusted series are judged by the level of that
   // series, seasonal-irregular values by the decomposition's.
-  const double level = kind == 1 ? 0 : seasonalIrregularLevel(seriesRec, step);
+  const double level = kind == 1 ? 0 : seasonalIrregularLevel(seriesRec);
   const anovaResult r = onewayAnova(x, first, last, period, lag, g, level);
   if (!r.ok) {
     logAndNote(out, name, kMsgZeroResidual);
@@ -327,7 +325,7 @@ int mseasft(outputContext& out, seriesContext& selections, stepContext& step,
   const int df2 = (years - 1) * (period - 1);
   const double residualMS = residual / df2;
   // Zero in units of the series, as for the one-way test.
-  const double level = seasonalIrregularLevel(selections, step);
+  const double level = seasonalIrregularLevel(selections);
   if (residualNegligible(residual, squares * g, df2,
                          level > 0 ? level : largest, g)) {
     logAndNote(out, shortName(0), kMsgMovingZeroResidual);

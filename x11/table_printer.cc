@@ -135,12 +135,8 @@ void tableValues(outputLabels& labels, seriesContext& seriesRec,
   const DecompositionMode mode = seriesRec.decompositionMode;
   for (int i = first; i <= last + n; ++i) {
     double x = series[i];
-    if (!isMissing(x)) {
-      if (x == step.missingReplacement)
-        x = kMissing;
-      else if (mode == DecompositionMode::kLogAdditive && k != 17)
-        x = expovf(x);
-    }
+    if (!isMissing(x) && mode == DecompositionMode::kLogAdditive && k != 17)
+      x = expovf(x);
     Y[i - first + 1] = x;
   }
   if (const int bad = firstNonFinite(Y, 1, last + n - first + 1); bad >= 0) {
@@ -406,7 +402,7 @@ int saveTable(groupContext& group, outputContext& out, seriesContext& seriesRec,
   if (Y == nullptr) return 0;
   for (int i = std::max(first, 0); i <= last; ++i) {
     const double x = series[i];
-    Y[i] = isMissing(x) || x == step.missingReplacement ? x : expovf(x);
+    Y[i] = isMissing(x) ? x : expovf(x);
   }
   return savout(group, out, seriesRec, step, Y, first, last, tableNumber);
 }

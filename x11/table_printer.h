@@ -5,7 +5,8 @@
 // dictionary), with the row statistic and summary that the option `iopt`
 // chooses, and, for tables with a continuation heading, a second block of
 // the values beyond the last observation (the forecasts, or one year of
-// projected values).  Values equal to missingReplacement print as missing;
+// projected values).  Missing values (a missing observation among them)
+// print as missing;
 // in the log-additive mode values other than extreme-value weights print
 // exponentiated.  Nothing is printed while the X-11 printing switch is off
 // (the trials of the transformation test).

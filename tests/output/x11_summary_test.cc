@@ -173,8 +173,10 @@ TEST_F(OutputX11, TableD9AShowsNearZeroAsZeroAndTheLastRowsMarkAsMissing) {
   for (const auto& c : cases) {
     begin("X12", c.period);
     releaseGroupObjects(*state);
+    // 999.99 is a value in every row; a ratio not formed is missing.
     for (double& v : state->msrValues) v = 999.99;
     state->msrValues[0] = 5e-9;
+    state->msrValues[2 * c.columns] = kMissing;
     state->msrValues[2 * c.columns + 1] = 2.5;
     prtd9a(*state, state->stepHooks, state->x11PrintOff, state->msrValues,
            c.period);
@@ -186,6 +188,7 @@ TEST_F(OutputX11, TableD9AShowsNearZeroAsZeroAndTheLastRowsMarkAsMissing) {
     EXPECT_EQ(t.data->rows[1][1].real, 999.99);
     EXPECT_TRUE(isMissing(t.data->rows[2][1].real));
     EXPECT_EQ(t.data->rows[2][2].real, 2.5);
+    EXPECT_EQ(t.data->rows[2][3].real, 999.99);
   }
   // Nothing while the X-11 tables are not printed.
   releaseGroupObjects(*state);

@@ -50,7 +50,6 @@ struct Prep : ::testing::Test {
     st.x11SeasFilter = kUnset;
     st.forceType = 0;
     st.forecastCount = st.backcastCount = 0;
-    st.missingReplacement = 1e9;
     st.tablePrintFlags[2] = 1;
     st.exactArOption = st.exactMaOption = 1;
     // An ARIMA part is set, so a model asked for (run's second argument)
@@ -153,7 +152,8 @@ TEST_F(Prep, VerdictsOnTheValues) {
 }
 
 TEST_F(Prep, ValuesBeyondTheLimitAreReplaced) {
-  // 1e13 (1 + 1e-15) is too large: it is replaced by 1e9 and flagged, and
+  // 1e13 (1 + 1e-15) is too large: it is replaced by the ordinary missing
+  // value and flagged, and
   // its missing-value regressor enters the regression list.
   x12MainStructure& st = series([] {
     auto v = ramp(36);
@@ -161,7 +161,7 @@ TEST_F(Prep, ValuesBeyondTheLimitAreReplaced) {
     return v;
   }());
   run(1, 1);
-  EXPECT_EQ(data[4], 1e9);
+  EXPECT_EQ(doubleBits(data[4]), kMissingBits);
   EXPECT_EQ(st.missingObsFlags[st.posFirstObs + 3], 1);
   EXPECT_EQ(st.missingObsCount, 1);
   EXPECT_EQ(st.fatal, 0) << host.logText();

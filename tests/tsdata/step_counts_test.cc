@@ -31,7 +31,7 @@ TEST(StepCounts, LargestCountsAreRefusedWithoutOverflow) {
     s->forecast.lead = {1, c.lead};
     s->forecast.backcast = {1, c.backcast};
     if (c.seatsLead != 0) s->seatsDecomp.lead = {1, c.seatsLead};
-    EXPECT_EQ(x12ds(*s, *s, *s, *s, *s), 0);
+    EXPECT_EQ(x12ds(*s, *s, *s, *s), 0);
     EXPECT_EQ(s->accepted, 0) << c.says;
     EXPECT_EQ(host.rt().stepReturnCode(), kRcDataError);
     EXPECT_TRUE(host.logContains(c.says)) << host.logText();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,3 +96,52 @@ TEST(LargeValues, EachIsNamedOrCountedAndARefusedSeriesIsToldToRescale) {
 }
 
 }  // namespace
+
+// A subnormal value (below 2.2250738585072014e-308 in magnitude) is a value,
+// but a decomposition that divides the other values by it cannot use it:
+// the series is refused with an ERROR that names the value and its date
+// (not a table of the passes at another date), and the additive
+// decomposition adjusts it.
+TEST(LargeValues, SubnormalValueIsNamedWhereADecompositionDividesByIt) {
+  struct Case {
+    const char* cell;
+    const char* named;
+  } cases[] = {
+      {"5e-324", "The value 4.940656458e-324 of the series y at MAR1994"},
+      {"2.2e-308", "The value 2.2e-308 of the series y at MAR1994"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    scratchRun run("subnormal");
+    const std::vector<double> v = series(1e-10, 0);
+    std::string text = "date,y\n";
+    for (std::size_t k = 0; k < v.size(); ++k)
+      text += zov::testing::observationDate(12, static_cast<int>(k)) + ',' +
+              (k == 50 ? std::string(c.cell) : zov::testing::cell(v[k])) + '\n';
+    run.writeText("s", text);
+    for (const char* mode : {"", " mode=pseudoadd", " mode=logadd"}) {
+      std::string log;
+      EXPECT_EQ(run.run(std::string("proc x12 data=d.s date=date;\n var y;\n"
+                                    " x11") +
+                            mode + ";\nrun;\n",
+                        log),
+                1)
+          << mode << log;
+      EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+      EXPECT_NE(log.find(std::string("ERROR: ") + c.named +
+                         " is below 2.2250738585072014E-308"),
+                std::string::npos)
+          << mode << log;
+      EXPECT_EQ(log.find("not a finite number"), std::string::npos) << log;
+    }
+    std::string log;
+    EXPECT_EQ(run.run("libname o \"" + run.folder().string() +
+                          "\";\nproc x12 data=d.s date=date;\n var y;\n"
+                          " x11 mode=add;\n output out=o.out a1 d11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const auto out = run.read("out");
+    EXPECT_EQ(zov::testing::numberAt(out, 51, "y_A1"),
+              std::strtod(c.cell, nullptr));
+  }
+}

@@ -266,6 +266,21 @@ TEST_F(Examples, ConstantSeriesHasNoIrregularAutocorrelations) {
   const auto w = words(acf[0]);
   ASSERT_EQ(w.size(), 15u) << acf[0];
   for (std::size_t k = 1; k < w.size(); ++k) EXPECT_EQ(w[k], ".") << k;
+  // Nor I/C ratios by span, nor an MCD: their step is skipped where a
+  // component is constant (ratios of rounding noise gave MCD 12).
+  const auto ic = section(listing, "F2E ");
+  ASSERT_EQ(ic.size(), 1u) << listing;
+  const auto r = words(ic[0]);
+  ASSERT_EQ(r.size(), 13u) << ic[0];
+  for (std::size_t k = 1; k < r.size(); ++k) EXPECT_EQ(r[k], ".") << k;
+  EXPECT_EQ(listing.find("Months for cyclical dominance"), std::string::npos);
+  bool mcdRow = false;
+  for (const auto& row : read("flat_stat"))
+    if (row.size() > 3 && row[1] == "MCD") {
+      mcdRow = true;
+      EXPECT_EQ(row[3], "") << "MCD " << row[3];
+    }
+  EXPECT_TRUE(mcdRow);
   // No word or cell of the listing or of OUTSTAT= is a NaN or infinity.
   const auto nonFinite = [](const std::string& word) {
     std::string w;

@@ -356,7 +356,7 @@ TEST(FiltersTest, MsrFilterChoice) {
                      {kMissing, 3}, {kMissingI, 3}, {1.0, 1}};
   for (const Case& c : cases) EXPECT_EQ(msrCode(c.msr), c.code) << c.msr;
 
-  // An MSR that cannot be computed (no seasonal movement): 999.99 for every
+  // An MSR that cannot be computed (no seasonal movement): missing for every
   // period, a missing global ratio and the 3x9 filter.
   workArea a(72);
   a->x11SeasFilter = 6;
@@ -365,7 +365,7 @@ TEST(FiltersTest, MsrFilterChoice) {
   msrsel(*a, *a, *a, *a, 1, 72, 72, 12, 0, 0);
   EXPECT_EQ(a->x11SeasFilter, 3);
   EXPECT_TRUE(isMissing(a->globalMsr));
-  EXPECT_EQ(a->msrValues[24], 999.99);
+  EXPECT_TRUE(isMissing(a->msrValues[24]));
   EXPECT_EQ(a.pool.live, 0);
 
   // Under five years from the start: 3x5.

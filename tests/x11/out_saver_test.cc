@@ -58,7 +58,6 @@ struct saverGroup {
     s->outRowEnd = kRows;
     s->workArrayLength = kRows;
     s->rowScratch = scratch.data();
-    s->missingReplacement = 1e9;
     s->backcastCount = 0;  // the columns start with the observations
     EXPECT_EQ(ztinit(&s->inputPair[0], &s->inputPair[1]), 0);
   }
@@ -85,15 +84,17 @@ TEST(OutSaver, SkippedColumnIsFilledWithItsNotes) {
   ASSERT_EQ(tableSlot(13), 2);
   ASSERT_EQ(tableSlot(16), 3);
   saverGroup g({1, 2, 3});
-  const double a1[kRows] = {1.5, 1e9, -2, 4};  // 1e9 stands for missing
+  // 1e9 is a value like any other; a missing observation is missing.
+  const double a1[kRows] = {1.5, 1e9, -2, kMissing};
   const double a3[kRows] = {10, 20, 30, 40};
   savout(*g.s, *g.s, *g.s, *g.s, a1, 0, kRows - 1, 2);
   savout(*g.s, *g.s, *g.s, *g.s, a3, 1, 2, 16);  // table 13 never produced
   EXPECT_EQ(g.s->outColumnsWritten, 3);
   const auto c = g.columns();
   EXPECT_EQ(c[0][0], 1.5);
-  EXPECT_TRUE(isMissing(c[0][1]));
+  EXPECT_EQ(c[0][1], 1e9);
   EXPECT_EQ(c[0][2], -2);
+  EXPECT_TRUE(isMissing(c[0][3]));
   for (double v : c[1]) EXPECT_TRUE(isMissing(v));
   EXPECT_TRUE(isMissing(c[2][0]));  // outside first..last
   EXPECT_EQ(c[2][1], 20);

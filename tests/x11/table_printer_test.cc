@@ -50,7 +50,7 @@ TEST_F(Printer, LogAdditiveValuesPrintExponentiatedAndReplacementsMissing) {
   s.decompositionMode = DecompositionMode::kLogAdditive;
   std::vector<double> x(26);
   for (int t = 1; t <= 24; ++t) x[t] = 0.01 * t;
-  x[5] = 1e9;  // a replaced observation
+  x[5] = kMissing;  // a missing observation
   table(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   const auto& r = rows();
   ASSERT_GE(r.size(), 2u);

@@ -76,7 +76,6 @@ struct workArea {
         DecompositionMode::kMultiplicative;  // multiplicative
     st.sigmaLower = 1.5;
     st.sigmaUpper = 2.5;
-    st.missingReplacement = 1e9;
     for (double** p : seriesWorkArrays(st, st, st)) {
       arrays.emplace_back(n + 2, 0.0);
       *p = arrays.back().data();
