@@ -17,6 +17,7 @@
 #include "host/install.h"
 #include "host/report/report_service.h"
 #include "host/report/writer.h"
+#include "numeric/missing.h"
 #include "tests/common/files.h"
 #include "tests/entry/run_fixture.h"
 #include "tests/x11/work_area.h"
@@ -70,9 +71,10 @@ TEST(X11Driver, PriorFactorsCopiedOnlyWhenApplied) {
 
 TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
   // 36 observations from position 1, prior factors 2 (multiplicative; 2
-  // subtracted in the additive mode), the fifth value a replaced
-  // observation: the extended series is the prepared one without the
-  // factors, the replaced value stays 1e9, and the B pass starts from it.
+  // subtracted in the additive mode), the fifth value a missing
+  // observation and the seventh a value of 1e9: the extended series is the
+  // prepared one without the factors, the missing observation stays
+  // missing, 1e9 is divided like any value, and the B pass starts from it.
   for (int mode : {2, 1}) {
     testing::workArea a(60);
     x12MainStructure& s = *a;
@@ -87,15 +89,17 @@ TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
       s.originalSeries[t] = s.preparedSeries[t] = 10.0 + t;
       s.priorAdjFactors[t] = 2.0;
     }
-    s.originalSeries[5] = s.preparedSeries[5] = 1e9;
+    s.originalSeries[5] = s.preparedSeries[5] = kMissing;
+    s.originalSeries[7] = s.preparedSeries[7] = 1e9;
     x11pt1(s, s, s, s, s, s, 1);
     EXPECT_EQ(s.decompositionMode, mode == 2
                                        ? DecompositionMode::kMultiplicative
                                        : DecompositionMode::kAdditive);
     EXPECT_EQ(s.x11Pass, 1);
     EXPECT_EQ(s.extendedSeries[3], mode == 1 ? 11.0 : 6.5);
-    EXPECT_EQ(s.extendedSeries[5], 1e9);
-    EXPECT_EQ(s.x11SeriesCopy1[5], 1e9);
+    EXPECT_EQ(doubleBits(s.extendedSeries[5]), kMissingBits);
+    EXPECT_EQ(doubleBits(s.x11SeriesCopy1[5]), kMissingBits);
+    EXPECT_EQ(s.extendedSeries[7], mode == 1 ? 1e9 - 2 : 5e8);
     EXPECT_EQ(s.x11ModSeries[36], s.extendedSeries[36]);
     EXPECT_EQ(s.x11SeriesCopy3[3], 13.0);
     EXPECT_EQ(a.pool.live, 0);

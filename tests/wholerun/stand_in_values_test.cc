@@ -62,7 +62,8 @@ struct knownLiteral {
 constexpr knownLiteral kKnown[] = {
     {"automdl/transform_choice.cc", 1e13, "the reader's limit"},
     {"regarima/series_prep.cc", 1e13, "the reader's limit"},
-    {"common/series_settings.h", 1e9, "a limit of the regARIMA settings"},
+    {"common/series_settings.h", 1e9,
+     "the fourth regARIMA setting, which nothing reads"},
     {"event/event_driver.cc", 1e9, "the largest count of event steps"},
     {"event/event_rules.cc", 1e307, "where a sum may overflow"},
     {"event/event_timing.cc", 1e8, "the largest count of timings"},
@@ -132,9 +133,9 @@ TEST(StandInValues, EverySentinelShapedConstantOfTheEngineIsClassified) {
         // expressions are slow on every line of the tree).
         bool floating = false;
         for (std::size_t i = 0; i + 1 < code.size() && !floating; ++i)
-          floating = code[i] >= '0' && code[i] <= '9' &&
-                     (code[i + 1] == '.' || code[i + 1] == 'e' ||
-                      code[i + 1] == 'E');
+          floating =
+              code[i] >= '0' && code[i] <= '9' &&
+              (code[i + 1] == '.' || code[i + 1] == 'e' || code[i + 1] == 'E');
         if (!floating) continue;
         for (std::sregex_iterator m(code.begin(), code.end(), equality), end;
              m != end; ++m)
