@@ -292,11 +292,10 @@ void derivedRow(outputContext& out, regressionLists& regression, int first,
 }
 
 // Closes the table of regression estimates with its footnotes: the OLS
-// note and the derived rows' stars.  The fourth footnote, of a missing-value
-// regressor whose estimate reached the value that once stood for a missing
-// observation, is always empty: a missing observation is a missing value in
-// the work series, which no estimate can equal, and every estimate is shown
-// with its statistics.
+// note and the derived rows' stars.  The fourth footnote (rows of a
+// missing-value regressor shown without their estimate) stays empty: the
+// estimate of a missing observation's regressor is a number like any other
+// and is shown with its statistics.
 void closeEstimatesTable(const outputContext& out,
                          const estimationResults& results, bool showStats,
                          bool starOne, bool starTwo) {
