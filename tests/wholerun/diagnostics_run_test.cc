@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
 
@@ -176,6 +177,41 @@ TEST(DiagnosticsRun, LjungBoxTailBeyondNinety) {
     }
   }
   EXPECT_EQ(beyond, 21);
+}
+
+// A seasonal pattern times a trend with an irregular of 1e-5: the stable
+// seasonality tests of the B and D passes find a residual mean square of at
+// most 0.01 (in per cent squared) and say so in the log whether or not
+// their tables are printed (NOPRINT too), with the note in the listing
+// unless nothing is printed; an additive decomposition never says it.
+TEST(DiagnosticsRun, SmallIrregularSaidWhateverIsPrinted) {
+  std::vector<double> y;
+  for (int k = 0; k < 144; ++k)
+    y.push_back((100 + k) *
+                (1 + 0.2 * std::sin(6.283185307179586 * (k % 12) / 12)) *
+                (1 + 1e-5 * std::sin(1.7 * k * k)));
+  scratchRun run("small-irregular");
+  run.writeSeries("s", 12, y);
+  const std::string said =
+      "The residual mean square of the stable seasonality test is at most "
+      "0.01";
+  const struct {
+    const char* options;
+    const char* x11;
+    std::size_t logged, noted;
+  } cases[] = {{"", "x11;", 2, 2}, {" noprint", "x11;", 2, 0},
+               {"", "x11 mode=add;", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + c.x11);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date") + c.options +
+                          ";\n var y;\n " + c.x11 + "\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(zov::testing::occurrences(log, said), c.logged) << log;
+    EXPECT_EQ(zov::testing::occurrences(run.listing(), said), c.noted);
+  }
 }
 
 TEST(DiagnosticsRun, SpectraOfASeriesInSmallUnits) {
