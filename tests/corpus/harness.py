@@ -308,6 +308,10 @@ SAMPLE = [
     ("missing", ["ukgas", "usaccdeaths"], ["a-var", "a-by"]),
     ("inevent", ["ukgas"], ["a-var", "e-twice"]),
     ("seatsrefused", ["ukgas", "usaccdeaths"], ["a-fail", "a-by"]),
+    # What is printed changes no data set: NOPRINT, PLOTS=, each TABLES
+    # name, OUTSTAT= and MDLINFOOUT= left out.
+    ("airline", ["usaccdeaths"], ["f-show"]),
+    ("automdl", ["ukgas"], ["f-show"]),
 ]
 
 
