@@ -1490,19 +1490,18 @@ bool finalCheck(automdlWork& automdl, groupContext& group, outputContext& out,
   if (step.fatal) return false;
   modelOrders next = o;
   const bool seasonalRoom = b >= 1 && next.D < 2 && seas && next.P >= 1;
-  bool regularRoot = false, seasonalRoot = false;
+  // Each item shows the orders after its own change: the regular root's
+  // before the seasonal change, the seasonal root's after both.
   if (a >= 1 && next.d < 3 && next.p >= 1) {
     --next.p;
     ++next.d;
-    regularRoot = true;
+    fc.orders(2103, 2113, next);
   }
   if (seasonalRoom) {
     --next.P;
     ++next.D;
-    seasonalRoot = true;
+    fc.orders(2103, 2115, next);
   }
-  if (regularRoot) fc.orders(2103, 2113, next);
-  if (seasonalRoot) fc.orders(2103, 2115, next);
   if (a == 0 && b == 0)
     fc.item(2103, xtvmsg(kCat, 2118), xtvmsg(kCat, msgno::kTextNoChange));
   if (!(next == o)) {

@@ -394,10 +394,11 @@ struct candidateSearch {
 
   // The AICC tests of the regressors, in the order trading day, holiday
   // window, user-defined; each estimates the model itself.  True when no
-  // fit of theirs failed (the failure is reported).
+  // fit of theirs failed (the failure is reported: a candidate's as a note
+  // of the selection, which goes on without it, as for its own fit).
   bool regressorTests(groupContext& group, outputContext& out,
                       regarimaWork& regarima, seriesContext& seriesRec,
-                      stepContext& step, x11Work& x11) {
+                      stepContext& step, x11Work& x11, const char* trial) {
     std::int32_t failed = 0, zero = 0, m = residualCount, nEff = effectiveObs;
     std::int32_t off = quietFlag;
     if (tdTest) {
@@ -426,7 +427,10 @@ struct candidateSearch {
     residualCount = m;
     effectiveObs = nEff;
     if (failed) {
-      prterr(out, regarima, seriesRec, step, effectiveObs, 1);
+      if (trial == nullptr ||
+          !prttrial(out, regarima, seriesRec, step, trial, zeroSaid))
+        prterr(out, regarima, seriesRec, step, effectiveObs,
+               trial != nullptr ? kTrialDropped : 1);
       regarima.estimationError = 0;
     }
     return failed == 0;
@@ -474,7 +478,8 @@ struct candidateSearch {
     if (step.fatal) return r;
     bool testFailed = false;
     if (tests) {
-      r.usable = regressorTests(group, out, regarima, seriesRec, step, x11);
+      r.usable =
+          regressorTests(group, out, regarima, seriesRec, step, x11, trial);
       testFailed = !r.usable;
       if (step.fatal) return r;
     } else {
@@ -498,7 +503,8 @@ struct candidateSearch {
       // without it; the model chosen, estimated again, reports as any fit.
       if (trial == nullptr ||
           !prttrial(out, regarima, seriesRec, step, trial, zeroSaid))
-        prterr(out, regarima, seriesRec, step, effectiveObs, 1);
+        prterr(out, regarima, seriesRec, step, effectiveObs,
+               trial != nullptr ? kTrialDropped : 1);
       if (step.fatal) return r;
       if (estimationFailed(regarima.estimationError) ||
           regarima.estimationError == 18 || regarima.estimationError == 19) {

@@ -268,7 +268,10 @@ double dataAicc(outputContext& out, regarimaWork& regarima,
                       kEngineTransformNone, 1.0)
         .aicc;
   }
-  const double* data = seriesRec.preparedSeries + seriesRec.posFirstObs;
+  // Each missing observation counts as in the final model's summary.
+  const std::vector<double> observed =
+      likelihoodData(seriesRec, seriesRec.preparedSeries, n);
+  const double* data = observed.data();
   std::vector<double> priors(static_cast<std::size_t>(n), 1.0);
   const int offset = dtdiff(seriesRec.seriesStart, regarima.priorFactorStart,
                             out.seasonalPeriod);
@@ -316,6 +319,12 @@ int tdaic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
           : std::vector<double>();
   const std::vector<double> savedSeries(
       series, series + modelSeriesCount(groupRec, seriesRec));
+  // The model as the caller left it, starting values and all: a revert
+  // estimates it again from there, so the model kept has the estimates it
+  // has without the test (from the first fit's estimates the minimiser
+  // stops within its tolerance of them, elsewhere on a flat likelihood).
+  modelCopy caller;
+  saveModel(regarima, seriesRec, caller);
   std::int32_t m = 0, nEff = 0;
   // First fit: the model as the caller left it.
   if (!testFit(groupRec, out, regarima, seriesRec, step, residuals, m, nEff)) {
@@ -327,8 +336,6 @@ int tdaic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   mleStatistics records[2];  // without, with the group
   const double first = dataAicc(out, regarima, seriesRec, series, n,
                                 printA ? &records[present ? 1 : 0] : nullptr);
-  modelCopy caller;
-  saveModel(regarima, seriesRec, caller);
   const std::int32_t leapAtEntry = regarima.tdWithLeapYear;
   const std::int32_t kindAtEntry = seriesRec.priorAdjKind;
   const std::int32_t priorOnAtEntry = regarima.priorAdjusted;

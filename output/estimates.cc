@@ -224,7 +224,7 @@ int prtfail(outputContext& s, int message, const std::int32_t& automatic) {
   log(msgno::kCheckModelHint, {});
   log(msgno::kEstimationHint, {1});
   if (automatic != 0) {
-    log(987, {2});
+    if (automatic == 2) log(987, {2});
     return 0;
   }
   note(xtvmsga(kCatX12, 990, {2}));

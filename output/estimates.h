@@ -51,7 +51,9 @@ int fixlbl(outputContext& state, int kind, const std::int32_t* flags, int first,
            int last, char* label);
 
 // Reports a failed estimation with the reason message 637/message: notes
-// and log lines, fewer of them while a model is chosen automatically.
+// and log lines, fewer of them for a trial fit (automatic nonzero), and
+// the line that the model choice goes on without the model only when
+// automatic is 2 (a choice that drops the model and goes on).
 int prtfail(outputContext& state, int message, const std::int32_t& automatic);
 
 // ---- automatic modelling ---------------------------------------------------

@@ -63,6 +63,16 @@ void placeMissingStandIns(const seriesContext& state, double* y, int count) {
   }
 }
 
+std::vector<double> likelihoodData(const seriesContext& state,
+                                   const double* series, int count) {
+  const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+  if (series == nullptr) return std::vector<double>(n, 1.0);
+  std::vector<double> data(series + state.posFirstObs,
+                           series + state.posFirstObs + n);
+  placeMissingStandIns(state, data.data(), count);
+  return data;
+}
+
 std::vector<double> multiplicativePriors(const calendarWork& calendar,
                                          const seriesContext& series, int first,
                                          int count) {

@@ -66,6 +66,16 @@ double modelUnit(const seriesContext& state);
 // keeps every sum in its unit, so the fit is the same in every unit.
 void placeMissingStandIns(const seriesContext& state, double* y, int count);
 
+// The observations of the model span as every likelihood of the series
+// counts them in its transformation adjustment: `count` values of `series`
+// (an array of the extended series' layout) from the first observation on,
+// each missing observation at the value that stands for it in the model
+// series (placeMissingStandIns).  Which value marks a missing observation
+// in `series` does not matter: the series' own flags say which are
+// missing.  An empty series gives `count` ones.
+std::vector<double> likelihoodData(const seriesContext& state,
+                                   const double* series, int count);
+
 // The multiplicative prior factors of `count` observations of the extended
 // series from position `first`: 1 where the prior adjustment has no factor,
 // and for every observation when the factors are subtracted (additive

@@ -64,6 +64,11 @@ struct realContext {
   int history;  // the caller's iteration history: the re-fit shows it
   mleStatistics last;
   bool refit = false;
+  // The ARMA coefficients as the caller left them (slots 1 .. end - 1):
+  // every trial starts from them, so that the window chosen has the
+  // estimates its model has when the window is given without the test,
+  // and its re-fit those of its trial.
+  std::vector<double> armaStart;
 };
 
 // Deletes the holiday group (309, or else 328); true when one was there.
@@ -102,20 +107,17 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
   // the user gave fails its series with the reason.
   const int tolerant = series.autoModelOn || series.pickFromList ? 1 : 0;
   int soft = tolerant;
+  std::copy(c.armaStart.begin(), c.armaStart.end(),
+            regarima.arimaCoefficients + 1);
   rgarma(group, out, regarima, series, step,
          estimationOptionsOf(regarima, series), 1, c.refit ? c.history : 0,
          c.resid, *c.m, *c.nEff, soft);
   if (step.fatal) return 0;
-  // The corrected AIC of the fit, on the scale of the data.
-  std::vector<double> data(static_cast<std::size_t>(c.n));
+  // The corrected AIC of the fit, on the scale of the data, with each
+  // missing observation counted as the final model's summary counts it.
   const int start = series.posFirstObs;
-  for (int i = 0; i < c.n; ++i)
-    data[static_cast<std::size_t>(i)] = regarima.extendedSeries != nullptr
-                                            ? regarima.extendedSeries[start + i]
-                                            : 1.0;
-  // A missing observation is a missing value in the extended series: it
-  // counts at the model series' stand-in, as the final model's summary does.
-  placeMissingStandIns(series, data.data(), c.n);
+  std::vector<double> data =
+      likelihoodData(series, regarima.extendedSeries, c.n);
   // Over the data as observed: each observation's Jacobian counts its
   // prior factor, as the summary of the fitted model does.
   const std::vector<double> priors =
@@ -228,7 +230,12 @@ int aichol(groupContext& group, outputContext& out, regarimaWork& regarima,
            double* resid, int& m, int& nEff, std::int32_t& failed, int history,
            int compareTable, int mleTable) {
   realContext context{group, out,   regarima, series, step,    y,
-                      n,     resid, &m,       &nEff,  history, {}};
+                      n,     resid, &m,       &nEff,  history, {},
+                      false, {}};
+  const int end = regarima.factorPointers[regarima.factorGroups[3] - 1];
+  if (end > 1)
+    context.armaStart.assign(regarima.arimaCoefficients + 1,
+                             regarima.arimaCoefficients + end);
   holidayTrials trials;
   trials.fit = realFit;
   trials.refit = realRefit;

@@ -39,6 +39,10 @@ void reportFactorRoots(outputContext& outRec, arimaModelTables& arima,
 // Log messages and notes for the outcome `estimationError` of the last
 // estimation; n is the number of observations of the fit; quiet (nonzero
 // during trial estimations) keeps most notes out and the fatal flag clear.
+// quiet 2 (kTrialDropped): the caller is a model choice that goes on
+// without the model, and the log says so (637/987); with quiet 1 the
+// caller ends the series or keeps the fit, and the log says neither.
+inline constexpr int kTrialDropped = 2;
 int prterr(outputContext& outRec, regarimaWork& regarima,
            seriesContext& seriesRec, stepControl& control, int n, int quiet);
 

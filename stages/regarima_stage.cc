@@ -510,11 +510,9 @@ void likelihoodSummary(stageRun& r) {
   const x12MainStructure& st = r.st;
   if (r.msl <= 0 || st.extendedSeries == nullptr) return;
   // The transformation's adjustment counts a missing observation at the
-  // value that stands in for it in the model series, as the transformation
-  // test does.
-  std::vector<double> data(st.extendedSeries + st.posFirstObs,
-                           st.extendedSeries + st.posFirstObs + r.msl);
-  placeMissingStandIns(st, data.data(), r.msl);
+  // value that stands in for it in the model series, as the tests of the
+  // transformation and of the regressors do.
+  const std::vector<double> data = likelihoodData(st, st.extendedSeries, r.msl);
   fittedMleSummary(r.st, data,
                    multiplicativePriors(st, st, st.posFirstObs, r.msl),
                    st.transformCode, st.transformPower, mleInputsOf(st, st),

@@ -224,8 +224,8 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
   }
   if (out.x11PrintOff) return 0;
   if (kind != 1) {
+    const double residualMS = r.residualSS / r.df2;
     if (print) {
-      const double residualMS = r.residualSS / r.df2;
       prtanova(out, step.stepHooks, 629, 0, period == 12 ? 530 : 534,
                r.betweenSS, r.df1, r.betweenSS / r.df1, r.f, r.marks);
       prtanova(out, step.stepHooks, 0, 0, 532, r.residualSS, r.df2, residualMS,
@@ -235,16 +235,24 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
                : r.marks == 1 ? 631
                               : 630,
                251, r.totalSS, r.df1 + r.df2, kMissing, kMissing, 0);
-      if (seriesRec.decompositionMode == DecompositionMode::kMultiplicative &&
-          residualMS <= 0.01)
-        logAndNote(out, name, kMsgSmallResidual);
     }
+    // A very small irregular is said whether or not the table is printed
+    // (the B pass's test and a NOPRINT run too): the log line is no part
+    // of the table, and the note is left out only with all printing off.
+    if (seriesRec.decompositionMode == DecompositionMode::kMultiplicative &&
+        residualMS <= 0.01)
+      logAndNote(out, name, kMsgSmallResidual);
     return 0;
   }
   if (!print && !second) return 0;
-  // The whole span: the verdict notes when the table is printed.
+  // The whole span: the verdict notes when the table is printed.  The
+  // OUTSTAT= rows are those of D11 and its forced and rounded forms; the
+  // test of E2, made only when E2 is printed, writes none (under D11's
+  // names it would add a second RSF and RSF3 row, so that printing E2
+  // changed OUTSTAT=).
   const char suffix = nameSuffix(name);
-  statWithSuffix(out, step, "RSF", suffix, r.f);
+  const bool rows = table != kTableE2;
+  if (rows) statWithSuffix(out, step, "RSF", suffix, r.f);
   const bool notes = print && out.printOff == 0 && out.x11PrintOff == 0;
   if (notes) {
     testNote(out, name, kMsgResidualHeading);
@@ -266,7 +274,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
     logAndNote(out, name, kMsgZeroResidual);
     return 0;
   }
-  statWithSuffix(out, step, "RSF3", suffix, r3.f);
+  if (rows) statWithSuffix(out, step, "RSF3", suffix, r3.f);
   if (r3.marks != 0) {
     if (notes) testNote(out, name, kMsgRecentPresent, {markText(r3.marks)});
     if (second && !wholeSpan && out.printOff == 0 && out.x11PrintOff == 0)

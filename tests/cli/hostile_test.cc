@@ -1150,6 +1150,16 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "The AR operator of the ARIMA model has a degree above 36", {},
         nullptr, nullptr, "No ARIMA model is given"},
        0},
+      // Each MA factor within its limit, together of degree 39 (3 + 36):
+      // the set-up refuses the model before the exact likelihood's
+      // pre-sample matrix, which has room for 36, is reached.
+      {{"an MA operator of degree above 36 is refused by the set-up",
+        "proc x12 data=ex.air date=date; var x;"
+        " arima model=((0,0,3)(0,0,3)); estimate; run;",
+        "", "", kExitData,
+        "The MA operator of the ARIMA model has a degree above 36", {},
+        nullptr, nullptr, "No ARIMA model is given"},
+       0},
       {{"FORCE=ROUND names the tables it makes",
         "proc x12 data=ex.air date=date; var x; x11 force=round;"
         " output out=res.f d11 d11a d11r; run;",

@@ -25,7 +25,12 @@ run alone (the reference) and then
           alone;
   d-int   with INTERVAL= given;  d-seas  with SEASONS= given;
   e-twice the same step twice in one program (the second compared);
-  e-dir   from another folder, the library given relative to it.
+  e-dir   from another folder, the library given relative to it;
+  f-show  with only what is shown changed: NOPRINT, PLOTS=NONE, PLOTS=ALL,
+          a TABLES statement naming each table it takes, one at a time
+          (the names read from the grammar, entry/grammar_tables.cc), and
+          without OUTSTAT= or without MDLINFOOUT= (the other data sets
+          compared).
 Every way but b compares every cell of OUT=, OUTSTAT=, MDLINFOOUT= and the
 SEATS data set exactly (OUTSTAT= rows by their STAT, the others by their
 place).  A difference is excused only where the listings
@@ -193,7 +198,7 @@ VARIANTS = {
 }
 
 WAYS = ["a-var", "a-by", "a-fail", "b", "c-est", "c-noest", "c-var", "d-int",
-        "d-seas", "e-twice", "e-dir"]
+        "d-seas", "e-twice", "e-dir", "f-show"]
 UNITS = [10.0 ** k for k in range(-9, 10) if k != 0]
 SAMPLE_UNITS = [1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9]
 TABLES = "a1 b1 d10 d11 d12 d13"
@@ -303,7 +308,39 @@ SAMPLE = [
     ("missing", ["ukgas", "usaccdeaths"], ["a-var", "a-by"]),
     ("inevent", ["ukgas"], ["a-var", "e-twice"]),
     ("seatsrefused", ["ukgas", "usaccdeaths"], ["a-fail", "a-by"]),
+    # What is printed changes no data set: NOPRINT, PLOTS=, each TABLES
+    # name, OUTSTAT= and MDLINFOOUT= left out.
+    ("airline", ["usaccdeaths"], ["f-show"]),
+    ("automdl", ["ukgas"], ["f-show"]),
 ]
+
+
+GRAMMAR = os.path.join(HERE, "..", "..", "entry", "grammar_tables.cc")
+
+
+def tables_names():
+    """The names the TABLES statement takes, as the grammar lists them
+    (kTablesWords): each is printed one at a time by the way f-show."""
+    with open(GRAMMAR) as f:
+        text = f.read()
+    m = re.search(r"kTablesWords\[\]\s*=\s*\{(.*?)\};", text, re.S)
+    if not m:
+        raise SystemExit("harness: no kTablesWords in " + GRAMMAR)
+    return [n.split("|")[0] for n in
+            re.findall(r'\.names\s*=\s*"([^"]+)"', m.group(1))]
+
+
+def show_changes():
+    """The ways of f-show: (label, PROC options, statement, data sets
+    left out), each changing only what is shown."""
+    changes = [("noprint", "noprint", "", ()),
+               ("plots=none", "plots=none", "", ()),
+               ("plots=all", "plots=all", "", ()),
+               ("no outstat", "", "", ("stat",)),
+               ("no mdlinfoout", "", "", ("mdl",))]
+    changes += [("tables " + n.lower(), "", "tables %s;" % n.lower(), ())
+                for n in tables_names()]
+    return changes
 
 
 # ---------------------------------------------------------------- series
@@ -477,12 +514,17 @@ OUTPUTS = ("out", "stat", "mdl", "seats")
 
 
 def step(data, var, g, variant, suffix="", proc_extra="", by="",
-         stored=None, estimate=False):
+         stored=None, estimate=False, statement="", without=()):
     """One PROC X13 step; with `stored` the model is read from that data
-    set (MDLINFOIN=) in place of the model statements."""
+    set (MDLINFOIN=) in place of the model statements; `statement` is
+    added to the body; `without` names the outputs not asked for ("stat",
+    "mdl")."""
     model, decomposition, opts = VARIANTS[variant]
-    proc = ("proc x13 data=d.%s date=date outstat=d.stat%s mdlinfoout=d.mdl%s"
-            % (data, suffix, suffix))
+    proc = "proc x13 data=d.%s date=date" % data
+    if "stat" not in without:
+        proc += " outstat=d.stat" + suffix
+    if "mdl" not in without:
+        proc += " mdlinfoout=d.mdl" + suffix
     if opts.get("inevent"):
         proc = g.event_step + proc + " inevent=d.ev"
     if stored:
@@ -501,6 +543,8 @@ def step(data, var, g, variant, suffix="", proc_extra="", by="",
         body += " " + model(g) + "\n"
     decomp = decomposition(g).replace("d.seats", "d.seats" + suffix)
     body += " " + decomp + "\n"
+    if statement:
+        body += " " + statement + "\n"
     body += " output out=d.out%s %s;\nrun;\n" % (suffix, TABLES)
     return proc + ";\n" + body
 
@@ -879,7 +923,8 @@ def known(series, variant, way):
 def plan(series, groups, variants, ways, only, units=UNITS):
     """The jobs, and the comparisons: (series, variant, way, label, job key
     and cell label of the run, job key and cell label of the reference,
-    unit or None)."""
+    and the unit of the way b, the data sets not asked for of the way
+    f-show, None for the other ways)."""
     jobs, checks = {}, []
 
     def add(job):
@@ -1022,6 +1067,16 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                         [("S", "2", s, "", "")]))
                     checks.append((s, variant, "e-twice", "second step", key,
                                    "S", ref, "S", None))
+                if "f-show" in ways:
+                    for label, extra_opt, statement, without in \
+                            show_changes():
+                        key = "f-show/%s/%s/%s" % (variant, s, label)
+                        add(Job(key, files, program([step(
+                            s, s, g, variant, proc_extra=extra_opt,
+                            statement=statement, without=without)]),
+                            [("S", "", s, "", "")]))
+                        checks.append((s, variant, "f-show", label, key, "S",
+                                       ref, "S", without))
                 if "e-dir" in ways:
                     key = "e-dir/%s/%s" % (variant, s)
                     add(Job(key, files, program([step(s, s, g, variant)],
@@ -1090,9 +1145,13 @@ def main():
     matrix, lines = {}, []
     failed = False
     for (s, variant, way, label, run_key, run_label, ref_key, ref_label,
-         unit) in checks:
+         last) in checks:
         run, ref = results[run_key], results[ref_key]
         a, b = run["cells"].get(run_label, {}), ref["cells"].get(ref_label, {})
+        unit = last if way == "b" else None
+        if way == "f-show":
+            # a data set not asked for is not compared
+            b = {k: v for k, v in b.items() if k.split(" ", 1)[0] not in last}
         if way in ("a-var", "a-by", "a-fail", "c-var"):
             # A step whose every series fails writes no data set (the old
             # one stays); beside series that are adjusted, the failed

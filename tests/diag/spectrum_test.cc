@@ -171,6 +171,20 @@ TEST_F(DiagSpectrum, RecursionAndPreparationEdges) {
     arspec(*state, flatScaled, s, f, 0, 1, 5, 12, kUnsetArOrder, flatOk);
     EXPECT_EQ(flatOk, 0);
   }
+  // An order above 60 (which no statement gives: monthly and quarterly
+  // spectra take 30 and 10) is held to the 60 lags of the autocovariances
+  // computed: the spectrum of order 60, never a read past them.
+  double sixty[kSpectrumPoints];
+  int sixtyOk = 1;
+  arspec(*state, diffs.data(), sixty, f, 0, 1, 96, 12, 60, sixtyOk);
+  ASSERT_EQ(sixtyOk, 1);
+  for (int order : {61, 80, 500}) {
+    SCOPED_TRACE(order);
+    int orderOk = 1;
+    arspec(*state, diffs.data(), s, f, 0, 1, 96, 12, order, orderOk);
+    ASSERT_EQ(orderOk, 1);
+    for (int k = 0; k < kSpectrumPoints; ++k) EXPECT_EQ(s[k], sixty[k]) << k;
+  }
   // Two different values: an AR(1) fit.
   const double pair[2] = {1, 2};
   int ok = 1;

@@ -418,6 +418,31 @@ TEST(ArmaFilter, KeptWorkArraysGrowThroughThePool) {
   EXPECT_EQ(fx.host.returnCode(), 1016);
 }
 
+// The MA pre-sample matrix without work memory: 1016 and the fatal flag
+// (the series fails), the matrix of the last evaluation left as it was, and
+// the next evaluation, memory given, as from a fresh state.
+TEST(ArmaFilter, PresampleWithoutWorkMemoryFailsTheSeries) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  setModel(s, 0, 0, 1, 0, 0, 0, {0.5}, false, true);
+  int info = -1;
+  maicov(s, s, s, 10, info);
+  ASSERT_EQ(info, 0);
+  const double m11 = s.maPresampleCholesky[0], logDet = s.maLogDet;
+  setModel(s, 0, 0, 1, 0, 0, 0, {0.3}, false, true);
+  fx.host.failAllocation(1);
+  maicov(s, s, s, 5000, info);
+  EXPECT_EQ(s.fatal, 1);
+  EXPECT_EQ(fx.host.returnCode(), 1016);
+  EXPECT_EQ(s.maPresampleCholesky[0], m11);
+  s.fatal = 0;
+  setModel(s, 0, 0, 1, 0, 0, 0, {0.5}, false, true);
+  maicov(s, s, s, 10, info);
+  EXPECT_EQ(info, 0);
+  EXPECT_EQ(s.maPresampleCholesky[0], m11);
+  EXPECT_EQ(s.maLogDet, logDet);
+}
+
 // The step-down test of a factor agrees with its roots: it fails exactly
 // when some root lies on or inside the unit circle.
 TEST(ArmaFilter, StationarityTestAgreesWithRoots) {

@@ -1,7 +1,8 @@
 // The holiday window choice by AICC on stubbed fits: the margin applies to
 // the first window taken only, a later window needs only a lower AICC, the
 // model is re-fitted when the choice is not the window fitted last, and a
-// failed trial stops the test.
+// failed trial stops the test, a code that does not stop it is passed over
+// and a failed re-fit of the window chosen is reported.
 #include "regarima/holiday_aic.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,14 @@ int stubFit(void* context, int window) {
   return s.code.count(window) ? s.code[window] : 0;
 }
 
+// The re-fit of the window chosen, failing with code 5 (no convergence).
+int failingRefit(void* context, int window) {
+  auto& s = *static_cast<stub*>(context);
+  s.fitted.push_back(window);
+  s.printOff.push_back(s.st.x11PrintOff);
+  return 5;
+}
+
 TEST(HolidayAic, ChoiceRefitAndFailure) {
   struct Case {
     const char* name;
@@ -38,6 +47,7 @@ TEST(HolidayAic, ChoiceRefitAndFailure) {
     std::map<int, int> code;
     int chosen, failed;
     std::vector<int> fitted;  // the last entry is the re-fit when there is one
+    bool refitFails = false;
   };
   // Windows {none, 1, 8, 15}, margin 2.
   const Case cases[] = {
@@ -66,6 +76,19 @@ TEST(HolidayAic, ChoiceRefitAndFailure) {
        0,
        {0, 1, 8, 15, 8}},
       {"a failed trial stops", {{0, 100}, {1, 90}}, {{1, 13}}, 0, 1, {0, 1}},
+      {"a code that does not stop the test is passed over",
+       {{0, 100}, {1, 99}, {8, 97}, {15, 96.5}},
+       {{8, 18}},
+       15,
+       0,
+       {0, 1, 8, 15}},
+      {"a failed re-fit of the window chosen is reported",
+       {{0, 100}, {1, 99}, {8, 97}, {15, 97.5}},
+       {},
+       8,
+       1,
+       {0, 1, 8, 15, 8},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,11 +103,12 @@ TEST(HolidayAic, ChoiceRefitAndFailure) {
     stub s{st, c.aicc, c.code, {}, {}};
     holidayTrials trials;
     trials.fit = stubFit;
+    if (c.refitFails) trials.refit = failingRefit;
     trials.context = &s;
     std::int32_t failed = 0;
     aicholWith(st, st, st, st, trials, failed, 23, 66);
     EXPECT_EQ(failed, c.failed);
-    if (!c.failed) {
+    if (!c.failed || c.refitFails) {
       EXPECT_EQ(st.easterWindowChosen, c.chosen);
     }
     EXPECT_EQ(s.fitted, c.fitted);

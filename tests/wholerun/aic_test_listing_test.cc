@@ -6,11 +6,13 @@
 // with the length of month.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
 
@@ -111,6 +113,181 @@ TEST(AicTestListing, ComparisonOnTheDataScaleAndTheModelKept) {
       EXPECT_GT(history, listing.find("AICC difference limit"));
     }
   }
+}
+
+// The cells of a comparison or summary row: the text after `label`, split
+// at runs of two or more blanks (a model's name may hold single blanks).
+std::vector<std::string> cells(const std::string& line,
+                               const std::string& label) {
+  std::vector<std::string> out;
+  std::string rest = line.substr(std::min(line.size(), label.size()));
+  std::size_t at = rest.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    std::size_t end = rest.find("  ", at);
+    out.push_back(rest.substr(at, end == std::string::npos ? end : end - at));
+    at = end == std::string::npos ? end : rest.find_first_not_of(' ', end);
+  }
+  return out;
+}
+
+// Every line of `listing` that begins with `label`.
+std::vector<std::string> listingLines(const std::string& listing,
+                                      const std::string& label) {
+  std::vector<std::string> lines;
+  for (std::size_t at = listing.find("\n" + label); at != std::string::npos;
+       at = listing.find("\n" + label, at + 1))
+    lines.push_back(listing.substr(at + 1, listing.find('\n', at + 1) - at - 1));
+  return lines;
+}
+
+// With January 1953 missing, each AICC test compares its fits as the final
+// model's summary counts the data: the missing month at the value that
+// stands for it in the model series (it counted at 1e9, the X-11 passes'
+// mark, in the holiday and trading-day tests: transformation adjustment
+// -750.7394 against -735.2840 and AICC 1018.2486 against 987.3378).  Every
+// column's transformation adjustment is the summary's (the same data under
+// the same log), and the column of the model kept has the summary's AICC.
+TEST(AicTestListing, EveryComparisonCountsAMissingMonthAsTheModelDoes) {
+  scratchRun run("aic-test-missing");
+  std::string data = airlineWithMonthDummy("1955-06", 1.15);
+  const std::size_t month = data.find("\n1953-01-01,");
+  ASSERT_NE(month, std::string::npos);
+  const std::size_t cell = month + 12;
+  data.erase(cell, data.find(',', cell) - cell);
+  run.writeText("miss", data);
+  const struct {
+    const char* what;
+    const char* statements;
+  } cases[] = {
+      {"Easter windows", " regression aictest=(easter);\n"},
+      {"trading day", " regression predefined=td aictest=(td);\n"},
+      {"user variable", " input u;\n regression aictest=(user);\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.miss date=date;\n var y;\n") +
+                          c.statements +
+                          " transform function=log;\n"
+                          " arima model=((0,1,1)(0,1,1));\n estimate;\n"
+                          "run;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    const std::vector<std::string> models =
+        cells(listingLine(listing, "Regression Model "), "Regression Model");
+    const std::vector<std::string> kept = cells(
+        listingLine(listing, "AICC difference limit (0)"),
+        "AICC difference limit (0)");
+    ASSERT_GE(models.size(), 2u) << listing;
+    ASSERT_EQ(kept.size(), 1u) << listing;
+    std::size_t column = 0;
+    while (column < models.size() && models[column] != kept[0]) ++column;
+    ASSERT_LT(column, models.size()) << kept[0];
+    // The comparison first, the final model's summary (one column) last.
+    const auto adjustments =
+        listingLines(listing, "Transformation Adjustment ");
+    const auto aiccs = listingLines(listing, "AICC (Corrected AIC) ");
+    ASSERT_GE(adjustments.size(), 2u);
+    ASSERT_GE(aiccs.size(), 2u);
+    const auto compared = cells(adjustments.front(), "Transformation Adjustment");
+    const auto summary = cells(adjustments.back(), "Transformation Adjustment");
+    ASSERT_EQ(compared.size(), models.size());
+    ASSERT_EQ(summary.size(), 1u);
+    for (const std::string& v : compared) EXPECT_EQ(v, summary[0]);
+    const auto comparedAicc = cells(aiccs.front(), "AICC (Corrected AIC)");
+    const auto summaryAicc = cells(aiccs.back(), "AICC (Corrected AIC)");
+    ASSERT_EQ(comparedAicc.size(), models.size());
+    ASSERT_EQ(summaryAicc.size(), 1u);
+    EXPECT_EQ(comparedAicc[column], summaryAicc[0]);
+  }
+}
+
+// A group kept (or a window chosen) by an AICC test is the same model as
+// the group given without the test, and has its estimates: the estimation
+// after the test starts from the values the model had before the test's
+// first fit, as the model given alone does (the kept trading day stopped
+// after 2 iterations at Mon -2.7608069 and seasonal MA 0.67685221, started
+// from the first fit's estimates, where the model given alone stops after
+// 21 at -2.7658184 and 0.67659668).  The rows of the estimates tables and
+// the summary are the same line for line.
+TEST(AicTestListing, ModelKeptHasTheEstimatesOfTheModelGiven) {
+  scratchRun run("aic-test-estimates");
+  run.writeSeries("deaths", 12, testing::sampleSeries("usaccdeaths.csv"), 1973);
+  run.writeSeries("air", 12, testing::sampleSeries("airline.csv"), 1949);
+  const struct {
+    const char* what;
+    const char* data;
+    const char* tested;
+    const char* given;
+  } cases[] = {
+      {"trading day kept", "deaths",
+       " regression predefined=td aictest=(td);\n",
+       " regression predefined=td;\n"},
+      {"trading day added", "deaths", " regression aictest=(td);\n",
+       " regression predefined=td;\n"},
+      {"Easter window chosen", "air", " regression aictest=(easter);\n",
+       " regression predefined=easter(1);\n"},
+  };
+  const char* const labels[] = {"Trading Day  ",    "Easter  ",
+                                "Nonseasonal MA ",  "Seasonal MA ",
+                                "ARMA Iterations ", "AICC (Corrected AIC) "};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string tested, given;
+    for (auto [statements, into] :
+         {std::pair{c.tested, &tested}, std::pair{c.given, &given}}) {
+      std::string log;
+      ASSERT_EQ(run.run(std::string("proc x12 data=d.") + c.data +
+                            " date=date;\n var y;\n" + statements +
+                            " transform function=log;\n"
+                            " arima model=((0,1,1)(0,1,1));\n estimate;\n"
+                            "run;\n",
+                        log),
+                0)
+          << log;
+      *into = run.listing();
+    }
+    // Under each label the tested run's lines end with the model kept's
+    // (before them, the comparison's AICC row).
+    for (const char* label : labels) {
+      SCOPED_TRACE(label);
+      const auto mine = listingLines(tested, label);
+      const auto alone = listingLines(given, label);
+      ASSERT_GE(mine.size(), alone.size());
+      EXPECT_EQ(std::vector<std::string>(mine.end() - alone.size(), mine.end()),
+                alone);
+    }
+    EXPECT_FALSE(listingLines(given, "Seasonal MA ").empty());
+  }
+}
+
+// A holiday trial of a specified model that stops the test (no
+// convergence within MAXITER=1) fails the series: the caller reports the
+// estimation's reason once, as an ERROR, and no selection goes on.
+TEST(AicTestListing, FailedHolidayTrialEndsTheSeries) {
+  scratchRun run("aic-test-holiday-failure");
+  run.writeSeries("air", 12, testing::sampleSeries("airline.csv"), 1949);
+  std::string log;
+  EXPECT_EQ(run.run("proc x12 data=d.air date=date;\n var y;\n"
+                    " regression predefined=easter(8) aictest=(easter);\n"
+                    " transform function=log;\n"
+                    " arima model=((0,1,1)(0,1,1));\n estimate maxiter=1;\n"
+                    " x11;\nrun;\n",
+                    log),
+            1)
+      << log;
+  EXPECT_FALSE(testing::internalFault(log)) << log;
+  EXPECT_EQ(testing::occurrences(
+                log, "ERROR: The regARIMA model of the series y could not be "
+                     "estimated: the nonlinear estimation did not converge "
+                     "within MAXITER= iterations"),
+            1)
+      << log;
+  EXPECT_EQ(log.find("goes on without this model"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR: The series y is not adjusted."), std::string::npos)
+      << log;
 }
 
 TEST(AicTestListing, TrendAdjustmentTestsWithTheLengthOfMonth) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -58,6 +59,57 @@ std::string airlineData() {
 // series simulated with an effect over the eight days before Easter
 // (0.05 on the logs) that window, on the airline passengers whichever the
 // ARIMA statement's run keeps.
+// A series from (1 - 0.99B)(1 - 0.99B^12) y = e (e a sum of six uniforms
+// less 3, an LCG's), 144 months after 60 left out, without differencing
+// (DIFFORDER=(0,0)): the first model has near-unit roots in its AR and its
+// seasonal AR, and each item of the final checks shows the orders after its
+// own change: the regular root's with the seasonal AR still there, the
+// seasonal root's after both (the regular item showed both changes).
+TEST(AutomaticModelRun, UnitRootItemsShowTheirOwnChange) {
+  std::uint64_t seed = 3 * 7919;
+  const auto uniform = [&seed] {
+    seed = (seed * 1103515245u + 12345u) % 2147483648u;
+    return static_cast<double>(seed) / 2147483648.0;
+  };
+  const int skip = 60, n = 144;
+  std::vector<double> y(skip + n, 0.0);
+  for (int t = 0; t < skip + n; ++t) {
+    double e = 0;
+    for (int k = 0; k < 6; ++k) e += uniform();
+    double v = e - 3;
+    if (t >= 1) v += 0.99 * y[t - 1];
+    if (t >= 12) v += 0.99 * y[t - 12];
+    if (t >= 13) v -= 0.99 * 0.99 * y[t - 13];
+    y[t] = v;
+  }
+  std::string text = "date,y\n";
+  for (int k = 0; k < n; ++k) {
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "%d-%02d-01,%.6f\n", 1990 + k / 12,
+                  k % 12 + 1, 100 + y[skip + k]);
+    text += cell;
+  }
+  scratchRun run("unit-root-items");
+  run.writeText("ur", text);
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.ur date=date; var y;\n"
+                    " automdl difforder=(0,0) print=all;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::string regular = lineStarting(listing, "Unit roots  ");
+  const std::size_t second = listing.find("\nUnit roots  ", listing.find(regular));
+  ASSERT_NE(second, std::string::npos) << listing;
+  const std::string seasonal = lineStarting(listing.substr(second + 1),
+                                            "Unit roots  ");
+  EXPECT_NE(regular.find("An AR root near one"), std::string::npos) << regular;
+  EXPECT_NE(regular.find("(0 1 0)(1 0 0)"), std::string::npos) << regular;
+  EXPECT_NE(seasonal.find("A seasonal AR root near one"), std::string::npos)
+      << seasonal;
+  EXPECT_NE(seasonal.find("(0 1 0)(0 1 0)"), std::string::npos) << seasonal;
+}
+
 TEST(AutomaticModelRun, HolidayWindowsCompared) {
   struct Case {
     const char* name;

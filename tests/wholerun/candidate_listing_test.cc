@@ -383,8 +383,10 @@ TEST(PickmdlListing, LimitsOfTheChecksChooseTheCandidate) {
 }
 
 // The first candidate identifies the regressors: its trading-day AICC test
-// fails at MAXITER=1, and that failure is reported once (an ERROR with its
-// notes), not again when the candidate is then passed over.
+// fails at MAXITER=1, and that failure is reported once, as a NOTE of the
+// selection that passes the candidate over (as a failure of the
+// candidate's own fit is), not as an ERROR of the series nor again when
+// the candidate is then passed over.
 TEST(PickmdlListing, FailedRegressorTestReportedOnce) {
   scratchRun run("pickmdl-aictest");
   copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
@@ -397,10 +399,41 @@ TEST(PickmdlListing, FailedRegressorTestReportedOnce) {
   EXPECT_FALSE(internalFault(log)) << log;
   EXPECT_EQ(count(log, "The regARIMA model of the series passengers could not "
                        "be estimated"),
-            1)
+            0)
       << log;
+  EXPECT_EQ(count(log, "passes over the candidate model DEFAULT1"), 1) << log;
   // One reason for each of the five candidates.
   EXPECT_EQ(count(log, "within MAXITER= iterations"), 5) << log;
+  EXPECT_EQ(count(log, "goes on without this model"), 0) << log;
+}
+
+// The holiday window test of the first candidate fails at MAXITER=6 and a
+// later candidate passes: the selection goes on without the first (a NOTE
+// names it), the series is adjusted with the candidate chosen and the step
+// ends well (an ERROR for the first candidate's fit made it end with 1012,
+// exit 3, its series adjusted).
+TEST(PickmdlListing, FailedHolidayTestPassesTheCandidateOver) {
+  scratchRun run("pickmdl-easter");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  std::string log;
+  EXPECT_EQ(run.run("proc x12 data=d.airline date=date; var passengers;\n"
+                    " transform function=log;\n"
+                    " regression predefined=easter(8) aictest=(easter);\n"
+                    " estimate maxiter=6; pickmdl;\n x11;\n"
+                    " output out=d.out d11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_FALSE(internalFault(log)) << log;
+  EXPECT_EQ(count(log, "ERROR"), 0) << log;
+  EXPECT_EQ(count(log, "passes over the candidate model DEFAULT1"), 1) << log;
+  std::string chosen;
+  for (const auto& row : tableRows(run.listing(), "Candidate Models"))
+    if (!row.empty() && row.back() == "Yes") chosen = row[0];
+  EXPECT_NE(chosen, "");
+  EXPECT_NE(chosen, "DEFAULT1");
+  EXPECT_EQ(run.read("out").size(), 145u);
 }
 
 }  // namespace

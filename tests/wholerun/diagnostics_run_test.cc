@@ -3,12 +3,14 @@
 // no X-11 adjustment touched are said to be those of the series.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
 
@@ -133,6 +135,85 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
 // unit, its values moved by 20 log10 of the unit, with the same peak lines.
 // The Kruskal-Wallis test of D8A in the series' unit has a statistic above
 // 90, whose probability is shown as it is, not cut to 0.
+// The Ljung-Box p-values of a Q of 90 or more on many degrees of freedom
+// are the chi-square tail, not 0: the airline model's residuals with CHECK
+// MAXLAG=110 (R: pchisq(91.01543486, 88, lower.tail = FALSE) = 0.391700802
+// and pchisq(125.6253389, 108, lower.tail = FALSE) = 0.1181290297).
+TEST(DiagnosticsRun, LjungBoxTailBeyondNinety) {
+  scratchRun run("ljung-box-tail");
+  run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.air date=date; var y;\n"
+                    " transform function=log;"
+                    " arima model=((0,1,1)(0,1,1));\n estimate;\n"
+                    " check maxlag=110;\nrun;\n",
+                    log),
+            0)
+      << log;
+  // The rows of the first table (the residuals'): lag, ..., Q, DF, p.
+  const std::string listing = run.listing();
+  const std::size_t table = listing.find("Autocorrelations of the Residuals");
+  ASSERT_NE(table, std::string::npos);
+  std::istringstream in(listing.substr(listing.find("\n---", table) + 1));
+  std::string line;
+  std::getline(in, line);
+  int beyond = 0;
+  while (std::getline(in, line) && !line.empty()) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    // The footnote under the rows ends them.
+    if (w.empty() || !std::isdigit(static_cast<unsigned char>(w[0][0]))) break;
+    const int lag = std::stoi(w.front());
+    const double q = std::stod(w[w.size() - 3]);
+    if (q < 90) continue;
+    ++beyond;
+    EXPECT_GT(std::stod(w.back()), 0.05) << line;
+    if (lag == 90) {
+      EXPECT_NEAR(std::stod(w.back()), 0.391700802, 1e-9);
+    }
+    if (lag == 110) {
+      EXPECT_NEAR(std::stod(w.back()), 0.1181290297, 1e-9);
+    }
+  }
+  EXPECT_EQ(beyond, 21);
+}
+
+// A seasonal pattern times a trend with an irregular of 1e-5: the stable
+// seasonality tests of the B and D passes find a residual mean square of at
+// most 0.01 (in per cent squared) and say so in the log whether or not
+// their tables are printed (NOPRINT too), with the note in the listing
+// unless nothing is printed; an additive decomposition never says it.
+TEST(DiagnosticsRun, SmallIrregularSaidWhateverIsPrinted) {
+  std::vector<double> y;
+  for (int k = 0; k < 144; ++k)
+    y.push_back((100 + k) *
+                (1 + 0.2 * std::sin(6.283185307179586 * (k % 12) / 12)) *
+                (1 + 1e-5 * std::sin(1.7 * k * k)));
+  scratchRun run("small-irregular");
+  run.writeSeries("s", 12, y);
+  const std::string said =
+      "The residual mean square of the stable seasonality test is at most "
+      "0.01";
+  const struct {
+    const char* options;
+    const char* x11;
+    std::size_t logged, noted;
+  } cases[] = {{"", "x11;", 2, 2}, {" noprint", "x11;", 2, 0},
+               {"", "x11 mode=add;", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + c.x11);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date") + c.options +
+                          ";\n var y;\n " + c.x11 + "\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(zov::testing::occurrences(log, said), c.logged) << log;
+    EXPECT_EQ(zov::testing::occurrences(run.listing(), said), c.noted);
+  }
+}
+
 TEST(DiagnosticsRun, SpectraOfASeriesInSmallUnits) {
   const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
   const std::regex row("^(other|seasonal|trading day) +[0-9.]+ +(-?[0-9.]+)");

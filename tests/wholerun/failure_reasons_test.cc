@@ -62,6 +62,7 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
     std::string data;        // D.S
     const char* statements;  // after VAR
     const char* reason;      // a piece of the ERROR that says why
+    const char* never = nullptr;  // a piece the log must not hold
   };
   auto series = [](const std::vector<double>& v) {
     std::string text = "date,y\n";
@@ -118,6 +119,13 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
        series(seasonalWalk(36, 12, 33)),
        "event labor; regression aictest=(user); pickmdl;",
        "The regression matrix is singular at labor."},
+      // No model is being chosen: nothing goes on without the model.
+      {"the first fit of the automatic transformation test fails",
+       series(ordinarySeries()),
+       "transform function=auto; arima model=((0,1,1)(0,1,1));"
+       " estimate maxiter=1; x11;",
+       "did not converge within MAXITER= iterations",
+       "goes on without this model"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -141,6 +149,9 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
     }
     EXPECT_TRUE(named) << log;
     EXPECT_TRUE(reason) << log;
+    if (c.never != nullptr) {
+      EXPECT_EQ(log.find(c.never), std::string::npos) << log;
+    }
     EXPECT_FALSE(reasonLate) << log;
     EXPECT_EQ(std::set<std::string>(errors.begin(), errors.end()).size(),
               errors.size())

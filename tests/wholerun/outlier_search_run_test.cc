@@ -128,6 +128,47 @@ TEST(OutlierSearchRun, ChosenModelSearchedAsGivenModel) {
   EXPECT_NEAR(chosen, given, 1e-3 * std::fabs(given));
 }
 
+// A series of many equal values (freezing degree days: zero but for some
+// winter months) leaves at least half of its residuals at zero, so their
+// robust standard deviation is zero and no outlier can be searched: the
+// ERROR says so and what to do, and doing it (no OUTLIER statement, an
+// outlier as an EVENT) adjusts the series.
+TEST(OutlierSearchRun, ManyEqualResidualsSayWhatToDo) {
+  std::vector<double> fdd;
+  for (int k = 0; k < 51 * 12; ++k) {
+    const int month = k % 12 + 1;
+    const bool winter = month == 12 || month <= 2;
+    fdd.push_back(winter && k * 37 % 10 < 3 ? 1 + k * 7919 % 23 : 0);
+  }
+  scratchRun run("outlier-equal-residuals");
+  run.writeSeries("fdd", 12, fdd, 1950);
+  struct Case {
+    const char* model;
+    int exit;
+  } const cases[] = {
+      {"automdl; outlier;", 1},
+      {"arima model=((0,1,1)(0,1,1)); outlier;", 1},
+      {"automdl;", 0},
+      {"arima model=((0,1,1)(0,1,1)); event AO01FEB1951D;", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::string log;
+    EXPECT_EQ(run.run("proc x13 data=d.fdd date=date; var y;\n " +
+                          std::string(c.model) + " x11 mode=add;\nrun;\n",
+                      log),
+              c.exit)
+        << log;
+    const bool said =
+        log.find("robust standard deviation of zero (at least half of them "
+                 "are zero, as for a series with many equal values): the "
+                 "outlier search is not possible. Leave out the OUTLIER "
+                 "statement, and give the outliers the series needs in an "
+                 "EVENT statement.") != std::string::npos;
+    EXPECT_EQ(said, c.exit != 0) << log;
+  }
+}
+
 // Each series shows how its search is set up: the OutlierDetection factoid
 // is written once per series, for the second BY group and the second
 // variable of a step as for the first (it was written for the first only).

@@ -166,6 +166,72 @@ TEST_F(Examples, CalendarColumnOfTheF2Measures) {
       << m["M2"];
 }
 
+// What is printed changes no data set: TABLES E2 prints E2 and its test
+// for residual seasonality, and OUTSTAT= keeps D11's RSF and RSF3 rows
+// alone, the same file as without it (E2's test added its own under D11's
+// names).
+TEST_F(Examples, PrintingE2LeavesOutstat) {
+  for (const char* tables : {"", " tables e2;"})
+    std::ofstream(folder_ / (*tables ? "e2.zov" : "plain.zov"))
+        << "libname ex \"data\"; libname res \"out\"; proc x12"
+           " data=ex.airline date=date outstat=res."
+        << (*tables ? "e2" : "plain")
+        << "; var passengers; transform function=log;"
+           " arima model=((0,1,1)(0,1,1)); x11;"
+        << tables << " run;";
+  ASSERT_EQ(run("plain.zov"), 0) << log_;
+  ASSERT_EQ(run("e2.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  EXPECT_NE(listing.find("E2 "), std::string::npos);
+  const table plain = read("plain"), e2 = read("e2");
+  EXPECT_EQ(plain, e2);
+  int rsf = 0;
+  for (const auto& row : e2)
+    for (const std::string& cell : row) rsf += cell == "RSF" || cell == "RSF3";
+  EXPECT_EQ(rsf, 2);
+}
+
+// The modified original and adjusted series of the F2 measures keep no
+// effect twice: E1 and E2 lost the additive outlier in the D pass, so F2A's
+// E1 and E2 columns are the average changes of E1 and E2 over the level
+// shift's factors (A8LS) alone, not over the outlier's too (A8AO), which
+// would divide it out a second time (E1 at span 1: 8.874453 against
+// 8.914869).
+TEST_F(Examples, F2MeasuresTakeEachEffectOutOnce) {
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+         " date=date; var passengers; transform function=log;"
+         " event AO01MAR1955D LS01JAN1958D; arima model=((0,1,1)(0,1,1));"
+         " x11; output out=res.p e1 e2 a8ao a8ls; run;";
+  ASSERT_EQ(run("p.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  const table out = read("p");
+  const std::vector<double> e1 = column(out, "passengers_E1"),
+                            e2 = column(out, "passengers_E2"),
+                            ao = column(out, "passengers_A8AO"),
+                            ls = column(out, "passengers_A8LS");
+  const int n = 144;
+  ASSERT_GE(e1.size(), static_cast<std::size_t>(n));
+  const auto change = [&](const std::vector<double>& v, bool withAo, int k) {
+    double sum = 0;
+    const auto at = [&](int t) { return v[t] / ls[t] / (withAo ? ao[t] : 1); };
+    for (int t = 0; t + k < n; ++t)
+      sum += std::fabs(100 * (at(t + k) - at(t)) / at(t));
+    return sum / (n - k);
+  };
+  // F2A: span, O, CI, I, C, S, P, TD&H, MCD, E1, E2, E3.
+  const auto f2a = spanRows(section(listing, "F2A "));
+  ASSERT_EQ(f2a.size(), 12u);
+  for (const std::string& line : f2a) {
+    const auto w = words(line);
+    ASSERT_EQ(w.size(), 12u) << line;
+    const int k = std::stoi(w[0]);
+    EXPECT_TRUE(near(number(w[9]), change(e1, false, k), 1e-5)) << line;
+    EXPECT_TRUE(near(number(w[10]), change(e2, false, k), 1e-5)) << line;
+    EXPECT_FALSE(near(number(w[9]), change(e1, true, k), 1e-5)) << line;
+  }
+}
+
 // Without a prior adjustment the outliers and level shifts that the passes
 // removed are the prior factors of the F2 measures: the P column of F2A
 // holds the average change of their factors (A8), not zeros, and F2F's P
