@@ -413,7 +413,8 @@ void setForecasts(seriesContext& series, statementOptions& options, int s) {
 // 16. The extensions SEATS needs; the forecasts and backcasts they raised
 // the counts to (0 when they did not).  The NOTEs that say so wait for the
 // checks of the settings (seatsExtensionNotes): a series whose settings are
-// refused is not adjusted, and nothing is raised for it.  SEATS forecasts and backcasts the series itself,
+// refused is not adjusted, and nothing is raised for it.  SEATS forecasts
+// and backcasts the series itself,
 // as far as the filters of its model reach, and keeps max(24, LEAD=,
 // BACKCAST=) of them for its rows; the regARIMA values appended beyond two
 // years are overwritten by its own and never reach a component.  So the

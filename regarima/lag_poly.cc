@@ -316,10 +316,18 @@ int armapoly(const outputLabels& labels, const arimaModelTables& arima,
     const int b = arima.factorPointers[k] - 1;
     if (b < arima.factorPointers[k - 1]) continue;
     switch (code(k)) {
-      case 881: p = unitLag(k, b); break;
-      case 884: P = unitLag(k, b); break;
-      case 882: q = unitLag(k, b); break;
-      case 885: Q = unitLag(k, b); break;
+      case 881:
+        p = unitLag(k, b);
+        break;
+      case 884:
+        P = unitLag(k, b);
+        break;
+      case 882:
+        q = unitLag(k, b);
+        break;
+      case 885:
+        Q = unitLag(k, b);
+        break;
       default:
         break;
     }
@@ -348,11 +356,20 @@ int armapoly(const outputLabels& labels, const arimaModelTables& arima,
       const int j = unitLag(k, l);
       if (j < 1) continue;
       switch (code(k)) {
-        case 881: ar[j - 1] = c; break;
-        case 884: sar[j - 1] = c; break;
-        case 882: ma[j] = maPlain[j - 1] = c; break;
-        case 885: sma[j * s] = smaPlain[j - 1] = c; break;
-        default: break;
+        case 881:
+          ar[j - 1] = c;
+          break;
+        case 884:
+          sar[j - 1] = c;
+          break;
+        case 882:
+          ma[j] = maPlain[j - 1] = c;
+          break;
+        case 885:
+          sma[j * s] = smaPlain[j - 1] = c;
+          break;
+        default:
+          break;
       }
     }
   return 0;

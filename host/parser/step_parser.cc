@@ -1380,10 +1380,9 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
   for (const auto& e : elements)
     if (!e.optional) ++required;
   // The text completes "found ... where ... was expected".
-  static const char* const kCounts[] = {"a list of no values",
-                                        "a list of one value",
-                                        "a list of two values",
-                                        "a list of three values"};
+  static const char* const kCounts[] = {
+      "a list of no values", "a list of one value", "a list of two values",
+      "a list of three values"};
   for (std::size_t i = 0; i < elements.size(); ++i)
     if (!elements[i].optional && !filled[i])
       return syntaxError(

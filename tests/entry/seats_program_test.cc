@@ -94,8 +94,8 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
        "has a seasonal AR term with two seasonal differences", -1001},
       {"negative seasonal AR", 144, "((0,1,1)(1,1,0))",
        "the seasonal AR coefficient of its model", -1004},
-      {"overlong span", 720, "((0,1,1)(0,1,1))", "is too long for SEATS",
-       -1001, "", kRcByGroupFailed},
+      {"overlong span", 720, "((0,1,1)(0,1,1))", "is too long for SEATS", -1001,
+       "", kRcByGroupFailed},
       {"no admissible decomposition", 144, "((0,1,1)(0,0,1))",
        "has no admissible SEATS decomposition", -1004,
        "regression predefined=const;"},
@@ -187,8 +187,7 @@ TEST_F(SeatsProgram, NoExtensionNotesForARefusedSeries) {
       "proc x13 data=t.a date=date; var y; transform function=log;"
       " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;");
   log = f.logText();
-  for (const char* note : raised)
-    EXPECT_EQ(occurrences(log, note), 1u) << log;
+  for (const char* note : raised) EXPECT_EQ(occurrences(log, note), 1u) << log;
 }
 
 // A failed series whose model is also beyond what SEATS treats: the model

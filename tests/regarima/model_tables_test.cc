@@ -535,10 +535,10 @@ TEST(LagPolynomials, DenseArraysKeepTheLags) {
   ASSERT_EQ(allFit, 1);
   std::int32_t o[12];
   double a[5], sa[61], m[5], sm[61], mPlain[10], smPlain[20];
-  ASSERT_EQ(armapoly(f.s, f.s, f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6],
-                     o[7], o[8], o[9], o[10], o[11], a, sa, m, sm, mPlain,
-                     smPlain),
-            0);
+  ASSERT_EQ(
+      armapoly(f.s, f.s, f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
+               o[8], o[9], o[10], o[11], a, sa, m, sm, mPlain, smPlain),
+      0);
   EXPECT_EQ(o[0], 3);  // p
   EXPECT_EQ(o[1], 0);  // P
   EXPECT_EQ(o[4], 2);  // q

@@ -38,8 +38,7 @@ bool hasGap(const lagSet& lags) {
 // 1..n.
 lagSet dense(const lagSet& lags) {
   lagSet all;
-  for (int l = 1; l <= (lags.empty() ? 0 : lags.back()); ++l)
-    all.push_back(l);
+  for (int l = 1; l <= (lags.empty() ? 0 : lags.back()); ++l) all.push_back(l);
   return all;
 }
 
@@ -47,10 +46,14 @@ lagSet dense(const lagSet& lags) {
 // stationary and invertible.
 double coefficient(char kind, int lag) {
   switch (kind) {
-    case 'a': return lag == 1 ? 0.3 : lag == 2 ? 0.15 : 0.2;
-    case 'm': return lag == 1 ? 0.4 : lag == 2 ? 0.2 : 0.25;
-    case 'P': return lag == 1 ? 0.3 : 0.2;
-    default: return lag == 1 ? 0.5 : 0.2;
+    case 'a':
+      return lag == 1 ? 0.3 : lag == 2 ? 0.15 : 0.2;
+    case 'm':
+      return lag == 1 ? 0.4 : lag == 2 ? 0.2 : 0.25;
+    case 'P':
+      return lag == 1 ? 0.3 : 0.2;
+    default:
+      return lag == 1 ? 0.5 : 0.2;
   }
 }
 
@@ -64,13 +67,13 @@ std::string storedModel(const gapModel& m, bool densely, bool fixed) {
       "y,ARIMA,FORECAST,TRANSFORM,LOG,y,,,,\n"
       "y,ARIMA,FORECAST,NONSEASONAL,DIF,y,1,,,\n"
       "y,ARIMA,FORECAST,SEASONAL,DIF,y,1,,,\n";
-  auto factor = [&](const lagSet& lags, const char* component,
-                    const char* type, int number, char kind) {
+  auto factor = [&](const lagSet& lags, const char* component, const char* type,
+                    int number, char kind) {
     for (int lag : densely ? dense(lags) : lags) {
       const bool given = std::find(lags.begin(), lags.end(), lag) != lags.end();
       rows += std::string("y,ARIMA,FORECAST,") + component + "," + type +
-              ",y," + std::to_string(lag) + "," + std::to_string(number) +
-              "," + (fixed || !given ? "1" : "0") + "," +
+              ",y," + std::to_string(lag) + "," + std::to_string(number) + "," +
+              (fixed || !given ? "1" : "0") + "," +
               (given ? std::to_string(coefficient(kind, lag)) : "0") + "\n";
     }
   };
@@ -220,11 +223,11 @@ TEST(SeatsLagGapsEstimated, DecomposedAsTheDenseModel) {
   expectDecomposedAsDense({{1, 3}, {1}, {}, {1}}, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generated, SeatsLagGaps, ::testing::ValuesIn(generatedModels()),
-    [](const ::testing::TestParamInfo<gapModel>& info) {
-      return nameOf(info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(Generated, SeatsLagGaps,
+                         ::testing::ValuesIn(generatedModels()),
+                         [](const ::testing::TestParamInfo<gapModel>& info) {
+                           return nameOf(info.param);
+                         });
 
 // Beyond SEATS's limits the gaps count up to the longest lag: the refusal
 // names the limit the model breaks, and the model written densely gets the
@@ -234,9 +237,12 @@ TEST(SeatsLagGapsRefused, TheLimitBrokenIsNamed) {
     gapModel model;
     const char* limit;
   } cases[] = {
-      {{{1, 4}, {1}, {}, {1}}, "has regular AR lags up to 4, and SEATS treats at most 3"},
-      {{{}, {2, 4}, {}, {1}}, "has regular MA lags up to 4, and SEATS treats at most 3"},
-      {{{}, {}, {}, {3}}, "has seasonal MA lags up to 3, and SEATS treats at most 2"},
+      {{{1, 4}, {1}, {}, {1}},
+       "has regular AR lags up to 4, and SEATS treats at most 3"},
+      {{{}, {2, 4}, {}, {1}},
+       "has regular MA lags up to 4, and SEATS treats at most 3"},
+      {{{}, {}, {}, {3}},
+       "has seasonal MA lags up to 3, and SEATS treats at most 2"},
       // Seasonal AR lag 2 alone: with d = D = 1 the AR part and the
       // differences reach lag 1 + 3 * 12 = 37.
       {{{}, {1}, {2}, {}}, "reaches lag 37 with its AR part and differences"},
