@@ -97,6 +97,7 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
       {"allMissing", &x12MainStructure::allMissing},
       {"seatsForecasts", &x12MainStructure::seatsForecasts},
       {"seatsBackcasts", &x12MainStructure::seatsBackcasts},
+      {"seatsSeasonalPeaks", &x12MainStructure::seatsSeasonalPeaks},
       {"extForecastCount", &x12MainStructure::extForecastCount},
       {"posLastForecast", &x12MainStructure::posLastForecast},
       {"missingObsCount", &x12MainStructure::missingObsCount},
