@@ -98,19 +98,30 @@ std::string nameOf(const gapModel& m) {
   return n;
 }
 
-// Every model of the log airline series whose factors are the lag sets
-// below (at most three regular AR and MA lags and two seasonal MA lags,
-// the limits of SEATS) with at least one gap: a regular AR factor of any
-// of these sets or none, a regular MA factor of any of them, and a
-// seasonal MA of lag 1 or lag 2 alone.
+// The nonempty sets of lags 1..most.
+std::vector<lagSet> lagSets(int most) {
+  std::vector<lagSet> sets;
+  for (int bits = 1; bits < 1 << most; ++bits) {
+    lagSet lags;
+    for (int l = 1; l <= most; ++l)
+      if ((bits >> (l - 1)) & 1) lags.push_back(l);
+    sets.push_back(lags);
+  }
+  return sets;
+}
+
+// Every model of the log airline series within the limits of SEATS (three
+// regular AR and MA lags, two seasonal MA lags) with at least one gap: a
+// regular AR factor of any set of lags 1..3 or none, a regular MA factor
+// of any of them, and a seasonal MA factor of any set of lags 1..2.
 std::vector<gapModel> generatedModels() {
-  const std::vector<lagSet> regular = {{1}, {2}, {3}, {1, 3}, {2, 3}};
+  const std::vector<lagSet> regular = lagSets(3);
   std::vector<lagSet> ar = {{}};
   ar.insert(ar.end(), regular.begin(), regular.end());
   std::vector<gapModel> models;
   for (const lagSet& a : ar)
     for (const lagSet& q : regular)
-      for (const lagSet& sq : {lagSet{1}, lagSet{2}}) {
+      for (const lagSet& sq : lagSets(2)) {
         gapModel m{a, q, {}, sq};
         if (hasGap(a) || hasGap(q) || hasGap(sq)) models.push_back(m);
       }
