@@ -42,6 +42,9 @@ struct seriesPlacement {
   std::int64_t seriesExtension = 0;
   std::int64_t seriesStartOffset = 0;
   std::int32_t seatsResult = 0;  // set by the SEATS run, cleared per series
+  // The spectrum of the unadjusted series has seasonal peaks and SEATS is to
+  // adjust it: the SEATS stage says what its decomposition made of them.
+  std::int32_t seatsSeasonalPeaks = 0;
 };
 
 // The current series and its spans: set by the per-variable driver and the
@@ -64,6 +67,7 @@ struct seriesSpans {
   std::int64_t backcastSkip = 0;
   std::int32_t regarimaNeeded = 0;   // the regARIMA stage has work to do
   std::int32_t seatsForecasts = 0;   // the forecasts SEATS raised the count to
+  std::int32_t seatsBackcasts = 0;   // the backcasts SEATS raised the count to
   std::int32_t modelChoiceFlag = 0;  // the ARIMA model is still to be chosen
   std::int32_t pickFromList = 0;
   std::int32_t selectMethod = 0;

@@ -24,9 +24,9 @@ namespace {
 // No statement sets the taper or the AR order of the spectra.
 constexpr double kSpectrumTaper = 0.0;
 constexpr double kX11PeakLevel = 6.0;
-// Seasonal peaks in the spectrum of a series that X-11 did not adjust.
+// Seasonal peaks in the spectrum of a series that X-11 did not adjust
+// (1757, the same adjusted by SEATS, is the SEATS stage's).
 constexpr int kMsgSeasonalUnadjusted = 1756;
-constexpr int kMsgSeasonalUnadjustedSeats = 1757;
 
 // One spectrum of the drivers, with its peaks.
 struct spectrumResult {
@@ -161,10 +161,13 @@ void originalSpectrum(groupPools& pools, outputContext& out,
 }
 
 // The warnings of the peaks found: trading-day peaks, seasonal peaks, or
-// both.
+// both.  Seasonal peaks of a series that SEATS is to adjust are left to the
+// SEATS stage (seatsPeaks := 1), which runs later and knows whether the
+// model gave SEATS a seasonal component to remove.
 void peakMessages(const outputLabels& labels, bool seatsDecomposes, bool sa,
                   bool printOn, const spectrumResult& orig,
-                  const spectrumResult& adj, const spectrumResult& irr) {
+                  const spectrumResult& adj, const spectrumResult& irr,
+                  std::int32_t& seatsPeaks) {
   const bool tdFound = (orig.ok && orig.tradingDay > 0) ||
                        (adj.ok && adj.tradingDay > 0) ||
                        (irr.ok && irr.tradingDay > 0);
@@ -175,17 +178,17 @@ void peakMessages(const outputLabels& labels, bool seatsDecomposes, bool sa,
     // Without an X-11 adjustment the seasonal peaks are those of the
     // unadjusted series: they say that the series is seasonal, not
     // that an adjustment failed.  With SEATS asked for (and not refused
-    // for want of a model), that is a note.
+    // for want of a model), the SEATS stage says what comes of them.
     if (printOn && tdFound) {
       char what[40] = {};
       messageText(kCatX12, 1724, what, sizeof what);
       xmsput(currentSession(), kCatX12, msgno::kSpectralPeaks,
              {labels.seriesName, what});
     }
-    if (printOn && seasFound)
-      xmsput(currentSession(), kCatX12,
-             seatsDecomposes ? kMsgSeasonalUnadjustedSeats
-                             : kMsgSeasonalUnadjusted,
+    if (printOn && seasFound && seatsDecomposes)
+      seatsPeaks = 1;
+    else if (printOn && seasFound)
+      xmsput(currentSession(), kCatX12, kMsgSeasonalUnadjusted,
              {labels.seriesName});
   } else if (printOn && tdFound && seasFound) {
     xmsput(currentSession(), kCatX12, 1726, {labels.seriesName});
@@ -312,7 +315,7 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
       // SEATS runs after X-11: a result already set is the set-up's refusal
       // (no model to decompose).
       peakMessages(out, step.seatsGiven != 0 && seriesRec.seatsResult == 0, sa,
-                   printOn, orig, adj, irr);
+                   printOn, orig, adj, irr, seriesRec.seatsSeasonalPeaks);
       char method[21] = {};
       messageText(kCatX12, seriesRec.spectrumPeriodogram != 0 ? 1715 : 1714,
                   method, sizeof method);

@@ -410,29 +410,33 @@ void setForecasts(seriesContext& series, statementOptions& options, int s) {
     series.regarimaNeeded = 1;
 }
 
-// 16. The extensions SEATS needs; the forecasts they raised the count to
-// (0 when they did not).  SEATS forecasts and backcasts the series itself,
+// 16. The extensions SEATS needs; the forecasts and backcasts they raised
+// the counts to (0 when they did not).  The NOTEs that say so wait for the
+// checks of the settings (seatsExtensionNotes): a series whose settings are
+// refused is not adjusted, and nothing is raised for it.  SEATS forecasts
+// and backcasts the series itself,
 // as far as the filters of its model reach, and keeps max(24, LEAD=,
 // BACKCAST=) of them for its rows; the regARIMA values appended beyond two
 // years are overwritten by its own and never reach a component.  So the
 // regARIMA stage extends the series by two years (2 s) whatever gives the
 // model (the ARIMA statement, a stored model or the automatic choice), and
 // a model read back gives the rows and numbers of the run that chose it.
-int extendForSeats(seriesSettings& settings, stepContext& step, int s) {
+void extendForSeats(seriesContext& settings, stepContext& step, int s) {
   int g = 2 * s;
   if (step.seatsDecomp.lead.given) g = std::max(g, step.seatsDecomp.lead.value);
   if (step.seatsDecomp.backcast.given)
     g = std::max(g, step.seatsDecomp.backcast.value);
-  int raised = 0;
-  if (settings.forecastCount == kUnset || settings.forecastCount < g) {
-    settings.forecastCount = raised = g;
-    message637(2700, {g});
-  }
-  if (settings.backcastCount == kUnset || settings.backcastCount < g) {
-    settings.backcastCount = g;
-    message637(2701, {g});
-  }
-  return raised;
+  if (settings.forecastCount == kUnset || settings.forecastCount < g)
+    settings.forecastCount = settings.seatsForecasts = g;
+  if (settings.backcastCount == kUnset || settings.backcastCount < g)
+    settings.backcastCount = settings.seatsBackcasts = g;
+}
+
+// The NOTEs of the counts that extendForSeats raised, for a series whose
+// settings passed their checks.
+void seatsExtensionNotes(const seriesContext& settings) {
+  if (settings.seatsForecasts > 0) message637(2700, {settings.seatsForecasts});
+  if (settings.seatsBackcasts > 0) message637(2701, {settings.seatsBackcasts});
 }
 
 // The outputs of the model checks: the residual ACF (item 77), PACF (79),
@@ -620,7 +624,7 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
   }
 
   // 15-16. Forecasts and backcasts, and the extensions SEATS needs.
-  seriesRec.seatsForecasts = 0;
+  seriesRec.seatsForecasts = seriesRec.seatsBackcasts = 0;
   if (step.forecastGiven) {
     setForecasts(seriesRec, step, s);
     modelSet = true;
@@ -634,7 +638,7 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
                              regarimaRec.storedArima != nullptr ||
                              seriesRec.pickFromList != 0;
     if (arimaToCome)
-      seriesRec.seatsForecasts = extendForSeats(seriesRec, step, s);
+      extendForSeats(seriesRec, step, s);
     else
       refuseSeatsWithoutModel(out, seriesRec, switches.x11 != 0);
   }
@@ -705,6 +709,7 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
     state.byGroupFailed = 1;
     return false;
   }
+  seatsExtensionNotes(state);
   plan.seriesMark = args.seriesMark;
   plan.x11 = switches.x11;
   plan.regarima = switches.regarima;

@@ -65,6 +65,7 @@ void restoreSeriesState(seriesContext& series) {
   series.outRowEnd = 0;
   series.seriesObsPrepared = 0;
   series.seatsResult = 0;
+  series.seatsSeasonalPeaks = 0;
 }
 
 }  // namespace

@@ -300,6 +300,43 @@ int armapoly(const outputLabels& labels, const arimaModelTables& arima,
           nARMA);
   if (control.fatal) return 0;
   const int s = labels.seasonalPeriod;
+  // The degree of each factor: its longest lag, in units of its period (the
+  // slot count of a factor without gaps).  A seasonal lag is a multiple of
+  // the period.
+  const int last = arima.factorGroups[3] - 1;
+  auto code = [&](int k) {
+    return arima.factorCodes[arima.factorCodePointers[k - 1]];
+  };
+  auto unitLag = [&](int k, int l) {
+    const int period = code(k) >= 883 && s > 0 ? s : 1;
+    return arima.arimaLags[l] / period;
+  };
+  p = P = q = Q = 0;
+  for (int k = arima.factorGroups[1]; k <= last; ++k) {
+    const int b = arima.factorPointers[k] - 1;
+    if (b < arima.factorPointers[k - 1]) continue;
+    switch (code(k)) {
+      case 881:
+        p = unitLag(k, b);
+        break;
+      case 884:
+        P = unitLag(k, b);
+        break;
+      case 882:
+        q = unitLag(k, b);
+        break;
+      case 885:
+        Q = unitLag(k, b);
+        break;
+      default:
+        break;
+    }
+  }
+  arSpan = s * P + p;
+  maSpan = s * Q + q;
+  nAR = p + P;
+  nMA = q + Q;
+  nARMA = nAR + nMA;
   // Orders beyond the capacities of the arrays leave them as they were:
   // the caller refuses the model on its orders.
   if (!armapolyFits(p, P, q, Q, s)) return 1;
@@ -309,20 +346,32 @@ int armapoly(const outputLabels& labels, const arimaModelTables& arima,
   std::fill(sma, sma + 61, 0.0);
   std::fill(maPlain, maPlain + 10, 0.0);
   std::fill(smaPlain, smaPlain + 20, 0.0);
-  const double* c = arima.arimaCoefficients;
-  int slot = d + D + 1;  // the first AR slot
-  for (int i = 0; i < p; ++i) ar[i] = c[slot++];
-  for (int i = 0; i < P; ++i) sar[i] = c[slot++];
   ma[0] = 1.0;
-  for (int i = 0; i < q; ++i) {
-    ma[i + 1] = c[slot];
-    maPlain[i] = c[slot++];
-  }
   sma[0] = 1.0;
-  for (int j = 1; j <= Q; ++j) {
-    sma[j * s] = c[slot];
-    smaPlain[j - 1] = c[slot++];
-  }
+  // Each coefficient at its lag; the lags a factor leaves out stay 0.
+  for (int k = arima.factorGroups[1]; k <= last; ++k)
+    for (int l = arima.factorPointers[k - 1]; l < arima.factorPointers[k];
+         ++l) {
+      const double c = arima.arimaCoefficients[l];
+      const int j = unitLag(k, l);
+      if (j < 1) continue;
+      switch (code(k)) {
+        case 881:
+          ar[j - 1] = c;
+          break;
+        case 884:
+          sar[j - 1] = c;
+          break;
+        case 882:
+          ma[j] = maPlain[j - 1] = c;
+          break;
+        case 885:
+          sma[j * s] = smaPlain[j - 1] = c;
+          break;
+        default:
+          break;
+      }
+    }
   return 0;
 }
 

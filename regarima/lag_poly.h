@@ -17,12 +17,16 @@
 
 namespace zov {
 
-// The orders (as armaord) and dense copies of the ARMA coefficients: ar (5),
-// sar (61) from index 0; ma (5) and sma (61) with 1.0 at index 0 and the
-// seasonal MA terms at multiples of s; maPlain (10) and smaPlain (20) from
-// index 0.  Unused entries up to each capacity are 0.  Returns 0, or 1 with
-// the orders only (the arrays untouched) when the model does not fit the
-// arrays (armapolyFits).
+// The orders and dense copies of the ARMA coefficients, each coefficient at
+// its lag: ar (5), sar (61) from index 0 (the coefficient of lag j, in
+// units of the factor's period, at j - 1); ma (5) and sma (61) with 1.0 at
+// index 0 and the seasonal MA terms at multiples of s; maPlain (10) and
+// smaPlain (20) from index 0.  The lags a factor leaves out and the unused
+// entries up to each capacity are 0.  p, P, q, Q are the degrees of the
+// factors (their longest lags, the slot counts of factors without gaps) and
+// the derived sizes are of those degrees; d, D and diffSpan as armaord.
+// Returns 0, or 1 with the orders only (the arrays untouched) when the
+// degrees do not fit the arrays (armapolyFits).
 // Whether orders p, P, q, Q of period s fit the arrays of armapoly: p <= 5,
 // P <= 61, q <= 4, Q <= 20 and Q * s <= 60.
 bool armapolyFits(int p, int P, int q, int Q, int s);

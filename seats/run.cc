@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "common/messages.h"
 #include "numeric/finite_guard.h"
@@ -445,10 +446,12 @@ void passes(seatsRun& r) {
 // Refusals before the passes: 37 and 2703 (both checked), then the span.
 void check(seatsRun& r) {
   const seatsArimaModel& m = r.model;
-  if (!seatsOrdersAdmitted(m, r.s) ||
-      !seatsOrdersAdmitted(r.in.backcastArma, r.s)) {
+  std::string broken = seatsOrdersLimit(m, r.s);
+  if (broken.empty()) broken = seatsOrdersLimit(r.in.backcastArma, r.s);
+  if (!broken.empty()) {
     r.placement.seatsResult = kSeatsNotRun;
-    r.message(kMsgOrders);
+    xmsput(currentSession(), kCatX12, kMsgOrders,
+           {r.labels.seriesName, r.in.modelText, broken.c_str()});
   }
   if (r.control.fatal != 0) {
     r.placement.seatsResult = kSeatsNotRun;
@@ -488,13 +491,35 @@ void check(seatsRun& r) {
 
 // Orders SEATS can decompose, within the fixed polynomials of the work
 // area: a trend AR of at most 8 coefficients, a total AR of at most 32, and
-// no seasonal AR factor with double seasonal differencing.
+// no seasonal AR factor with double seasonal differencing.  The orders are
+// the degrees of the factors (a factor with lags left out counts up to its
+// longest lag, as SEATS holds it with zeros in the gaps).
+std::string seatsOrdersLimit(const seatsArimaModel& m, int s) {
+  const auto n = [](int v) { return std::to_string(v); };
+  const auto most = [&](int v) { return ", and SEATS treats at most " + n(v); };
+  if (m.p > 3) return "has regular AR lags up to " + n(m.p) + most(3);
+  if (m.q > 3) return "has regular MA lags up to " + n(m.q) + most(3);
+  if (m.bp > 2) return "has seasonal AR lags up to " + n(m.bp) + most(2);
+  if (m.bq > 2) return "has seasonal MA lags up to " + n(m.bq) + most(2);
+  if (m.d > 3) return "has " + n(m.d) + " regular differences" + most(3);
+  if (m.bd > 2) return "has " + n(m.bd) + " seasonal differences" + most(2);
+  if (m.bp == 1 && m.bd == 2)
+    return "has a seasonal AR term with two seasonal differences, which "
+           "SEATS does not treat together";
+  if (m.d + m.bd + m.p + m.bp > 7)
+    return "has AR lags and differences, regular and seasonal, adding up "
+           "to " +
+           n(m.d + m.bd + m.p + m.bp) + most(7);
+  const int total = m.p + m.d + (m.bp + m.bd) * s;
+  if (total + 1 > 32)
+    return "reaches lag " + n(total) +
+           " with its AR part and differences together, and SEATS treats at "
+           "most lag 31";
+  return {};
+}
+
 bool seatsOrdersAdmitted(const seatsArimaModel& m, int s) {
-  if (m.p > 3 || m.q > 3 || m.bp > 2 || m.bq > 2 || m.d > 3 || m.bd > 2)
-    return false;
-  if (m.bp == 1 && m.bd == 2) return false;
-  if (m.d + m.bd + m.p + m.bp > 7) return false;
-  return m.p + m.d + (m.bp + m.bd) * s + 1 <= 32;
+  return seatsOrdersLimit(m, s).empty();
 }
 
 int seatsRunSeries(groupContext& group, outputLabels& labels, seatsWork& seats,

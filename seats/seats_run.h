@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/procstate.h"
 #include "seats/seats_work.h"
@@ -115,6 +116,9 @@ struct sigexRecord {
   int tracedLags;
   double irregularVariance, sigmaUsed, trendSd, seasonalSd, irregularSd,
       adjustedSd;
+  // The count of the seasonal AR polynomial: 1 when the model gives the
+  // decomposition no seasonal component.
+  int seasonalArLength;
 };
 const sigexRecord& lastSigex();
 
@@ -162,8 +166,12 @@ inline constexpr int kSeatsFailed = -1004;
 
 // Orders SEATS can decompose (message 37 otherwise): p, q at most 3, P, Q
 // at most 2, d at most 3, D at most 2, within the fixed polynomials of the
-// work area.
+// work area.  The orders are the degrees of the factors.
 bool seatsOrdersAdmitted(const seatsArimaModel& m, int s);
+// The first limit the orders break, as the clause of message 37 that
+// follows "its model ..." ("has regular AR lags up to 4, and SEATS treats
+// at most 3"); empty when SEATS decomposes them.
+std::string seatsOrdersLimit(const seatsArimaModel& m, int s);
 
 // Decomposes one analysis variable and writes its five component rows
 // (series, seasonal, trend, seasonally adjusted, irregular) to the SEATS

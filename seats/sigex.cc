@@ -237,6 +237,7 @@ int filters(sigexArguments* a, double* mem, int* total, int transitoryFlag,
   gWeights.seasonalSd = w.seasonalSd;
   gWeights.irregularSd = w.irregularSd;
   gWeights.adjustedSd = w.adjustedSd;
+  gWeights.seasonalArLength = w.seasonalArLength;
   polypos_(&w, total);
   return 0;
 }

@@ -11,6 +11,7 @@
 // is missing and writes no rows (the driver pads the variable's five rows
 // with missing values).
 #include <algorithm>
+#include <string>
 
 #include "numeric/missing.h"
 #include "numeric/series.h"
@@ -30,6 +31,12 @@ namespace {
 // X-11 adjusts the series (9130), or nothing does (9900).
 constexpr int kMsgSeatsWithoutModel = 9130;
 constexpr int kMsgSeatsWithoutModelNorX11 = 9900;
+// Seasonal peaks in the spectrum of the unadjusted series: SEATS removes
+// them (1757), its model has no seasonal component (9550), or the series is
+// not adjusted (1756).
+constexpr int kMsgSeasonalPeaksRemoved = 1757;
+constexpr int kMsgSeasonalPeaksKept = 9550;
+constexpr int kMsgSeasonalPeaksNotAdjusted = 1756;
 
 // The fitted model of the current series, read from the model tables
 // before the run starts; the run reads it through seatsRunInput::armapoly.
@@ -41,7 +48,10 @@ int fittedArma(seatsArimaModel& model) {
 }
 
 // The orders and coefficients of the model tables in the form of the run
-// (lists of 1 - c1 L - c2 L^2 - ..., the sign convention of the tables).
+// (lists of 1 - c1 L - c2 L^2 - ..., the sign convention of the tables),
+// each coefficient at its lag: a stored factor with lags left out (AR lags
+// 1 and 3) reaches SEATS as the polynomial of its longest lag with zeros in
+// the gaps (1 - c1 L - 0 L^2 - c3 L^3), never packed into the first places.
 bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
   std::int32_t p = 0, P = 0, d = 0, D = 0, q = 0, Q = 0, diffSpan = 0,
                arSpan = 0, maSpan = 0, nAR = 0, nMA = 0, nARMA = 0;
@@ -123,10 +133,32 @@ void refuseSeatsWithoutModel(outputLabels& labels, seriesPlacement& placement,
   placement.seatsResult = kSeatsNotRun;
 }
 
-void seatsrun(x12MainStructure& s) {
+namespace {
+
+// What SEATS made of the seasonal peaks that the spectrum of the
+// unadjusted series showed (the X-11 stage's spectra leave them to SEATS):
+// removed, when the decomposition had a seasonal component; kept, when the
+// model gave it none (no seasonal difference, no seasonal AR factor and no
+// AR root at a seasonal frequency: its seasonal is 1, or 0 without the log,
+// but for the regression effects given back); or not adjusted at all, when
+// SEATS refused the model or failed.
+void seasonalPeaksNote(const x12MainStructure& s, bool decomposed) {
+  if (s.seatsSeasonalPeaks == 0) return;
+  if (decomposed && lastSigex().seasonalArLength <= 1)
+    xmsput(currentSession(), kCatX12, kMsgSeasonalPeaksKept,
+           {s.seriesName, s.arimaText});
+  else
+    xmsput(currentSession(), kCatX12,
+           decomposed ? kMsgSeasonalPeaksRemoved : kMsgSeasonalPeaksNotAdjusted,
+           {s.seriesName});
+}
+
+// The run of the series, from the fitted model and the B-pass series;
+// true when SEATS decomposed the series.
+bool decompose(x12MainStructure& s) {
   // Refused at the set-up, which gave the reason (no ARIMA model will be
   // fitted): the rows stay missing.
-  if (s.seatsResult == kSeatsNotRun) return;
+  if (s.seatsResult == kSeatsNotRun) return false;
   if (s.fatal != 0 || s.seriesFailed != 0) {
     // A series that failed in an earlier stage is not decomposed: a model
     // beyond what SEATS treats is named first, then the failure.  Its rows
@@ -140,20 +172,22 @@ void seatsrun(x12MainStructure& s) {
     seatsArimaModel orders;
     orders.p = p, orders.bp = P, orders.d = d, orders.bd = D, orders.q = q,
     orders.bq = Q;
-    if (!seatsOrdersAdmitted(orders, s.seasonalPeriod))
-      xmsput(currentSession(), kCatX12, 37, {s.seriesName, s.arimaText});
+    const std::string limit = seatsOrdersLimit(orders, s.seasonalPeriod);
+    if (!limit.empty())
+      xmsput(currentSession(), kCatX12, 37,
+             {s.seriesName, s.arimaText, limit.c_str()});
     xmsput(currentSession(), kCatX12, 2703, {s.seriesName});
-    return;
+    return false;
   }
   if (s.seatsModelFitted == 0 || s.seriesCopyForSeats == nullptr ||
       s.posFirstBackcast < 1 || s.posLastForecast > s.workArrayLength) {
     // No model was fitted (or the series never reached the B pass): there
     // is nothing to decompose, and the component rows stay missing.
     xmsput(currentSession(), kCatX12, 2716, {s.seriesName});
-    return;
+    return false;
   }
   seatsArimaModel model;
-  if (!readFittedModel(s, model)) return;
+  if (!readFittedModel(s, model)) return false;
   const std::size_t bytes = static_cast<std::size_t>(s.workArrayLength) * 8;
   for (double*& row : s.seatsComponentRows) {
     row = static_cast<double*>(opsalloc(s.scratchPool, bytes));
@@ -164,7 +198,7 @@ void seatsrun(x12MainStructure& s) {
       if (pending != 0) xcdmsg(pending);
       xrcset(kRcNoMemory, kRcKindInternal);
       for (double*& r : s.seatsComponentRows) r = nullptr;
-      return;
+      return false;
     }
     std::fill_n(row, s.workArrayLength, kMissing);
   }
@@ -194,6 +228,13 @@ void seatsrun(x12MainStructure& s) {
   in.giveBackContext = &s;
   seatsRunSeries(s, s, s, s, s, in);
   for (double*& r : s.seatsComponentRows) r = nullptr;
+  return s.seatsResult == 0 && s.fatal == 0;
 }
+
+}  // namespace
+
+void seatsrun(x12MainStructure& s) { seasonalPeaksNote(s, decompose(s)); }
+
+void seatsNotRun(const x12MainStructure& s) { seasonalPeaksNote(s, false); }
 
 }  // namespace zov

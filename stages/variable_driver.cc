@@ -195,6 +195,8 @@ void modelAndSeats(x12MainStructure& s, int k) {
     if (s.seatsRowCount > before && !failed) ++s.seatsRunRows;
     if (s.seatsRowCount > before && s.seatsResult == 0) ++s.seatsDecomposed;
     x12sdpad(s, s, k);
+  } else {
+    seatsNotRun(s);
   }
 }
 

@@ -1379,14 +1379,16 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
   std::size_t required = 0;
   for (const auto& e : elements)
     if (!e.optional) ++required;
-  static const char* const kCounts[] = {"no", "one value", "two values",
-                                        "three values"};
+  // The text completes "found ... where ... was expected".
+  static const char* const kCounts[] = {
+      "a list of no values", "a list of one value", "a list of two values",
+      "a list of three values"};
   for (std::size_t i = 0; i < elements.size(); ++i)
     if (!elements[i].optional && !filled[i])
       return syntaxError(
           close, required < 4
-                     ? std::string(kCounts[required]) + " in the list"
-                     : std::to_string(required) + " values in the list");
+                     ? std::string(kCounts[required])
+                     : "a list of " + std::to_string(required) + " values");
   return instance_.parseStatus == 0;
 }
 

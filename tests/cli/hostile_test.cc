@@ -757,7 +757,7 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        "",
        "",
        kExitStatements,
-       "found ) where two values in the list was expected",
+       "found ) where a list of two values was expected",
        {"out/old.csv"}},
       {"an event data set without events is named when written",
        "proc event; eventdata out=res.ev; run;"

@@ -98,18 +98,20 @@ bool spectrumShown(const host::report::item& g) {
 TEST_F(DiagSpectra, SeasonalPeaksOfAnUnadjustedSeries) {
   in.saFlag = 0;
   in.transformPower = 0;  // the model's log
-  struct Case {
-    int seats;
-    const char* said;
-  } const cases[] = {{0, "WARNING: The spectrum of the original series air"},
-                     {1, "NOTE: The spectrum of the original series air"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.seats);
-    state->seatsGiven = c.seats;
+  // Without SEATS the WARNING says so; with SEATS to adjust the series the
+  // peaks are left to the SEATS stage, which knows what its model removes.
+  for (int seats : {0, 1}) {
+    SCOPED_TRACE(seats);
+    state->seatsGiven = seats;
+    state->seatsSeasonalPeaks = 0;
     host.clearLog();
     x11spc(*state, *state, *state, *state, in, 12);
-    EXPECT_TRUE(host.logContains(c.said));
-    EXPECT_TRUE(host.logContains("the unadjusted series is seasonal"));
+    EXPECT_EQ(host.logContains(
+                  "WARNING: The spectrum of the original series air has "
+                  "visually significant seasonal peaks: the unadjusted series "
+                  "is seasonal"),
+              seats == 0);
+    EXPECT_EQ(state->seatsSeasonalPeaks, seats);
     EXPECT_FALSE(host.logContains("Visually significant seasonal"));
     // The spectrum is shown for its peaks though no print request names
     // it: the driver's choice is the table's.

@@ -80,18 +80,22 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
   // gives sar1 = -0.4743.  (0,1,1)(0,0,1) with a constant on the same
   // series leaves a component with a negative spectrum.
   const Case kCases[] = {
-      {"p = 4", 144, "((4,1,1)(0,1,1))", "is beyond what SEATS treats", -1001},
+      {"p = 4", 144, "((4,1,1)(0,1,1))",
+       "has regular AR lags up to 4, and SEATS treats at most 3", -1001},
       {"(0,0,1)(0,0,1)", 144, "((0,0,1)(0,0,1))", "has neither an AR part",
        -1004},
       {"P = 2", 144, "((0,1,1)(2,0,0))", "has 2 seasonal AR terms", -1004},
+      // 1 + (2 + 1) 12 = 37.
       {"AR lags beyond 32", 144, "((0,1,1)(2,1,0))",
-       "is beyond what SEATS treats", -1001},
+       "reaches lag 37 with its AR part and differences together, and SEATS "
+       "treats at most lag 31",
+       -1001},
       {"P = 1 with D = 2", 144, "((0,1,1)(1,2,0))",
-       "is beyond what SEATS treats", -1001},
+       "has a seasonal AR term with two seasonal differences", -1001},
       {"negative seasonal AR", 144, "((0,1,1)(1,1,0))",
        "the seasonal AR coefficient of its model", -1004},
-      {"overlong span", 720, "((0,1,1)(0,1,1))", "is too long for SEATS",
-       -1001, "", kRcByGroupFailed},
+      {"overlong span", 720, "((0,1,1)(0,1,1))", "is too long for SEATS", -1001,
+       "", kRcByGroupFailed},
       {"no admissible decomposition", 144, "((0,1,1)(0,0,1))",
        "has no admissible SEATS decomposition", -1004,
        "regression predefined=const;"},
@@ -160,6 +164,30 @@ TEST_F(SeatsProgram, FailedSeriesLeavesTheNextVariableItsColumns) {
       EXPECT_EQ(t[i][6], data[i - 12][1]);
     }
   }
+}
+
+// A series whose settings are refused is not adjusted: the log says
+// nothing of the forecasts and backcasts SEATS would have raised.  A series
+// that is adjusted gets both NOTEs, after the checks of its settings.
+TEST_F(SeatsProgram, NoExtensionNotesForARefusedSeries) {
+  f.csv("a", airlineCsv(144));
+  const char* raised[] = {"forecasts; the number of forecasts is raised",
+                          "backcasts; the number of backcasts is raised"};
+  f.run(
+      "proc x13 data=t.a date=date; var y;"
+      " arima model=((36,1,36)(36,1,36)); seatsdecomp; run;");
+  std::string log = f.logText();
+  ASSERT_NE(log.find("cannot use its specification for the series y"),
+            std::string::npos)
+      << log;
+  for (const char* note : raised)
+    EXPECT_EQ(log.find(note), std::string::npos) << log;
+  f.host().clearLog();
+  f.run(
+      "proc x13 data=t.a date=date; var y; transform function=log;"
+      " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;");
+  log = f.logText();
+  for (const char* note : raised) EXPECT_EQ(occurrences(log, note), 1u) << log;
 }
 
 // A failed series whose model is also beyond what SEATS treats: the model

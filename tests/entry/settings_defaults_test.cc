@@ -96,6 +96,8 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
       {"checkMaxLag", &x12MainStructure::checkMaxLag},
       {"allMissing", &x12MainStructure::allMissing},
       {"seatsForecasts", &x12MainStructure::seatsForecasts},
+      {"seatsBackcasts", &x12MainStructure::seatsBackcasts},
+      {"seatsSeasonalPeaks", &x12MainStructure::seatsSeasonalPeaks},
       {"extForecastCount", &x12MainStructure::extForecastCount},
       {"posLastForecast", &x12MainStructure::posLastForecast},
       {"missingObsCount", &x12MainStructure::missingObsCount},

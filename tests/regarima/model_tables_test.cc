@@ -520,6 +520,42 @@ TEST(LagPolynomials, DenseArrays) {
   EXPECT_EQ(smaPlain[1], 0.0);
 }
 
+// Factors with lags left out: AR lags 1 and 3, MA lag 2, seasonal MA lag
+// 24 (2 years) alone.  Each coefficient lands at its lag with 0 in the
+// gaps, and the orders are the degrees 3, 2 and 2, not the slot counts.
+TEST(LagPolynomials, DenseArraysKeepTheLags) {
+  engineFixture f;
+  std::int32_t fits = 1, allFit = 1;
+  const double ar[] = {0.3, 0.2}, ma[] = {0.4}, sma[] = {0.5};
+  const std::int32_t arLags[] = {1, 3}, maLags[] = {2}, smaLags[] = {24},
+                     free[] = {0, 0};
+  addfac(f.s, f.s, 2, ar, arLags, free, 2, 1, 881, fits, allFit);
+  addfac(f.s, f.s, 3, ma, maLags, free, 1, 1, 882, fits, allFit);
+  addfac(f.s, f.s, 3, sma, smaLags, free, 1, 12, 885, fits, allFit);
+  ASSERT_EQ(allFit, 1);
+  std::int32_t o[12];
+  double a[5], sa[61], m[5], sm[61], mPlain[10], smPlain[20];
+  ASSERT_EQ(
+      armapoly(f.s, f.s, f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
+               o[8], o[9], o[10], o[11], a, sa, m, sm, mPlain, smPlain),
+      0);
+  EXPECT_EQ(o[0], 3);  // p
+  EXPECT_EQ(o[1], 0);  // P
+  EXPECT_EQ(o[4], 2);  // q
+  EXPECT_EQ(o[5], 2);  // Q
+  EXPECT_EQ(std::vector<double>(a, a + 5),
+            (std::vector<double>{0.3, 0, 0.2, 0, 0}));
+  EXPECT_EQ(std::vector<double>(m, m + 5),
+            (std::vector<double>{1, 0, 0.4, 0, 0}));
+  EXPECT_EQ(std::vector<double>(mPlain, mPlain + 3),
+            (std::vector<double>{0, 0.4, 0}));
+  EXPECT_EQ(sm[0], 1.0);
+  EXPECT_EQ(sm[12], 0.0);
+  EXPECT_EQ(sm[24], 0.5);
+  EXPECT_EQ(std::vector<double>(smPlain, smPlain + 3),
+            (std::vector<double>{0, 0.5, 0}));
+}
+
 // Factors of a model filtered over 5 interleaved columns (lags times 5):
 // (1 - .4B - .2B^2 + .1B^3), a tiny coefficient, and (1 - .6B^12); runs of
 // independent values, the first values (lags reaching before the start)

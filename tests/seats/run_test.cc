@@ -316,7 +316,8 @@ TEST(SeatsRun, ErrorPaths) {
   const seatsArimaModel air = airlineModel();
   const row rows[] = {
       {"p = 4", 0, 1, 0, with(air, [](auto& m) { m.p = 4; }), false,
-       "is beyond what SEATS treats", -1001, true, 0},
+       "has regular AR lags up to 4, and SEATS treats at most 3", -1001, true,
+       0},
       {"failed earlier", 0, 1, 0, air, true, "failed in an earlier stage",
        -1001, true, 0},
       {"(0,0,1)(0,0,1)", 0, 1, 0, with(air, [](auto& m) { m.d = m.bd = 0; }),
@@ -338,10 +339,13 @@ TEST(SeatsRun, ErrorPaths) {
        "has a root on the unit circle", -1004, true, 0},
       {"P = 1 with D = 2", 0, 1, 0,
        with(air, [](auto& m) { m.bd = 2, m.bp = 1, m.bphi[0] = 0.3; }), false,
-       "is beyond what SEATS treats", -1001, true, 0},
+       "has a seasonal AR term with two seasonal differences", -1001, true, 0},
       {"d + D + p + P = 8", 0, 1, 0,
        with(air, [](auto& m) { m.d = 3, m.p = 3, m.bp = 1, m.bphi[0] = 0.3; }),
-       false, "is beyond what SEATS treats", -1001, true, 0},
+       false,
+       "has AR lags and differences, regular and seasonal, adding up to 8, "
+       "and SEATS treats at most 7",
+       -1001, true, 0},
       {"overlong span", 700, 1, 0, air, false, "at most 641 observations",
        -1001, true, 0},
       {"short work arrays", 0, 1, 190, air, false, "at most 109 observations",

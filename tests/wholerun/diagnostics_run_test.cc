@@ -80,6 +80,11 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
   const std::string tradingDay =
       "WARNING: Visually significant trading day peaks were found in the "
       "spectra of y.";
+  // A model without a seasonal part gives SEATS no seasonal to remove.
+  const std::string seasonalKept =
+      "WARNING: The spectrum of the original series y has visually "
+      "significant seasonal peaks: the unadjusted series is seasonal, but its "
+      "model (0 1 1)(0 0 0) gives SEATS no seasonal component";
   const std::string both = "seasonal and trading-day peaks";
   const std::string model = "arima model=((0,1,1)(0,1,1));";
   struct Case {
@@ -94,9 +99,21 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
        {seasonalNote}},
       // SEATS decomposes the series: a note.
       {true,
-       "transform function=log; " + model + " seatsdecomp;",
+       "transform function=log; " + model + " seatsdecomp out=d.sc;",
        {seasonalNote},
-       {seasonalWarning}},
+       {seasonalWarning, seasonalKept}},
+      // SEATS decomposes a model without a seasonal part: it removes no
+      // seasonality, and says so.
+      {true,
+       "transform function=log; arima model=((0,1,1)); seatsdecomp out=d.sc;",
+       {seasonalKept},
+       {seasonalNote, seasonalWarning}},
+      // SEATSDECOMP without a data set to write: SEATS does not run, and
+      // nothing adjusts the series.
+      {true,
+       "transform function=log; " + model + " seatsdecomp;",
+       {seasonalWarning},
+       {seasonalNote, seasonalKept}},
       // SEATS asked for but refused for want of a model: nothing adjusts
       // the series.
       {true,

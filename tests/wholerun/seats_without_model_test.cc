@@ -133,18 +133,29 @@ TEST(SeatsWithoutModel, ModelGivenIsDecomposed) {
 TEST(SeatsWithoutModel, SeatsAloneNoteSaysWhoAdjusts) {
   // A step without X11: the seasonal peaks of the unadjusted series are
   // noted, and the note says that SEATS adjusts the series, not that an
-  // X-11 adjustment was missed.
-  scratchRun run("seatsalone");
-  run.writeSeries("s", 12, zov::testing::airlineSeries(144, 0.4, 0.6, 0.04, 7));
-  std::string log;
-  ASSERT_EQ(run.run("proc x13 data=d.s date=date; var y;\n"
-                    " transform function=log;\n"
-                    " arima model=((0,1,1)(0,1,1));\n seatsdecomp;\nrun;\n",
-                    log),
-            0)
-      << log;
-  EXPECT_EQ(occurrences(log, "SEATS, not X-11, adjusts it"), 1u) << log;
-  EXPECT_EQ(occurrences(log, "X-11 made no seasonal adjustment"), 0u) << log;
+  // X-11 adjustment was missed.  SEATS runs only to write its data set:
+  // without OUT= nothing adjusts the series, and the WARNING says so.
+  for (const char* out : {" out=d.c", ""}) {
+    SCOPED_TRACE(out);
+    scratchRun run("seatsalone");
+    run.writeSeries("s", 12,
+                    zov::testing::airlineSeries(144, 0.4, 0.6, 0.04, 7));
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x13 data=d.s date=date; var y;\n"
+                                  " transform function=log;\n"
+                                  " arima model=((0,1,1)(0,1,1));\n"
+                                  " seatsdecomp") +
+                          out + ";\nrun;\n",
+                      log),
+              0)
+        << log;
+    const bool seats = *out != '\0';
+    EXPECT_EQ(occurrences(log, "SEATS, not X-11, adjusts it"), seats ? 1u : 0u)
+        << log;
+    EXPECT_EQ(occurrences(log, "and no X-11 seasonal adjustment was made"),
+              seats ? 0u : 1u)
+        << log;
+  }
 }
 
 }  // namespace

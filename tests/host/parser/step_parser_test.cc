@@ -330,7 +330,7 @@ const errorCase kErrors[] = {
     {"px data=a mode=(add;",
      "129/1|PX|1|20|the end of the statement|) to close the list"},
     {"px data=a mode=sub;", "129/1|PX|1|16|sub|one of MULT, ADD"},
-    {"px data=a model=((0 1));", "129/1|PX|1|22|)|three values in the list"},
+    {"px data=a model=((0 1));", "129/1|PX|1|22|)|a list of three values"},
     {"px data=a flag=1;", "129/1|PX|1|15|=|an option (FLAG takes no value)"},
     {"px data=a;\nreg pre=(easter);",
      "129/1|REG|2|16|)|EASTER(n) with one number"},
