@@ -331,6 +331,16 @@ inline constexpr int kStoredDsVarOther = 9163;
 inline constexpr int kStoredNameBlank = 9164;
 inline constexpr int kStoredNameRefused = 9165;
 inline constexpr int kStoredTypeRefused = 9166;
+// Stored PREDEFINED rows that are not used, or not as they read, each named
+inline constexpr int kStoredValueMissing = 9560;
+inline constexpr int kStoredFrequencyRange = 9561;
+inline constexpr int kStoredOtherPeriod = 9562;
+inline constexpr int kStoredReferenceSeason = 9563;
+inline constexpr int kStoredRegressorConflict = 9564;
+inline constexpr int kStoredUnknownName = 9565;
+inline constexpr int kStoredDayType = 9566;
+// AUTOMDL beside several stored candidate models
+inline constexpr int kAutomdlBesideCandidates = 9567;
 // AR or MA rows without factor numbers that a factor would mix
 inline constexpr int kStoredFactorMissing = 9167;
 // Dates outside the calendar of the data sets

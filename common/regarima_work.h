@@ -220,6 +220,12 @@ struct armaFilterWork {
   std::int32_t maSeriesLength = 0;        // n - d - p + q
   double arPresampleCholesky[666] = {};   // packed p x p, p <= 36
   std::vector<double> arCrossCovariance;  // (n - d - p + q) rows of p values
+  // The set-up the two AR pre-sample terms above belong to: its AR order
+  // (-1 when the last set-up made none, having failed) and its rows of
+  // cross-covariances (0 without the exact MA likelihood).  A filter without
+  // set-up reads the terms only when they are the current model's.
+  std::int32_t arPresampleOrder = -1;
+  std::int32_t arPresampleRows = 0;
   std::int32_t estErrorFactor = 0;        // last factor failing the root test
   // Results of the ARMA filter (regarima/armafilt.cc) kept from one
   // evaluation of the likelihood to the next: the last MA pre-sample factor

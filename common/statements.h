@@ -226,6 +226,7 @@ struct forecastOptions {
   std::int32_t out1Step = 0;
   std::int32_t outBkcst = 0;
   std::int32_t outFcst = 0;  // shared with the X11 statement's OUTFCST
+  std::int32_t x11OutFcst = 0;  // the X11 statement's OUTFCST
   realSetting alpha;         // ALPHA=
 };
 

@@ -40,11 +40,12 @@ struct stepControl {
   std::int32_t groupAdjusted = 0;  // series of the BY group the engine adjusted
   std::int32_t outputUnits[2] = {};  // the engine's message units: 1 and 2
   // Messages of the series set-up said once in the step, whichever series
-  // meets them first: 637/2698 (AUTOMDL beside stored candidates), 637/2699
-  // (several stored models without PICKMDL) and 637/9300 (statements that
-  // come to nothing without an ARIMA part).  Each is about the statements,
+  // meets them first: 637/2698 (AUTOMDL beside a stored ARIMA part),
+  // 637/2699 (several stored models without PICKMDL or AUTOMDL), 637/9300
+  // (statements that come to nothing without an ARIMA part) and 637/9567
+  // (AUTOMDL beside several stored models).  Each is about the statements,
   // which are the same for every series of the step.
-  std::int32_t onceMessages[3] = {};
+  std::int32_t onceMessages[4] = {};
 };
 
 // What the statement reader leaves: the data sets and variable lists of the

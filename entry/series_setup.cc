@@ -306,7 +306,10 @@ namespace {
 // 6. Candidate models: a list of them, or PICKMDL without one.
 bool setCandidates(groupPools& pools, const outputLabels& labels,
                    seriesSpans& spans, stepContext& step, bool& modelSet) {
-  if (pools.candidateCount > 1 && !step.pickmdlGiven && !step.onceMessages[1]) {
+  // With AUTOMDL the automatic choice runs in place of the pick (637/9567,
+  // said in step 7).
+  if (pools.candidateCount > 1 && !step.pickmdlGiven && !step.automdlGiven &&
+      !step.onceMessages[1]) {
     message637(2699, {labels.seriesName});
     step.onceMessages[1] = 1;
   }
@@ -324,12 +327,22 @@ bool setCandidates(groupPools& pools, const outputLabels& labels,
 }
 
 // 7. Automatic modelling.
-bool setAutomatic(groupPools& pools, storedModelWork& storedRec,
-                  seriesContext& seriesRec, stepContext& step,
-                  seriesArguments& args, bool& modelSet) {
-  if (pools.candidateCount > 0 && !step.onceMessages[0]) {
-    message637(2698);
-    step.onceMessages[0] = 1;
+bool setAutomatic(groupPools& pools, const outputLabels& labels,
+                  storedModelWork& storedRec, seriesContext& seriesRec,
+                  stepContext& step, seriesArguments& args, bool& modelSet) {
+  // Each says what runs: the stored ARIMA part in place of the automatic
+  // choice, or the automatic choice in place of the candidates, none of
+  // which is read for the series (a stored model without an ARIMA part
+  // gives its regressors to the automatic choice, which needs no word).
+  if (storedRec.storedArima != nullptr) {
+    if (!step.onceMessages[0]) {
+      message637(2698);
+      step.onceMessages[0] = 1;
+    }
+  } else if (pools.candidateCount > 1 && !step.onceMessages[3]) {
+    message637(msgno::kAutomdlBesideCandidates,
+               {labels.seriesName, pools.candidateCount});
+    step.onceMessages[3] = 1;
   }
   // A stored ARIMA part is the series' model: no automatic choice.
   if (storedRec.storedArima == nullptr) {
@@ -400,6 +413,7 @@ void setPriorAdjustment(storedModelWork& stored, seriesContext& series,
 
 // 15. Forecasts and backcasts.
 void setForecasts(seriesContext& series, statementOptions& options, int s) {
+  if (options.forecast.outFcst) series.forecastOutput = 1;
   series.forecastCount =
       options.forecast.lead.given ? options.forecast.lead.value : s;
   if (options.forecast.backcast.given)
@@ -475,6 +489,9 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
                        seriesContext& series, stepContext& step) {
   series.forecastCount = 0;
   series.backcastCount = 0;
+  // No forecast is made, so FORECAST OUTFCST adds no row; X11 OUTFCST
+  // still saves the year of factors ahead.
+  if (step.forecast.x11OutFcst == 0) series.forecastOutput = 0;
   if (step.onceMessages[2]) return;
   // IDENTIFY estimates the regressors of REGRESSION, EVENT and INPUT on the
   // differenced series without an ARIMA part: those are named apart.
@@ -570,7 +587,7 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
   // 6-7. Candidate models and automatic modelling.
   if (!setCandidates(group, out, seriesRec, step, modelSet)) return;
   if (step.automdlGiven &&
-      !setAutomatic(group, regarimaRec, seriesRec, step, args, modelSet))
+      !setAutomatic(group, out, regarimaRec, seriesRec, step, args, modelSet))
     return;
 
   // 8. X-11.

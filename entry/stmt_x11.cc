@@ -61,7 +61,8 @@ void x12x11(stepContext& state, statementNode& node) {
     x.mode.given = 1;
     x.mode.value = code;
   }
-  if (node.bit(opt::x11::outFcst)) state.forecast.outFcst = 1;
+  if (node.bit(opt::x11::outFcst))
+    state.forecast.outFcst = state.forecast.x11OutFcst = 1;
 
   if (node.bit(opt::x11::final)) {
     x.finalGiven = 1;

@@ -167,6 +167,8 @@ int arPresampleSetup(groupPools& pools, regarimaWork& regarima,
   double ld = 0;
   logdetc(ap, p, ld);
   regarima.maLogDet += ld;
+  regarima.arPresampleOrder = p;
+  regarima.arPresampleRows = regarima.exactMa ? regarima.maSeriesLength : 0;
   return 0;
 }
 
@@ -454,6 +456,8 @@ int X12armaf(groupPools& pools, regarimaWork& regarima, stepControl& control,
   if (regarima.exactAr || regarima.exactMa) {
     regarima.maSeriesLength = n - d - p + q;
     if (setup) {
+      // The terms of an earlier set-up are not this model's.
+      regarima.arPresampleOrder = -1;
       int info = 0;
       maicov(pools, regarima, control, regarima.maSeriesLength, info);
       if (control.fatal) return 0;
@@ -485,12 +489,14 @@ int X12armaf(groupPools& pools, regarimaWork& regarima, stepControl& control,
   polyfilt(len, regarima.arimaCoefficients, regarima.arimaLags,
            regarima.factorPointers, G[1], G[2] - 1, block, len);
   mafilt(pools, regarima, control, m, block, len, capacity - p * m);
-  if (!control.fatal && regarima.exactAr && regarima.exactMa && p > 0 &&
-      regarima.arCrossCovariance.size() <
-          static_cast<std::size_t>(std::max(regarima.maSeriesLength, 0)) * p) {
+  if (!control.fatal && regarima.exactAr && p > 0 &&
+      (regarima.arPresampleOrder != p ||
+       (regarima.exactMa &&
+        regarima.arPresampleRows < regarima.maSeriesLength))) {
     // A filter without its set-up (a forecast after a fit whose AR
-    // pre-sample could not be set up) has no cross-covariances of the AR
-    // pre-sample to apply: it fails as that set-up did.
+    // pre-sample could not be set up) has no AR pre-sample terms of this
+    // model to apply, only those of an earlier set-up, or none: it fails as
+    // that set-up did.
     if (slots > 0) scaleLags(regarima, slots, m, false);
     error = kFilterArNotStationary;
     return 0;

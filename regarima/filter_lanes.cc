@@ -805,6 +805,8 @@ class residualLanes {
       const double* cross = buffers_.crossLanes.data();
       for (std::size_t i = 0; i < len; ++i)
         s_.arCrossCovariance[i] = cross[i * L + l];
+      s_.arPresampleOrder = p_;
+      s_.arPresampleRows = s_.exactMa ? maSeries_ : 0;
     }
     s_.factorCount = G_[3] - 1;
   }

@@ -1144,7 +1144,7 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   const auto groupRows = static_cast<std::int32_t>(groupRec.groupObservations +
                                                    groupRec.backcastRoom);
   seriesRec.outRowEnd = groupRows;
-  if (seriesRec.forecastOutput || step.forecast.outFcst)
+  if (seriesRec.forecastOutput)
     seriesRec.outRowEnd = std::max(
         groupRows, seriesRec.outRowBase + seriesRec.outRowCount - backcasts);
   groupRec.outSeriesLength =

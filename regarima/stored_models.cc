@@ -45,12 +45,6 @@ void noMemory(const outputLabels& s) {
   xrcset(kRcNoMemory, kRcKindInternal);
 }
 
-void statementFailure(stepControl& s, int number, msgArgs args = {}) {
-  msg(number, args);
-  s.statementError = 1;
-  s.accepted = 0;
-}
-
 template <class T>
 T* take(allocatorOps* ops, std::size_t n) {
   if (ops == nullptr || n == 0) return nullptr;
@@ -382,8 +376,122 @@ int x12mdadj(outputLabels& labels, storedModelWork& stored,
   return 0;
 }
 
-int x12mdprd(outputLabels& labels, storedModelWork& stored,
-             stepControl& control, modelParmEntry* entry, regressionSpec* r) {
+namespace {
+
+using V = storedValueUse;
+using K = storedKind;
+
+// The names of stored PREDEFINED rows.  MON to SAT come twice: as days of
+// the trading-day regressor without leap year (type TD) and of the stock
+// trading-day regressor (type TDSTOCK).
+constexpr storedPredefinedKind kKinds[] = {
+    {"CONSTANT", nullptr, K::kConstant, V::kNone, 0, 0, 0, 0},
+    {"LOM", nullptr, K::kLom, V::kNone, 0, 0, 12, 0},
+    {"LOQ", nullptr, K::kLom, V::kNone, 0, 0, 4, 0},
+    {"LPYEAR", nullptr, K::kLpYear, V::kNone, 0, 0, 0, 0},
+    {"SEASONAL", nullptr, K::kSeasonal, V::kNone, 0, 0, 0, 0},
+    {"JAN", nullptr, K::kMonth, V::kNone, 0, 0, 12, 1},
+    {"FEB", nullptr, K::kMonth, V::kNone, 0, 0, 12, 2},
+    {"MAR", nullptr, K::kMonth, V::kNone, 0, 0, 12, 3},
+    {"APR", nullptr, K::kMonth, V::kNone, 0, 0, 12, 4},
+    {"MAY", nullptr, K::kMonth, V::kNone, 0, 0, 12, 5},
+    {"JUN", nullptr, K::kMonth, V::kNone, 0, 0, 12, 6},
+    {"JUL", nullptr, K::kMonth, V::kNone, 0, 0, 12, 7},
+    {"AUG", nullptr, K::kMonth, V::kNone, 0, 0, 12, 8},
+    {"SEP", nullptr, K::kMonth, V::kNone, 0, 0, 12, 9},
+    {"OCT", nullptr, K::kMonth, V::kNone, 0, 0, 12, 10},
+    {"NOV", nullptr, K::kMonth, V::kNone, 0, 0, 12, 11},
+    {"DEC", nullptr, K::kMonth, V::kNone, 0, 0, 12, 12},
+    {"QTR_1ST", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 1},
+    {"QTR_2ND", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 2},
+    {"QTR_3RD", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 3},
+    {"QTR_4TH", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 4},
+    // The names MDLINFOOUT= gives the quarters, read back as the quarters.
+    {"Q1", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 1},
+    {"Q2", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 2},
+    {"Q3", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 3},
+    {"Q4", nullptr, K::kQuarter, V::kNone, 0, 0, 4, 4},
+    {"TD", nullptr, K::kTd, V::kNone, 0, 0, 0, 0},
+    {"TDNOLPYEAR", nullptr, K::kTdNoLpYear, V::kNone, 0, 0, 0, 0},
+    {"MON", "TD", K::kDayTd, V::kNone, 0, 0, 0, 1},
+    {"TUE", "TD", K::kDayTd, V::kNone, 0, 0, 0, 2},
+    {"WED", "TD", K::kDayTd, V::kNone, 0, 0, 0, 3},
+    {"THU", "TD", K::kDayTd, V::kNone, 0, 0, 0, 4},
+    {"FRI", "TD", K::kDayTd, V::kNone, 0, 0, 0, 5},
+    {"SAT", "TD", K::kDayTd, V::kNone, 0, 0, 0, 6},
+    {"MON", "TDSTOCK", K::kDayStock, V::kDay, 1, 31, 12, 1},
+    {"TUE", "TDSTOCK", K::kDayStock, V::kDay, 1, 31, 12, 2},
+    {"WED", "TDSTOCK", K::kDayStock, V::kDay, 1, 31, 12, 3},
+    {"THU", "TDSTOCK", K::kDayStock, V::kDay, 1, 31, 12, 4},
+    {"FRI", "TDSTOCK", K::kDayStock, V::kDay, 1, 31, 12, 5},
+    {"SAT", "TDSTOCK", K::kDayStock, V::kDay, 1, 31, 12, 6},
+    {"TD1COEF", nullptr, K::kTd1Coef, V::kNone, 0, 0, 0, 0},
+    {"WEEKDAY", nullptr, K::kWeekday, V::kNone, 0, 0, 0, 0},
+    {"TD1NOLPYEAR", nullptr, K::kWeekday, V::kNone, 0, 0, 0, 0},
+    {"TDSTOCK", nullptr, K::kTdStock, V::kDay, 1, 31, 12, 0},
+    {"LOMSTOCK", nullptr, K::kLomStock, V::kNone, 0, 0, 12, 0},
+    {"EASTER", nullptr, K::kEaster, V::kWindow, 1, 25, 0, 0},
+    {"SCEASTER", nullptr, K::kScEaster, V::kWindow, 1, 24, 0, 0},
+    {"LABOR", nullptr, K::kLabor, V::kWindow, 1, 25, 12, 0},
+    {"THANK", nullptr, K::kThank, V::kWindow, -8, 17, 12, 0},
+    {"SIN", nullptr, K::kSine, V::kFrequency, 1, 5, 0, 0},
+    {"COS", nullptr, K::kCosine, V::kFrequency, 1, 6, 0, 0},
+    {"SINCOS", nullptr, K::kSinCos, V::kNone, 0, 0, 0, 0},
+};
+
+// The window message of each holiday (its value outside the limits).
+int windowMessage(K k) {
+  switch (k) {
+    case K::kEaster:
+      return 63;
+    case K::kScEaster:
+      return 64;
+    case K::kLabor:
+      return 65;
+    default:
+      return 66;
+  }
+}
+
+// The rules a set of stored PREDEFINED rows keeps; the reason of the first
+// that `r` breaks, or null.
+const char* brokenRule(regressionSpec& r) {
+  const int tdKinds = r.td.given + r.tdNoLpYear.given + r.td1Coef.given +
+                      r.td1NoLpYear.given + r.tdStock.given;
+  if (tdKinds > 1)
+    return "TD, TDNOLPYEAR, TD1COEF, TD1NOLPYEAR (WEEKDAY) and TDSTOCK "
+           "exclude each other";
+  if (r.lpyear.given != 0) {
+    if (r.td.given != 0) {
+      r.td.values[6] = r.lpyear.values[0];
+      r.td.fixed[6] = r.lpyear.fixed[0];
+      r.lpyear.given = 0;
+    } else if (r.td1Coef.given != 0) {
+      r.lpyear.given = 0;
+    } else if (r.lom.given != 0 || r.lomStock.given != 0) {
+      return "LPYEAR cannot stand beside LOM, LOQ or LOMSTOCK, which hold the "
+             "leap-year effect";
+    }
+  }
+  if (r.lomStock.given != 0 && (r.td.given != 0 || r.td1Coef.given != 0))
+    return "LOMSTOCK cannot stand beside TD or TD1COEF, which hold the "
+           "leap-year effect";
+  if (r.lom.given != 0 &&
+      (r.td.given != 0 || r.td1Coef.given != 0 || r.tdStock.given != 0))
+    return "LOM and LOQ cannot stand beside TD, TD1COEF or TDSTOCK, which hold "
+           "the length-of-period effect";
+  return nullptr;
+}
+
+}  // namespace
+
+const storedPredefinedKind* storedPredefinedKinds(int& count) {
+  count = static_cast<int>(std::size(kKinds));
+  return kKinds;
+}
+
+int x12mdprd(outputLabels& labels, storedModelWork& stored, stepControl&,
+             modelParmEntry* entry, regressionSpec* r, int period) {
   txupcase(entry->name, 32, INT_MAX);
   txupcase(entry->typeName, 32, INT_MAX);
   const double p = missingKey(entry->key) ? kMissing : entry->key;
@@ -391,124 +499,154 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored,
   const std::int32_t f = entry->fixed;
   const char* name = entry->name;
   const int n = entry->nameLength;
-  const bool tdType = named(entry->typeName, entry->typeLength, "TD");
-  const bool stockType = named(entry->typeName, entry->typeLength, "TDSTOCK");
+  const msgArg row = msgArg::chars(n, name);
   r->predefinedGiven = 1;
-  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR",
-                                            "MAY", "JUN", "JUL", "AUG",
-                                            "SEP", "OCT", "NOV", "DEC"};
-  static constexpr const char* kQuarters[] = {"QTR_1ST", "QTR_2ND", "QTR_3RD",
-                                              "QTR_4TH"};
-  static constexpr const char* kDays[] = {"MON", "TUE", "WED",
-                                          "THU", "FRI", "SAT"};
-  auto indexOf = [&](const char* const* names, int count) {
-    for (int i = 0; i < count; ++i)
-      if (named(name, n, names[i])) return i + 1;
-    return 0;
-  };
-  // A whole number of the row's _VALUE_ is read as an int only when it is
-  // one: a value beyond the range of an int (1e20, say) skips the row with
-  // its value named.
-  auto outsideInt = [&](int low, int high) {
-    if (fitsInt32(p)) return false;
-    msg(msgno::kStoredValueRange, {msgArg::chars(n, name), p, low, high});
-    return true;
-  };
-  // A window of a holiday: the whole part of _VALUE_, its message when
-  // outside [low, high].
-  auto window = [&](windowedSetting& h, int low, int high, int message) {
-    if (!missingKey(p) && outsideInt(low, high)) return 1;
-    const int w = missingKey(p) ? 0 : static_cast<int>(p);
-    if (missingKey(p) || w < low || w > high) {
-      msg(message, {w});
-      return 1;
+
+  // 1. The name (and for a day of the week, the type name).
+  const storedPredefinedKind* kind = nullptr;
+  bool dayOfOtherType = false;
+  for (const storedPredefinedKind& k : kKinds) {
+    if (!named(name, n, k.name)) continue;
+    if (k.typeName == nullptr ||
+        named(entry->typeName, entry->typeLength, k.typeName)) {
+      kind = &k;
+      break;
     }
-    addWindow(h, w, e, f);
-    return 0;
-  };
-  if (named(name, n, "CONSTANT")) {
-    setAll(r->constant, e, f);
-  } else if (named(name, n, "LOM") || named(name, n, "LOQ")) {
-    setAll(r->lom, e, f);
-  } else if (named(name, n, "LPYEAR")) {
-    setAll(r->lpyear, e, f);
-  } else if (named(name, n, "SEASONAL")) {
-    setAll(r->seasonal, e, f);
-  } else if (const int m = indexOf(kMonths, 12); m > 0) {
-    setSlot(r->seasonal, m, e, f);
-  } else if (const int q = indexOf(kQuarters, 4); q > 0) {
-    setSlot(r->seasonal, q, e, f);
-  } else if (named(name, n, "TD")) {
-    setAll(r->td, e, f);
-  } else if (named(name, n, "TDNOLPYEAR")) {
-    setAll(r->tdNoLpYear, e, f);
-  } else if (const int d = indexOf(kDays, 6); d > 0) {
-    if (tdType) {
-      setSlot(r->tdNoLpYear, d, e, f);
-    } else if (stockType) {
-      if (!stockDay(*entry, p, r->tdStockDay)) return 1;
-      setSlot(r->tdStock, d, e, f);
+    dayOfOtherType = true;
+  }
+  if (kind == nullptr) {
+    if (named(entry->typeName, entry->typeLength, "MV")) {
+      if (stored.storedRegs.mvNoteGiven == 0) {
+        stored.storedRegs.mvNoteGiven = 1;
+        msg(96, {procText(labels).c_str()});
+      }
+      return -1;
     }
-  } else if (named(name, n, "TD1COEF")) {
-    setAll(r->td1Coef, e, f, 1);
-  } else if (named(name, n, "WEEKDAY") || named(name, n, "TD1NOLPYEAR")) {
-    setAll(r->td1NoLpYear, e, f);
-  } else if (named(name, n, "TDSTOCK")) {
-    if (!stockDay(*entry, p, r->tdStockDay)) return 1;
-    setAll(r->tdStock, e, f);
-  } else if (named(name, n, "LOMSTOCK")) {
-    setAll(r->lomStock, e, f);
-  } else if (named(name, n, "EASTER")) {
-    if (window(r->easter, 1, 25, 63) != 0) return 1;
-  } else if (named(name, n, "SCEASTER")) {
-    if (window(r->scEaster, 1, 24, 64) != 0) return 1;
-  } else if (named(name, n, "LABOR")) {
-    if (window(r->labor, 1, 25, 65) != 0) return 1;
-  } else if (named(name, n, "THANK")) {
-    if (window(r->thank, -8, 17, 66) != 0) return 1;
-  } else if (named(name, n, "SIN") || named(name, n, "COS")) {
-    const bool sine = named(name, n, "SIN");
-    if (missingKey(p)) return msg(92, {msgArg::chars(n, name)}), 1;
-    if (outsideInt(1, sine ? 5 : 6)) return 1;
-    const int k = static_cast<int>(p);
-    if (k < 1 || k > (sine ? 5 : 6))
-      return msg(msgno::kSincosFrequency, {k}), 1;
-    addFrequency(r->sincos, k, sine ? 1 : 0, e, f);
-  } else if (named(name, n, "SINCOS")) {
-    for (int k = 1; k <= 6; ++k) {
-      addFrequency(r->sincos, k, 2, e, f);
-      addFrequency(r->sincos, k, 2, e, f);  // one count per term
-    }
-  } else if (named(entry->typeName, entry->typeLength, "MV")) {
-    if (stored.storedRegs.mvNoteGiven == 0) {
-      stored.storedRegs.mvNoteGiven = 1;
-      msg(96, {procText(labels).c_str()});
-    }
-    return -1;
-  } else {
+    if (dayOfOtherType)
+      msg(msgno::kStoredDayType,
+          {row, msgArg::chars(entry->typeLength, entry->typeName)});
+    else
+      msg(msgno::kStoredUnknownName, {row});
     return 1;
   }
 
-  // The block as a whole.
-  const int tdKinds = r->td.given + r->tdNoLpYear.given + r->td1Coef.given +
-                      r->td1NoLpYear.given + r->tdStock.given;
-  if (tdKinds > 1) return statementFailure(control, 47), 1;
-  if (r->lpyear.given != 0) {
-    if (r->td.given != 0) {
-      r->td.values[6] = r->lpyear.values[0];
-      r->td.fixed[6] = r->lpyear.fixed[0];
-      r->lpyear.given = 0;
-    } else if (r->td1Coef.given != 0) {
-      r->lpyear.given = 0;
-    } else if (r->lom.given != 0 || r->lomStock.given != 0) {
-      return statementFailure(control, msgno::kLeapYearConflict), 1;
-    }
+  // 2. A name of the other seasonal period (JAN on a quarterly series, LOQ
+  // on a monthly one, LABOR on a quarterly one) has no regressor there.
+  if (kind->period != 0 && period != 0 && kind->period != period) {
+    msg(msgno::kStoredOtherPeriod,
+        {row, kind->period == 12 ? "monthly" : "quarterly", period});
+    return 1;
   }
-  if (r->lomStock.given != 0 && (r->td.given != 0 || r->td1Coef.given != 0))
-    return statementFailure(control, msgno::kLeapYearConflict), 1;
-  if (r->lom.given != 0 &&
-      (r->td.given != 0 || r->td1Coef.given != 0 || r->tdStock.given != 0))
-    return statementFailure(control, 49), 1;
+
+  // 3. _VALUE_: read as an int only when it is one (a value beyond the range
+  // of an int, 1e20 say, skips the row with its value named).
+  int low = kind->low, high = kind->high;
+  const bool sine = kind->kind == K::kSine;
+  if (kind->value == V::kFrequency && period > 0)
+    high = sine ? period / 2 - 1 : period / 2;
+  int whole = 0;
+  switch (kind->value) {
+    case V::kNone:
+      break;
+    case V::kWindow:
+      if (missingKey(p)) return msg(msgno::kStoredValueMissing, {row, low, high}), 1;
+      if (!fitsInt32(p)) return msg(msgno::kStoredValueRange, {row, p, low, high}), 1;
+      whole = static_cast<int>(p);
+      if (whole < low || whole > high) return msg(windowMessage(kind->kind), {whole}), 1;
+      break;
+    case V::kFrequency:
+      if (missingKey(p)) return msg(92, {row}), 1;
+      if (!fitsInt32(p)) return msg(msgno::kStoredValueRange, {row, p, low, std::max(high, 0)}), 1;
+      whole = static_cast<int>(p);
+      if (whole < low || whole > high) {
+        const int s = period > 0 ? period : 12;
+        msg(msgno::kStoredFrequencyRange, {row, whole, s, s / 2 - 1, s / 2});
+        return 1;
+      }
+      break;
+    case V::kDay:
+      break;  // stockDay below
+  }
+
+  // 4. The row into the specification; a row that breaks a rule of the
+  // whole set is taken out again, so that the rows before it stand.
+  const regressionSpec before = *r;
+  switch (kind->kind) {
+    case K::kConstant:
+      setAll(r->constant, e, f);
+      break;
+    case K::kLom:
+      setAll(r->lom, e, f);
+      break;
+    case K::kLpYear:
+      setAll(r->lpyear, e, f);
+      break;
+    case K::kSeasonal:
+      setAll(r->seasonal, e, f);
+      break;
+    case K::kMonth:
+    case K::kQuarter:
+      setSlot(r->seasonal, kind->slot, e, f);
+      break;
+    case K::kTd:
+      setAll(r->td, e, f);
+      break;
+    case K::kTdNoLpYear:
+      setAll(r->tdNoLpYear, e, f);
+      break;
+    case K::kDayTd:
+      setSlot(r->tdNoLpYear, kind->slot, e, f);
+      break;
+    case K::kDayStock:
+      if (!stockDay(*entry, p, r->tdStockDay)) return 1;
+      setSlot(r->tdStock, kind->slot, e, f);
+      break;
+    case K::kTd1Coef:
+      setAll(r->td1Coef, e, f, 1);
+      break;
+    case K::kWeekday:
+      setAll(r->td1NoLpYear, e, f);
+      break;
+    case K::kTdStock:
+      if (!stockDay(*entry, p, r->tdStockDay)) return 1;
+      setAll(r->tdStock, e, f);
+      break;
+    case K::kLomStock:
+      setAll(r->lomStock, e, f);
+      break;
+    case K::kEaster:
+      addWindow(r->easter, whole, e, f);
+      break;
+    case K::kScEaster:
+      addWindow(r->scEaster, whole, e, f);
+      break;
+    case K::kLabor:
+      addWindow(r->labor, whole, e, f);
+      break;
+    case K::kThank:
+      addWindow(r->thank, whole, e, f);
+      break;
+    case K::kSine:
+    case K::kCosine:
+      addFrequency(r->sincos, whole, sine ? 1 : 0, e, f);
+      break;
+    case K::kSinCos:
+      for (int k = 1; k <= 6; ++k) {
+        addFrequency(r->sincos, k, 2, e, f);
+        addFrequency(r->sincos, k, 2, e, f);  // one count per term
+      }
+      break;
+  }
+  if (const char* rule = brokenRule(*r); rule != nullptr) {
+    *r = before;
+    msg(msgno::kStoredRegressorConflict, {row, rule});
+    return 1;
+  }
+  // The last season (DEC, QTR_4TH) is the one the seasonal regressors are
+  // contrasts against: its row adds them, and its own estimate has no place.
+  if ((kind->kind == K::kMonth || kind->kind == K::kQuarter) &&
+      kind->slot == kind->period && kind->period == period)
+    msg(msgno::kStoredReferenceSeason, {row});
   return 0;
 }
 
@@ -700,7 +838,8 @@ int x12mdreg(groupContext& group, outputLabels& labels, storedModelWork& stored,
     } else if (e->origin == kOriginEvent) {
       eventEntry(group, labels, stored, step, e);
     } else if (e->origin == kOriginPredefined) {
-      const int r = x12mdprd(labels, stored, step, e, &g.spec);
+      const int r = x12mdprd(labels, stored, step, e, &g.spec,
+                             storedSeasons(&group.stepInterval));
       if (r > 0) result = r;
     }
   }

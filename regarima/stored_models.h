@@ -44,10 +44,41 @@ int x12mdadj(outputLabels& labels, storedModelWork& stored,
 // some entry was rejected.
 int x12mdreg(groupContext& group, outputLabels& labels, storedModelWork& stored,
              stepContext& step, modelParmList** list);
-// One PREDEFINED regressor into `spec`: 0 taken or ignored, 1 rejected, -1
-// skipped (type MV).
+// The PREDEFINED regressor names a stored row may give, as x12mdprd reads
+// them: what _VALUE_ holds for the name, its limits, and the one seasonal
+// period the name belongs to (0: any).  Frequencies of trigonometric terms
+// depend on the period: a cosine has 1 to s/2, a sine 1 to s/2 - 1 (the
+// sine of frequency s/2 is zero at every period); `high` is the monthly
+// limit.
+enum class storedValueUse : std::int8_t {
+  kNone,       // _VALUE_ is not read
+  kWindow,     // a holiday window (or offset) in days, its whole part
+  kFrequency,  // the frequency of a trigonometric term, its whole part
+  kDay,        // the day of the month of a stock trading-day regressor
+};
+enum class storedKind : std::int8_t {
+  kConstant, kLom, kLpYear, kSeasonal, kMonth, kQuarter, kTd, kTdNoLpYear,
+  kDayTd, kDayStock, kTd1Coef, kWeekday, kTdStock, kLomStock, kEaster,
+  kScEaster, kLabor, kThank, kSine, kCosine, kSinCos,
+};
+struct storedPredefinedKind {
+  const char* name;      // upper case, as _DSVAR_ gives it
+  const char* typeName;  // the _PARMTYPE_ the name needs, or null for any
+  storedKind kind;
+  storedValueUse value;
+  int low, high;  // limits of _VALUE_ (kWindow, kFrequency, kDay)
+  int period;     // 12 or 4 for a name of one period only, else 0
+  int slot;       // month, quarter or day (1-based) for those kinds
+};
+// Every name of the table, in the order x12mdprd looks them up.
+const storedPredefinedKind* storedPredefinedKinds(int& count);
+
+// One PREDEFINED regressor into `spec`, for a series of `period` seasons a
+// year (0 when unknown): 0 taken or ignored, 1 rejected (with a WARNING that
+// names the row), -1 skipped (type MV).
 int x12mdprd(outputLabels& labels, storedModelWork& stored,
-             stepControl& control, modelParmEntry* entry, regressionSpec* spec);
+             stepControl& control, modelParmEntry* entry, regressionSpec* spec,
+             int period = 0);
 // Upper-cases the entry's type name and stores its user-type code.  0.
 int x12utype(modelParmEntry* entry);
 // Upper-cases a blank-padded field of 32 characters in place.

@@ -107,9 +107,10 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   // 3. Clear the saved X-11 regression flags.
   if (x11Requested) st.x11SavedRegression[0] = st.x11SavedRegression[1] = 0;
   // Saving beyond the observations follows OUTFCST and OUTBKCST, of the X11
-  // or the FORECAST statement, with or without a model: without forecasts
-  // OUTFCST saves one year of factors ahead.
-  st.outExtendForward = st.forecastOutput || st.forecast.outFcst ? 1 : 0;
+  // or the FORECAST statement: without forecasts X11 OUTFCST saves one year
+  // of factors ahead (the set-up keeps FORECAST's OUTFCST off for a series
+  // without a model, which makes no forecast).
+  st.outExtendForward = st.forecastOutput;
   st.outExtendBackward = st.backcastOutput || st.forecast.outBkcst ? 1 : 0;
   // 4. The first X-11 pass.
   x11pt1(st, st, st, st, st, st, modelRequested);

@@ -3,6 +3,7 @@
 // row, and the model-information output defined with the BY variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -480,6 +481,72 @@ TEST(StoredModelProgram, StoredMaOnTheUnitCircleFailsTheSeries) {
               c.unitRoot)
         << f.logText();
   }
+}
+
+}  // namespace
+}  // namespace zov
+
+namespace zov {
+namespace {
+
+// Two stored candidates of a series: without a model statement they are
+// picked from (637/2699); with AUTOMDL the automatic choice runs in their
+// place, as it runs without MDLINFOIN=, and the WARNING says so (637/9567)
+// rather than that a candidate is picked or used (637/2699, 637/2698).
+TEST(StoredModelProgram, AutomdlBesideSeveralCandidatesSaysWhatRuns) {
+  std::string models =
+      "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  auto row = [&](const char* model, const char* part, const char* type,
+                 const char* factor, const char* estimate) {
+    models += std::string("passengers,") + model + ",ARIMA,FORECAST," + part +
+              "," + type + ",passengers,.," + factor + ",1,0," + estimate +
+              "\n";
+  };
+  for (const char* model : {"AIRLINE", "AR2"}) {
+    row(model, "TRANSFORM", "LOG", ".", ".");
+    row(model, "NONSEASONAL", "DIF", ".", ".");
+    row(model, "SEASONAL", "DIF", ".", ".");
+    row(model, "SEASONAL", "MA", "2", "0.56");
+  }
+  row("AIRLINE", "NONSEASONAL", "MA", "1", "0.4");
+  row("AR2", "NONSEASONAL", "AR", "1", "-0.36");
+  const std::string airline = readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                       "examples" / "data" / "airline.csv");
+  struct Outcome {
+    std::string model;
+    int transform = 0;
+    std::string log;
+  };
+  auto run = [&](const char* option, const char* statements) {
+    programFixture f;
+    f.csv("airline", airline);
+    f.csv("models", models);
+    f.run(std::string("proc x12 data=t.airline date=date") + option +
+          ";\n  var passengers;\n" + statements + "run;\n");
+    EXPECT_EQ(f.statesCaptured(), 1u) << f.logText();
+    if (f.statesCaptured() != 1u) return Outcome{};
+    const x12MainStructure& s = f.state();
+    const std::string names[] = {
+        f.host().rt().messageText(637, 2698, {}),
+        f.host().rt().messageText(637, 2699,
+                                  {msgArg::chars(10, "passengers")}),
+        f.host().rt().messageText(637, 9567,
+                                  {msgArg::chars(10, "passengers"), 2})};
+    std::string said;
+    for (int i = 0; i < 3; ++i)
+      if (f.logContains(names[i])) said += std::to_string(i);
+    return Outcome{std::string(s.arimaText, static_cast<std::size_t>(std::max(
+                                               s.arimaTextLength, 0))),
+                   static_cast<int>(s.transformCode), said};
+  };
+  const Outcome alone = run("", "  automdl;\n  x11;\n");
+  const Outcome beside = run(" mdlinfoin=t.models", "  automdl;\n  x11;\n");
+  EXPECT_EQ(beside.log, "2");  // 637/9567 only
+  EXPECT_EQ(beside.model, alone.model);
+  EXPECT_EQ(beside.transform, alone.transform);
+  const Outcome picked = run(" mdlinfoin=t.models", "  x11;\n");
+  EXPECT_EQ(picked.log, "1");  // 637/2699 only
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ std::string storedAirline(const std::string& extra) {
 
 // Rows of a third factor (factor 3): nonseasonal AR at lags 1..p with
 // starting value `start`.
-std::string arFactorRows(int p, const char* start) {
+std::string arFactorRows(int p, const char* start, const char* noest = "0") {
   std::string rows;
   for (int lag = 1; lag <= p; ++lag)
     rows += "y,ARIMA,FORECAST,NONSEASONAL,AR,y,,3," + std::to_string(lag) +
-            ",,0," + start + ",,,,,,\n";
+            ",," + noest + "," + start + ",,,,,,\n";
   return rows;
 }
 
@@ -222,6 +222,15 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
        "ERROR: The regARIMA model of the series y cannot be estimated: the "
        "starting values of its ARMA coefficients are not stationary",
        false},
+      // The same values held fixed (_NOEST_=1): no other start can help, and
+      // the ERROR names the factor and what to do in place of 867.
+      {"ar2_stored_explosive_fixed", "ar2fixed",
+       " estimate; forecast lead=12;\n", 1,
+       "ERROR: The regARIMA model of the series y cannot be estimated: its "
+       "Nonseasonal AR factor is held fixed (by _NOEST_=1 of the stored "
+       "model, or by coefficients marked F) at values that are not "
+       "stationary",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,9 +240,11 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
     if (c.model != nullptr) {
       const std::string kind = c.model;
       run.writeText("model",
-                    storedAirline(kind == "ar10"  ? arFactorRows(10, "0.1")
-                                  : kind == "ar2" ? arFactorRows(2, "0.6")
-                                                  : arFactorRows(6, "0.05")));
+                    storedAirline(
+                        kind == "ar10"       ? arFactorRows(10, "0.1")
+                        : kind == "ar2"      ? arFactorRows(2, "0.6")
+                        : kind == "ar2fixed" ? arFactorRows(2, "0.6", "1")
+                                             : arFactorRows(6, "0.05")));
       proc += " mdlinfoin=d.model";
     }
     std::string log;

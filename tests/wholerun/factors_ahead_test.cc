@@ -49,4 +49,32 @@ TEST(FactorsAhead, OutfcstWithoutAModelSavesAYearOfDatedFactors) {
   }
 }
 
+// FORECAST OUTFCST in a step without an ARIMA part makes no forecast, as
+// its WARNING says: OUT= is that of the step without it.  X11 OUTFCST beside
+// it still saves the year of factors ahead, as it does alone.
+TEST(FactorsAhead, ForecastOutfcstWithoutAModelAddsNoRow) {
+  scratchRun run("forecastoutfcst");
+  run.writeSeries("s", 12, zov::testing::airlineSeries(144, 0.4, 0.6, 0.04, 7));
+  const std::string head =
+      "proc x12 data=d.s date=date; var y; transform function=log;\n x11";
+  std::string log;
+  const auto out = [&](const std::string& x11, const std::string& forecast,
+                       const std::string& member) {
+    EXPECT_EQ(run.run(head + x11 + ";\n" + forecast + " output out=d." +
+                          member + " a1 d10 d11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    return run.read(member);
+  };
+  const csvTable none = out("", "", "none");
+  ASSERT_EQ(none.size(), 145u);
+  EXPECT_EQ(out("", " forecast outfcst;\n", "fc"), none);
+  EXPECT_NE(log.find("no forecast or backcast is made"), std::string::npos)
+      << log;
+  const csvTable x11 = out(" outfcst", "", "x11");
+  ASSERT_EQ(x11.size(), 157u);
+  EXPECT_EQ(out(" outfcst", " forecast outfcst;\n", "both"), x11);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -304,6 +305,57 @@ TEST_F(X11Passes, OutColumnsWhateverIsSelectedOrPrinted) {
       }
     }
   }
+}
+
+// NOPRINT prints no table, those a TABLES statement names included: the
+// listing of the same step without NOPRINT shows each named table, with it
+// none of them and no year of any table, and OUT= is the same.
+TEST_F(X11Passes, NoprintPrintsNoTableThatTablesNames) {
+  const fs::path listing = folder_ / "p.lst";
+  const std::vector<std::string> named = {"B13", "D7", "E1", "E3"};
+  std::vector<std::vector<std::string>> outs;
+  for (const std::string option : {"", " noprint"}) {
+    SCOPED_TRACE(option);
+    fs::remove(listing);
+    std::ofstream(folder_ / "p.zov")
+        << "libname ex \"" << (folder_ / "data").string()
+        << "\"; libname res \"" << (folder_ / "out").string()
+        << "\"; proc x12 data=ex.airline date=date" << option
+        << "; var passengers; x11 mode=mult; tables b13 d7 e1 e3;"
+           " output out=res.o d10 d11; run;";
+    ASSERT_EQ(zov::testing::runCommand(std::string(ZOV_COMMAND) + " " +
+                                           (folder_ / "p.zov").string() +
+                                           " --listing " + listing.string() +
+                                           " 2>&1",
+                                       log_),
+              0)
+        << log_;
+    EXPECT_EQ(log_.find("ERROR"), std::string::npos) << log_;
+    std::ifstream in(listing);
+    std::string line;
+    std::size_t titles = 0, years = 0;
+    while (std::getline(in, line)) {
+      for (const std::string& name : named)
+        if (line.rfind(name + "  ", 0) == 0) ++titles;
+      // A row of a year-by-period table starts with its year.
+      if (line.size() > 5 && (line.rfind("19", 0) == 0) &&
+          std::isdigit(static_cast<unsigned char>(line[2])) &&
+          std::isdigit(static_cast<unsigned char>(line[3])) && line[4] == ' ')
+        ++years;
+    }
+    if (option.empty()) {
+      EXPECT_GE(titles, named.size());
+      EXPECT_GT(years, 0u);
+    } else {
+      EXPECT_EQ(titles, 0u);
+      EXPECT_EQ(years, 0u);
+    }
+    std::vector<std::string> cells;
+    for (const auto& row : zov::testing::readCsv(folder_ / "out" / "o.csv"))
+      cells.insert(cells.end(), row.begin(), row.end());
+    outs.push_back(cells);
+  }
+  EXPECT_EQ(outs[0], outs[1]);
 }
 
 // A log-additive decomposition runs the B, C and D passes in logarithms;
