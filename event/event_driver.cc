@@ -69,11 +69,20 @@ int evdrive(eventSet* set, const eventStepInput* in) {
     xdsvinfo(in->data, in->idNumber, &input.id);
     input.missingMode = in->missingMode;
     input.fill = in->fill;
-    const bool seconds =
-        in->interval.code != 0
-            ? in->interval.kind == kKindDatetime
-            : std::strncmp(input.id.formatName, "DATETIME", 8) == 0;
-    input.idKind = seconds ? kKindDatetime : kKindDate;
+    // The axis' kind, which names the start column of the occurrence rows:
+    // the ID statement's interval says it (an observation-numbered one,
+    // OBS, or NONE, fills `_STARTOBS_`, as the rows do); without one the ID
+    // variable's format tells datetimes from dates.
+    if (in->interval.code != 0)
+      input.idKind = in->interval.kind == kKindDatetime ? kKindDatetime
+                     : in->interval.kind == kKindObs ||
+                             in->interval.kind == kKindNone
+                         ? kKindObs
+                         : kKindDate;
+    else
+      input.idKind = std::strncmp(input.id.formatName, "DATETIME", 8) == 0
+                         ? kKindDatetime
+                         : kKindDate;
   }
   evwrsetup(set, axis ? &input : nullptr);
   for (eventDataSet* out = set->outputs; out != nullptr; out = out->nextDataSet)
