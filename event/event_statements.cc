@@ -714,8 +714,9 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
   int groupLength = 0;
   const char* group = textOf(node.slot(evdef::groupSlot), &groupLength);
   groupLength = std::clamp(groupLength, 0, kEventNameMax);
-  const std::string eventName(d->name, static_cast<std::size_t>(std::clamp(
-                                           d->nameLength, 0, kEventNameMax)));
+  const std::string eventName(
+      d->name, static_cast<std::size_t>(
+                   std::clamp<int>(d->nameLength, 0, kEventNameMax)));
   for (int i = 1; group != nullptr; ++i) {
     const int length = nthName(node.slot(evdef::nameSlot), i, field);
     if (length < 0) break;

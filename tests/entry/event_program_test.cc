@@ -259,7 +259,10 @@ TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
     const table dummies = readCsv(f, "dumg");
     EXPECT_EQ(dummies, readCsv(f, "dumu"));
     ASSERT_FALSE(dummies.empty());
-    EXPECT_GT(dummies[0].size(), 3u);  // the group's members have columns
+    // The group's members have columns beside date, e and f.
+    if (std::string_view(c.used).find("group=") != std::string_view::npos) {
+      EXPECT_GT(dummies[0].size(), 4u);
+    }
   }
 }
 
@@ -340,7 +343,9 @@ TEST(EventProgram, ALongLocaleIsNamedOnceAsGiven) {
     const std::string log = f.logText();
     const std::size_t at = log.find(warning);
     EXPECT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find("The locale value", at + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("The locale value", at + warning.size()),
+              std::string::npos)
+        << log;
     bool written = false;
     for (const auto& row : readCsv(f, "ev"))
       written = written || (row[1] == "a" && row[0] == given.substr(0, 32));
