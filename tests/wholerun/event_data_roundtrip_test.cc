@@ -150,7 +150,8 @@ TEST(EventDataRoundTrip, PredefMemberInAnyCaseIsEaster) {
 
 // A combination or PREDEF row of an event data set whose member names no
 // event gives a column of zeros: the step says why, not only that the
-// column is zero.
+// column is zero.  An EVENTCOMB statement's member that names no event is
+// left out instead, with a WARNING, as the guide says.
 TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
   scratchRun run("event-unknown-member");
   std::string monthly = "date,y\n";
@@ -162,10 +163,16 @@ TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
                 "s,SIMPLE,.,2000-03-01\nc,COMB,s,\nc,COMB,nosuch,\n"
                 "p,PREDEF,XEASTER,\n");
   std::string log;
+  // A statement's member that names no event is left out when the
+  // statement is read: the column is that of the other members.
   ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
-                    "  eventdata in=d.bad; eventdummy out=d.dum;\nrun;\n",
+                    "  eventdata in=d.bad; eventdummy out=d.dum;\n"
+                    "  eventcomb c1 = s nosuch;\nrun;\n",
                     log),
             0)
+      << log;
+  EXPECT_NE(log.find("WARNING: nosuch is not an event of the step"),
+            std::string::npos)
       << log;
   for (const char* name : {"c", "p"})
     EXPECT_NE(log.find(std::string("The regressor of event ") + name +
@@ -183,6 +190,7 @@ TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
     EXPECT_EQ(zov::testing::numberAt(dum, r, "s"), r == 3 ? 1 : 0);
     EXPECT_EQ(zov::testing::numberAt(dum, r, "c"), 0);
     EXPECT_EQ(zov::testing::numberAt(dum, r, "p"), 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "c1"), r == 3 ? 1 : 0);
   }
 }
 
