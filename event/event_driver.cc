@@ -74,11 +74,11 @@ int evdrive(eventSet* set, const eventStepInput* in) {
     // OBS, or NONE, fills `_STARTOBS_`, as the rows do); without one the ID
     // variable's format tells datetimes from dates.
     if (in->interval.code != 0)
-      input.idKind = in->interval.kind == kKindDatetime ? kKindDatetime
-                     : in->interval.kind == kKindObs ||
-                             in->interval.kind == kKindNone
-                         ? kKindObs
-                         : kKindDate;
+      input.idKind =
+          in->interval.kind == kKindDatetime ? kKindDatetime
+          : in->interval.kind == kKindObs || in->interval.kind == kKindNone
+              ? kKindObs
+              : kKindDate;
     else
       input.idKind = std::strncmp(input.id.formatName, "DATETIME", 8) == 0
                          ? kKindDatetime

@@ -118,9 +118,9 @@ void labelAndLocale(const statementNode& node, eventDefinition* d,
     int kept = length;
     if (length > 32) {
       if (!named)
-        xmsput(currentSession(), kCatTrunc, msgno::trunc::kValueCut,
-               {msgArg::chars(6, "locale"), length, msgArg::chars(length, t),
-                32});
+        xmsput(
+            currentSession(), kCatTrunc, msgno::trunc::kValueCut,
+            {msgArg::chars(6, "locale"), length, msgArg::chars(length, t), 32});
       kept = 32;
     }
     d->g.givenLocaleLength = static_cast<std::int16_t>(kept);
@@ -714,9 +714,8 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
   int groupLength = 0;
   const char* group = textOf(node.slot(evdef::groupSlot), &groupLength);
   groupLength = std::clamp(groupLength, 0, kEventNameMax);
-  const std::string eventName(
-      d->name, static_cast<std::size_t>(
-                   std::clamp<int>(d->nameLength, 0, kEventNameMax)));
+  const std::string eventName(d->name, static_cast<std::size_t>(std::clamp<int>(
+                                           d->nameLength, 0, kEventNameMax)));
   for (int i = 1; group != nullptr; ++i) {
     const int length = nthName(node.slot(evdef::nameSlot), i, field);
     if (length < 0) break;

@@ -239,16 +239,16 @@ TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
     f.csv("s", "date,y\n" + testing::monthlyCsvRows(24, 2000, "", [](int k) {
                  return std::to_string(100 + k);
                }));
-    const std::string own = std::string(c.proc) == "event" ? "eventdef"
-                                                           : "datekeydef";
+    const std::string own =
+        std::string(c.proc) == "event" ? "eventdef" : "datekeydef";
     auto program = [&](const char* group, const char* tag) {
       const std::string p = c.proc, t = tag;
       const std::string data = p == "event" ? "eventdata" : "datekeydata";
       const std::string dummy = p == "event" ? "eventdummy" : "datekeycalendar";
       return "proc " + p + " data=t.s; id date interval=month;\n  " + own +
-             " e = '01mar2000'd;\n  " + own + " f = '01may2001'd;\n  " +
-             group + ";\n  " + data + " out=t.ev" + t + ";\n  " + dummy +
-             " out=t.dum" + t + ";\nrun;\n";
+             " e = '01mar2000'd;\n  " + own + " f = '01may2001'd;\n  " + group +
+             ";\n  " + data + " out=t.ev" + t + ";\n  " + dummy + " out=t.dum" +
+             t + ";\nrun;\n";
     };
     const auto out = f.run(program(c.given, "g") + program(c.used, "u"));
     ASSERT_EQ(out.steps.size(), 2u);
@@ -280,7 +280,11 @@ TEST(EventProgram, OccurrenceRowsFillTheStartOfTheirAxis) {
     const char* value;
   };
   const Case cases[] = {
-      {"id n interval=obs", "n", {"1", "2", "3", "4", "5"}, "3", "_STARTOBS_",
+      {"id n interval=obs",
+       "n",
+       {"1", "2", "3", "4", "5"},
+       "3",
+       "_STARTOBS_",
        "3"},
       {"id t interval=hour",
        "t",
@@ -333,11 +337,10 @@ TEST(EventProgram, ALongLocaleIsNamedOnceAsGiven) {
     SCOPED_TRACE(statement);
     const bool event = std::string_view(statement).starts_with("event");
     programFixture f;
-    const auto out = f.run(std::string("proc ") +
-                           (event ? "event" : "datekey") + ";\n  " + statement +
-                           " / locale='" + given + "';\n  " +
-                           (event ? "eventdata" : "datekeydata") +
-                           " out=t.ev;\nrun;\n");
+    const auto out =
+        f.run(std::string("proc ") + (event ? "event" : "datekey") + ";\n  " +
+              statement + " / locale='" + given + "';\n  " +
+              (event ? "eventdata" : "datekeydata") + " out=t.ev;\nrun;\n");
     ASSERT_EQ(out.steps.size(), 1u);
     EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
     const std::string log = f.logText();

@@ -266,8 +266,9 @@ TEST(EventDataRoundTrip, CombinationStopsAtAMemberThatMakesNothing) {
   for (std::size_t r = 1; r < cal.size(); ++r) {
     SCOPED_TRACE(r);
     EXPECT_TRUE(std::isnan(zov::testing::numberAt(cal, r, "mixb")));
-    EXPECT_EQ(zov::testing::numberAt(cal, r, "total"),
-              r == 3 ? 3 : r == 6 ? 2 : 1);
+    EXPECT_EQ(zov::testing::numberAt(cal, r, "total"), r == 3   ? 3
+                                                       : r == 6 ? 2
+                                                                : 1);
   }
   const csvTable pos = run.read("pos");
   const int name = zov::testing::columnOf(pos, "_NAME_");

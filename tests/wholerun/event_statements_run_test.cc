@@ -529,12 +529,10 @@ TEST(EventStatementsRun, EventStatementOrderIsTheRegressorOrder) {
     ASSERT_EQ(run.run(std::string("proc x12 data=d.air date=date "
                                   "inevent=d.evs mdlinfoout=d.mdl_") +
                           c.tag + c.stored + "; var y;\n  " + c.events +
-                          (*c.stored != 0
-                               ? "\n"
-                               : "\n  transform function=log; "
-                                 "arima model=((0,1,1)(0,1,1));\n") +
-                          "  x11; output out=d.out_" + c.tag +
-                          " d11;\nrun;\n",
+                          (*c.stored != 0 ? "\n"
+                                          : "\n  transform function=log; "
+                                            "arima model=((0,1,1)(0,1,1));\n") +
+                          "  x11; output out=d.out_" + c.tag + " d11;\nrun;\n",
                       log),
               0)
         << log;
@@ -555,8 +553,8 @@ TEST(EventStatementsRun, EventStatementOrderIsTheRegressorOrder) {
   ASSERT_EQ(ab.size(), back.size());
   for (std::size_t i = 1; i < ab.size(); ++i) {
     const double a = zov::testing::numberAt(ab, i, "y_D11");
-    EXPECT_TRUE(zov::testing::agree(a, zov::testing::numberAt(ba, i, "y_D11"),
-                                    1e-9))
+    EXPECT_TRUE(
+        zov::testing::agree(a, zov::testing::numberAt(ba, i, "y_D11"), 1e-9))
         << i;
     EXPECT_EQ(a, zov::testing::numberAt(back, i, "y_D11")) << i;
   }
