@@ -267,9 +267,10 @@ TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
 }
 
 // The occurrence rows of DATEKEYPOSITIONS fill the start column of the
-// axis that the ID statement's interval sets: `_STARTOBS_` on an axis of
-// observation numbers (it was an empty `_STARTDATE_` on every row),
-// `_STARTDT_` on one of datetimes, `_STARTDATE_` on one of dates.
+// axis that the ID statement's interval sets, or that the ID values give
+// without one: `_STARTOBS_` on an axis of observation numbers (it was an
+// empty `_STARTDATE_` on every row), `_STARTDT_` on one of datetimes,
+// `_STARTDATE_` on one of dates.
 TEST(EventProgram, OccurrenceRowsFillTheStartOfTheirAxis) {
   struct Case {
     const char* id;      // the ID statement
@@ -294,6 +295,20 @@ TEST(EventProgram, OccurrenceRowsFillTheStartOfTheirAxis) {
        "_STARTDT_",
        "2000-01-01T02:00:00"},
       {"id date interval=month",
+       "date",
+       {"2000-01-01", "2000-02-01", "2000-03-01", "2000-04-01", "2000-05-01"},
+       "'01mar2000'd",
+       "_STARTDATE_",
+       "2000-03-01"},
+      // Without an interval the axis is inferred, its kind from the ID
+      // variable's format: none for plain numbers, DATE for dates.
+      {"id n",
+       "n",
+       {"1", "2", "3", "4", "5"},
+       "3",
+       "_STARTOBS_",
+       "3"},
+      {"id date",
        "date",
        {"2000-01-01", "2000-02-01", "2000-03-01", "2000-04-01", "2000-05-01"},
        "'01mar2000'd",
