@@ -302,12 +302,7 @@ TEST(EventProgram, OccurrenceRowsFillTheStartOfTheirAxis) {
        "2000-03-01"},
       // Without an interval the axis is inferred, its kind from the ID
       // variable's format: none for plain numbers, DATE for dates.
-      {"id n",
-       "n",
-       {"1", "2", "3", "4", "5"},
-       "3",
-       "_STARTOBS_",
-       "3"},
+      {"id n", "n", {"1", "2", "3", "4", "5"}, "3", "_STARTOBS_", "3"},
       {"id date",
        "date",
        {"2000-01-01", "2000-02-01", "2000-03-01", "2000-04-01", "2000-05-01"},
