@@ -87,6 +87,8 @@ inline constexpr int kIdentifyOnlyLeapYear = 9021;
 inline constexpr int kIdentifyNothingElse = 9022;
 // A TDSTOCK day replaced by a later one
 inline constexpr int kStockDayReplaced = 9023;
+// USERDEFINED columns in a step that makes no regressor of them
+inline constexpr int kUserDefinedMakesNothing = 9570;
 // An event combination stopped at a member for which nothing is made
 // (catalogue 883)
 inline constexpr int kCombinationStopped = 9010;
@@ -377,6 +379,10 @@ inline constexpr int kSelectedAgain = 9004;
 inline constexpr int kEventdsRowsNotRead = 9005;
 // An INEVENT= or EVENTDS data set without the _NAME_ column
 inline constexpr int kNotAnEventDataSet = 9020;
+// A name after the event's own in a group statement with GROUP=
+inline constexpr int kGroupNameLeftOut = 9030;
+// GROUP= beside a list of members
+inline constexpr int kGroupBesideMembers = 9031;
 }  // namespace event
 
 // Catalogue 208.

@@ -174,10 +174,13 @@ constexpr option kMembers = {.names = "",
                              .slot = opt::evdef::nameSlot,
                              .slot2 = opt::evdef::membersSlot};
 constexpr option kCombOptions[] = {kRule, kLabel, kLocale};
+// GROUP= names one predefined group, in a slot of its own: given again, the
+// later name replaces the earlier (the parser's rule for a name), and a
+// statement that lists members as well keeps the two apart.
 constexpr option kGroupOptions[] = {{.names = "GROUP",
-                                     .kind = valueKind::nameList,
+                                     .kind = valueKind::name,
                                      .bit = opt::evdef::memberName,
-                                     .slot = opt::evdef::membersSlot}};
+                                     .slot = opt::evdef::groupSlot}};
 constexpr option kGroupSlash[] = {kLabel, kLocale};
 
 constexpr choice kAll[] = {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "common/messages.h"
 #include "entry/reader.h"
@@ -17,6 +18,7 @@
 #include "regarima/regvars.h"
 #include "regarima/spans.h"
 #include "zov/bind/session.h"
+#include "zov/bind/utility.h"
 
 namespace zov {
 namespace {
@@ -193,6 +195,24 @@ void x12uvars(outputLabels& labels, stepContext& step,
     u.userType[k] = eventUserType(*e);
     u.startValue[k] = e->selValueB;
     u.fixed[k] = e->selCode;
+  }
+
+  // USERDEFINED alone makes a regressor only of a column that a stored
+  // model uses: in a step without INPUT or USERVAR= and without
+  // MDLINFOIN= its columns make nothing, which is said once for the step.
+  if (!inputKind && u.count > 0 && step.mdlInfoIn.handle == nullptr &&
+      step.userDataSets != nullptr && step.userNumbers != nullptr) {
+    std::string names;
+    for (int i = 0; i < u.count; ++i) {
+      variableDescription v;
+      if (xdsvinfo(step.userDataSets[i], step.userNumbers[i], &v) != 0)
+        continue;
+      if (!names.empty()) names += ' ';
+      names.append(v.name, static_cast<std::size_t>(std::clamp<int>(
+                               v.nameLength, 0, sizeof v.name)));
+    }
+    message637(msgno::kUserDefinedMakesNothing,
+               {msgArg::chars(3, labels.procName), names.c_str()});
   }
 
   if (inputKind) {

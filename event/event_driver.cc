@@ -69,11 +69,24 @@ int evdrive(eventSet* set, const eventStepInput* in) {
     xdsvinfo(in->data, in->idNumber, &input.id);
     input.missingMode = in->missingMode;
     input.fill = in->fill;
-    const bool seconds =
-        in->interval.code != 0
-            ? in->interval.kind == kKindDatetime
-            : std::strncmp(input.id.formatName, "DATETIME", 8) == 0;
-    input.idKind = seconds ? kKindDatetime : kKindDate;
+    // The axis' kind, which names the start column of the occurrence rows:
+    // the ID statement's interval says it (an OBS interval fills
+    // `_STARTOBS_`, as the rows do).  Without one (or with NONE, whose code
+    // is 0) the axis is inferred from the ID values, and the ID variable's
+    // format tells their kind: DATETIME datetimes, another format dates,
+    // none observation numbers.
+    if (in->interval.code != 0)
+      input.idKind = in->interval.kind == kKindDatetime ? kKindDatetime
+                     : in->interval.kind == kKindObs    ? kKindObs
+                                                        : kKindDate;
+    else if (std::strncmp(input.id.formatName, "DATETIME", 8) == 0)
+      input.idKind = kKindDatetime;
+    else
+      input.idKind = input.id.formatNameLength > 0 &&
+                             input.id.formatName[0] != ' ' &&
+                             input.id.formatName[0] != '\0'
+                         ? kKindDate
+                         : kKindObs;
   }
   evwrsetup(set, axis ? &input : nullptr);
   for (eventDataSet* out = set->outputs; out != nullptr; out = out->nextDataSet)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/blank_text.h"
@@ -91,8 +92,11 @@ const intervalDescriptor* intervalOf(const optionSlot& s) {
              : nullptr;
 }
 
-// The label and the locale of a definition.
-void labelAndLocale(const statementNode& node, eventDefinition* d) {
+// The label and the locale of a definition.  A value cut to its field is
+// named whole, with its length, as the user wrote it; a DATEKEY statement's
+// locale was named so when the locale filter read it (`named`).
+void labelAndLocale(const statementNode& node, eventDefinition* d,
+                    bool named = false) {
   int length = 0;
   if (const char* t = textOf(node.slot(evdef::labelSlot), &length);
       t != nullptr) {
@@ -113,9 +117,10 @@ void labelAndLocale(const statementNode& node, eventDefinition* d) {
     std::memcpy(d->locale, d->g.givenLocale, 32);
     int kept = length;
     if (length > 32) {
-      xmsput(currentSession(), kCatTrunc, msgno::trunc::kValueCut,
-             {msgArg::chars(6, "locale"), length, msgArg::chars(32, d->locale),
-              32});
+      if (!named)
+        xmsput(
+            currentSession(), kCatTrunc, msgno::trunc::kValueCut,
+            {msgArg::chars(6, "locale"), length, msgArg::chars(length, t), 32});
       kept = 32;
     }
     d->g.givenLocaleLength = static_cast<std::int16_t>(kept);
@@ -124,7 +129,8 @@ void labelAndLocale(const statementNode& node, eventDefinition* d) {
 }
 
 // The attribute options of a definition or key statement.
-void applyAttributes(const statementNode& node, eventDefinition* d) {
+void applyAttributes(const statementNode& node, eventDefinition* d,
+                     bool datekey) {
   auto& g = d->g;
   if (node.bit(evdef::type)) {
     g.typeGiven = 1;
@@ -181,7 +187,7 @@ void applyAttributes(const statementNode& node, eventDefinition* d) {
     g.ruleGiven = 1;
     g.ruleValue = truncated(number(node.slot(evdef::ruleSlot)));
   }
-  labelAndLocale(node, d);
+  labelAndLocale(node, d, datekey);
 }
 
 // A new definition of a statement's own name and class; null when
@@ -346,7 +352,7 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
     evunlink(set, d, kUnlinkAndFree);
     return false;
   }
-  applyAttributes(node, d);
+  applyAttributes(node, d, datekey);
   return true;
 }
 
@@ -404,7 +410,7 @@ void keyStatement(const statementNode& node, eventSet* set, bool datekey) {
     if (keyed && padcmp(a, an, k->name, k->nameLength) != 0)
       std::memcpy(k->name, a, static_cast<std::size_t>(an));
   }
-  applyAttributes(node, d);
+  applyAttributes(node, d, datekey);
 }
 
 // Statement kinds by their name letters after the procedure's prefix.
@@ -701,6 +707,24 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
   if (d == nullptr) return 0;
   int status = 0;
   char field[kEventNameMax + 1] = {};
+  // GROUP= holds one name (a later GROUP= replaces it as the parser reads
+  // it).  A name written after it (`group=quadtrend months`) lands among
+  // the statement's own names, and members listed beside it leave it
+  // unread: each is named, so that no group is left out in silence.
+  int groupLength = 0;
+  const char* group = textOf(node.slot(evdef::groupSlot), &groupLength);
+  groupLength = std::clamp(groupLength, 0, kEventNameMax);
+  const std::string eventName(d->name, static_cast<std::size_t>(std::clamp<int>(
+                                           d->nameLength, 0, kEventNameMax)));
+  for (int i = 1; group != nullptr; ++i) {
+    const int length = nthName(node.slot(evdef::nameSlot), i, field);
+    if (length < 0) break;
+    xmsput(currentSession(), kCatEvent, msgno::event::kGroupNameLeftOut,
+           {msgArg::chars(length, field), eventName.c_str()});
+  }
+  if (group != nullptr && node.bit(evdef::members))
+    xmsput(currentSession(), kCatEvent, msgno::event::kGroupBesideMembers,
+           {eventName.c_str(), msgArg::chars(groupLength, group)});
   if (node.bit(evdef::members)) {
     for (int i = 0;; ++i) {
       const int length = nthName(node.slot(evdef::membersSlot), i, field);
@@ -719,8 +743,9 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
     }
   } else {
     int length = 0;
-    if (node.bit(evdef::memberName)) {
-      length = std::max(nthName(node.slot(evdef::membersSlot), 0, field), 0);
+    if (group != nullptr) {
+      txpad(group, groupLength, field, kEventNameMax);
+      length = std::max(txjust(field, kEventNameMax, 'l'), 0);
     } else {
       length = d->nameLength;
       upperField(d->name, length, field);

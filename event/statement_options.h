@@ -82,6 +82,7 @@ inline constexpr int ruleSlot = 14;
 inline constexpr int keyCodesSlot = 15;
 inline constexpr int keyNamesSlot = 16;
 inline constexpr int localeSlot = 17;
+inline constexpr int groupSlot = 18;  // group: GROUP=, one group's name
 inline constexpr int timingKindsSlot = 20;
 inline constexpr int timingSizesSlot = 21;
 }  // namespace evdef

@@ -181,6 +181,8 @@ TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
       {"years", "PREDEFCOMP YEARS"},
       {"holidays", ""},
       {"dayx", ""},
+      // NONE is an interval with no seasons: NONES names no group.
+      {"nones", ""},
   };
   std::string program = "proc event;\n";
   for (const group& g : groups)
@@ -203,6 +205,164 @@ TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
         f.logText().find(std::string("WARNING: ") + g.name +
                          " does not name a group") != std::string::npos;
     EXPECT_EQ(warned, *g.written == 0);
+  }
+}
+
+// GROUP= names one group.  Given twice, the later group is used, as the
+// WARNING of the repeat says (the earlier one was: the dummies were the
+// QUADTREND trends under "The later value, MONTHS, is used"); a name after
+// it and GROUP= beside listed members are named and not used.  Each case
+// writes the event and dummy data sets of the statement it stands for.
+TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
+  struct Case {
+    const char* proc;
+    const char* given;  // the group statement as given
+    const char* used;   // the statement it runs as
+    const char* says;   // a WARNING of the given form
+  };
+  const Case cases[] = {
+      {"event", "eventgroup g group=quadtrend group=months",
+       "eventgroup g group=months", "The later value, MONTHS, is used"},
+      {"event", "eventgroup g group=months group=quadtrend",
+       "eventgroup g group=quadtrend", "The later value, QUADTREND, is used"},
+      {"datekey", "datekeygroup g group=quadtrend group=months",
+       "datekeygroup g group=months", "The later value, MONTHS, is used"},
+      {"event", "eventgroup g group=quadtrend months",
+       "eventgroup g group=quadtrend",
+       "The name months in the group statement of g is not used"},
+      {"event", "eventgroup g = e f group=months", "eventgroup g = e f",
+       "lists its members and names the group months in GROUP="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    programFixture f;
+    f.csv("s", "date,y\n" + testing::monthlyCsvRows(24, 2000, "", [](int k) {
+                 return std::to_string(100 + k);
+               }));
+    const std::string own =
+        std::string(c.proc) == "event" ? "eventdef" : "datekeydef";
+    auto program = [&](const char* group, const char* tag) {
+      const std::string p = c.proc, t = tag;
+      const std::string data = p == "event" ? "eventdata" : "datekeydata";
+      const std::string dummy = p == "event" ? "eventdummy" : "datekeycalendar";
+      return "proc " + p + " data=t.s; id date interval=month;\n  " + own +
+             " e = '01mar2000'd;\n  " + own + " f = '01may2001'd;\n  " + group +
+             ";\n  " + data + " out=t.ev" + t + ";\n  " + dummy + " out=t.dum" +
+             t + ";\nrun;\n";
+    };
+    const auto out = f.run(program(c.given, "g") + program(c.used, "u"));
+    ASSERT_EQ(out.steps.size(), 2u);
+    EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+    EXPECT_EQ(out.steps[1].returnCode, 0) << f.logText();
+    EXPECT_NE(f.logText().find(c.says), std::string::npos) << f.logText();
+    EXPECT_EQ(readCsv(f, "evg"), readCsv(f, "evu"));
+    const table dummies = readCsv(f, "dumg");
+    EXPECT_EQ(dummies, readCsv(f, "dumu"));
+    ASSERT_FALSE(dummies.empty());
+    // The group's members have columns beside date, e and f.
+    if (std::string_view(c.used).find("group=") != std::string_view::npos) {
+      EXPECT_GT(dummies[0].size(), 4u);
+    }
+  }
+}
+
+// The occurrence rows of DATEKEYPOSITIONS fill the start column of the
+// axis that the ID statement's interval sets, or that the ID values give
+// without one: `_STARTOBS_` on an axis of observation numbers (it was an
+// empty `_STARTDATE_` on every row), `_STARTDT_` on one of datetimes,
+// `_STARTDATE_` on one of dates.
+TEST(EventProgram, OccurrenceRowsFillTheStartOfTheirAxis) {
+  struct Case {
+    const char* id;      // the ID statement
+    const char* column;  // the ID's CSV column, five rows of which follow
+    const char* values[5];
+    const char* timing;  // the event's one timing, on the third row
+    const char* start;   // the start column and its value
+    const char* value;
+  };
+  const Case cases[] = {
+      {"id n interval=obs",
+       "n",
+       {"1", "2", "3", "4", "5"},
+       "3",
+       "_STARTOBS_",
+       "3"},
+      {"id t interval=hour",
+       "t",
+       {"2000-01-01T00:00:00", "2000-01-01T01:00:00", "2000-01-01T02:00:00",
+        "2000-01-01T03:00:00", "2000-01-01T04:00:00"},
+       "'01jan2000:02:00:00'dt",
+       "_STARTDT_",
+       "2000-01-01T02:00:00"},
+      {"id date interval=month",
+       "date",
+       {"2000-01-01", "2000-02-01", "2000-03-01", "2000-04-01", "2000-05-01"},
+       "'01mar2000'd",
+       "_STARTDATE_",
+       "2000-03-01"},
+      // Without an interval the axis is inferred, its kind from the ID
+      // variable's format: none for plain numbers, DATE for dates.
+      {"id n", "n", {"1", "2", "3", "4", "5"}, "3", "_STARTOBS_", "3"},
+      {"id date",
+       "date",
+       {"2000-01-01", "2000-02-01", "2000-03-01", "2000-04-01", "2000-05-01"},
+       "'01mar2000'd",
+       "_STARTDATE_",
+       "2000-03-01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    programFixture f;
+    std::string data = std::string(c.column) + ",y\n";
+    for (int i = 0; i < 5; ++i)
+      data += std::string(c.values[i]) + "," + std::to_string(5 + i) + "\n";
+    f.csv("s", data);
+    const auto out = f.run(std::string("proc datekey data=t.s; ") + c.id +
+                           ";\n  datekeydef p = " + c.timing +
+                           ";\n  datekeypositions out=t.occ;\nrun;\n");
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+    const table occ = readCsv(f, "occ");
+    ASSERT_EQ(occ.size(), 2u) << f.logText();
+    ASSERT_EQ(occ[0].size(), 4u);
+    EXPECT_EQ(occ[0][1], c.column);
+    EXPECT_EQ(occ[0][3], c.start);
+    EXPECT_EQ(occ[1][1], c.values[2]);
+    EXPECT_EQ(occ[1][2], "p");
+    EXPECT_EQ(occ[1][3], c.value);
+  }
+}
+
+// A LOCALE= value longer than its 32-character field is named once, whole
+// and with its length, in every statement that takes one (DATEKEYDEF and
+// DATEKEYKEY named it twice, the second time quoting the cut field), and
+// the event data set holds its first 32 characters.
+TEST(EventProgram, ALongLocaleIsNamedOnceAsGiven) {
+  const std::string given = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  const std::string warning = "WARNING: The locale value " + given +
+                              " is 40 characters long; it is cut to 32";
+  for (const char* statement :
+       {"eventdef a = '01jan2000'd", "eventkey a = easter",
+        "datekeydef a = '01jan2000'd", "datekeykey a = easter"}) {
+    SCOPED_TRACE(statement);
+    const bool event = std::string_view(statement).starts_with("event");
+    programFixture f;
+    const auto out =
+        f.run(std::string("proc ") + (event ? "event" : "datekey") + ";\n  " +
+              statement + " / locale='" + given + "';\n  " +
+              (event ? "eventdata" : "datekeydata") + " out=t.ev;\nrun;\n");
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+    const std::string log = f.logText();
+    const std::size_t at = log.find(warning);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("The locale value", at + warning.size()),
+              std::string::npos)
+        << log;
+    bool written = false;
+    for (const auto& row : readCsv(f, "ev"))
+      written = written || (row[1] == "a" && row[0] == given.substr(0, 32));
+    EXPECT_TRUE(written);
   }
 }
 

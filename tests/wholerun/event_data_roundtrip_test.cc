@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,8 @@ TEST(EventDataRoundTrip, PredefMemberInAnyCaseIsEaster) {
 
 // A combination or PREDEF row of an event data set whose member names no
 // event gives a column of zeros: the step says why, not only that the
-// column is zero.
+// column is zero.  An EVENTCOMB statement's member that names no event is
+// left out instead, with a WARNING, as the guide says.
 TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
   scratchRun run("event-unknown-member");
   std::string monthly = "date,y\n";
@@ -161,10 +163,16 @@ TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
                 "s,SIMPLE,.,2000-03-01\nc,COMB,s,\nc,COMB,nosuch,\n"
                 "p,PREDEF,XEASTER,\n");
   std::string log;
+  // A statement's member that names no event is left out when the
+  // statement is read: the column is that of the other members.
   ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
-                    "  eventdata in=d.bad; eventdummy out=d.dum;\nrun;\n",
+                    "  eventdata in=d.bad; eventdummy out=d.dum;\n"
+                    "  eventcomb c1 = s nosuch;\nrun;\n",
                     log),
             0)
+      << log;
+  EXPECT_NE(log.find("WARNING: nosuch is not an event of the step"),
+            std::string::npos)
       << log;
   for (const char* name : {"c", "p"})
     EXPECT_NE(log.find(std::string("The regressor of event ") + name +
@@ -182,6 +190,7 @@ TEST(EventDataRoundTrip, MembersThatNameNoEventAreNamed) {
     EXPECT_EQ(zov::testing::numberAt(dum, r, "s"), r == 3 ? 1 : 0);
     EXPECT_EQ(zov::testing::numberAt(dum, r, "c"), 0);
     EXPECT_EQ(zov::testing::numberAt(dum, r, "p"), 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "c1"), r == 3 ? 1 : 0);
   }
 }
 
@@ -204,7 +213,16 @@ TEST(EventDataRoundTrip, CombinationStopsAtAMemberThatMakesNothing) {
                     "  eventcomb mixm = seasonal s / rule=mult;\n"
                     "  eventcomb whole = s t / rule=add;\n"
                     "  eventcomb outer = mixb t / rule=add;\n"
-                    "  eventdummy out=d.dum;\nrun;\n",
+                    "  eventdummy out=d.dum summary=total;\nrun;\n"
+                    // The DATEKEY form, with its occurrence data set.
+                    "proc datekey data=d.m; id date interval=month;\n"
+                    "  datekeydef s = '01mar2000'd;\n"
+                    "  datekeydef t = '01jun2000'd;\n"
+                    "  datekeycomb mixa = s seasonal t / rule=add;\n"
+                    "  datekeycomb mixb = seasonal s / rule=add;\n"
+                    "  datekeycomb mixm = seasonal s / rule=mult;\n"
+                    "  datekeycalendar out=d.cal summary=total;\n"
+                    "  datekeypositions out=d.pos;\nrun;\n",
                     log),
             0)
       << log;
@@ -235,7 +253,69 @@ TEST(EventDataRoundTrip, CombinationStopsAtAMemberThatMakesNothing) {
     EXPECT_TRUE(std::isnan(zov::testing::numberAt(dum, r, "mixb")));
     EXPECT_EQ(zov::testing::numberAt(dum, r, "mixm"), 1);
     EXPECT_EQ(zov::testing::numberAt(dum, r, "outer"), r == 6 ? 1 : 0);
+    // A missing value adds nothing to the summary variable: s, mixa and
+    // whole in March, t, whole and outer in June, and mixm's 1 throughout.
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "total"),
+              r == 3 || r == 6 ? 4 : 1);
   }
+  // The same in the DATEKEY step, whose occurrence rows are the months
+  // where an event is neither 0 nor missing: mixb, missing throughout, has
+  // none, mixm (1 throughout) one a month.
+  const csvTable cal = run.read("cal");
+  ASSERT_EQ(cal.size(), 13u);
+  for (std::size_t r = 1; r < cal.size(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_TRUE(std::isnan(zov::testing::numberAt(cal, r, "mixb")));
+    EXPECT_EQ(zov::testing::numberAt(cal, r, "total"), r == 3   ? 3
+                                                       : r == 6 ? 2
+                                                                : 1);
+  }
+  const csvTable pos = run.read("pos");
+  const int name = zov::testing::columnOf(pos, "_NAME_");
+  ASSERT_GE(name, 0);
+  std::map<std::string, int> occurrences;
+  for (std::size_t r = 1; r < pos.size(); ++r)
+    ++occurrences[pos[r][static_cast<std::size_t>(name)]];
+  const std::map<std::string, int> expected = {
+      {"s", 1}, {"t", 1}, {"mixa", 1}, {"mixm", 12}};
+  EXPECT_EQ(occurrences, expected);
+}
+
+// A holiday key of an event data set is taken in any case, on the event's
+// first row and on a row that continues it, as every event name is, and
+// is written back upper-cased: each event is 1 in the month of its keys
+// (Easter Sunday 2000 is April 23) and 0 elsewhere.
+TEST(EventDataRoundTrip, HolidayKeysInAnyCaseAreTaken) {
+  scratchRun run("event-key-case");
+  std::string monthly = "date,y\n";
+  for (int k = 0; k < 12; ++k)
+    monthly += zov::testing::observationDate(12, k, 2000) + ",1\n";
+  run.writeText("m", monthly);
+  run.writeText("keys",
+                "_NAME_,_CLASS_,_KEYNAME_\n"
+                "k,SIMPLE,EASTER\nk,SIMPLE,christmas\n"
+                "k2,SIMPLE,Christmas\n");
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdata in=d.keys; eventdata out=d.back;\n"
+                    "  eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+  const csvTable dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 13u);
+  for (std::size_t r = 1; r < dum.size(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "k"), r == 4 || r == 12 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, r, "k2"), r == 12 ? 1 : 0);
+  }
+  const csvTable back = run.read("back");
+  const int key = zov::testing::columnOf(back, "_KEYNAME_");
+  ASSERT_GE(key, 0);
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[2][static_cast<std::size_t>(key)], "CHRISTMAS");
+  EXPECT_EQ(back[3][static_cast<std::size_t>(key)], "CHRISTMAS");
 }
 
 }  // namespace

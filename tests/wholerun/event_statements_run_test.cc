@@ -499,3 +499,63 @@ TEST(EventStatementsRun, AllEventsLeaveOutCombinations) {
 }
 
 }  // namespace
+
+// The order of EVENT statements is the order of their regressors: of the
+// OUT= columns and the MDLINFOOUT= rows.  The estimates agree beyond
+// rounding (the sums of the fit are formed in that order), and a model read
+// back with MDLINFOIN= is fitted in its stored order whatever the order of
+// the later step's EVENT statements, which sets only its OUT= columns.
+TEST(EventStatementsRun, EventStatementOrderIsTheRegressorOrder) {
+  scratchRun run("event-statement-order");
+  writeAirline(run);
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.air; id date interval=month;\n"
+                    "  eventdef e1 = '01jul1955'd / type=point;\n"
+                    "  eventdef e2 = '01mar1957'd / type=ls;\n"
+                    "  eventdata out=d.evs;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const struct Case {
+    const char* tag;
+    const char* events;
+    const char* stored;  // MDLINFOIN= of the step, or ""
+    const char* first;   // the event written first
+  } kCases[] = {{"ab", "event e1; event e2;", "", "e1"},
+                {"ba", "event e2; event e1;", "", "e2"},
+                {"back", "event e2; event e1;", " mdlinfoin=d.mdl_ab", "e2"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.events);
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.air date=date "
+                                  "inevent=d.evs mdlinfoout=d.mdl_") +
+                          c.tag + c.stored + "; var y;\n  " + c.events +
+                          (*c.stored != 0 ? "\n"
+                                          : "\n  transform function=log; "
+                                            "arima model=((0,1,1)(0,1,1));\n") +
+                          "  x11; output out=d.out_" + c.tag + " d11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const auto out = run.read(std::string("out_") + c.tag);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0][1], c.first);
+    const auto mdl = run.read(std::string("mdl_") + c.tag);
+    const int dsvar = columnOf(mdl, "_DSVAR_");
+    ASSERT_GE(dsvar, 0);
+    ASSERT_GT(mdl.size(), 2u);
+    // A model read back is stored again in the order it was read.
+    EXPECT_EQ(mdl[1][static_cast<std::size_t>(dsvar)],
+              *c.stored != 0 ? "e1" : c.first);
+  }
+  const auto ab = run.read("out_ab"), ba = run.read("out_ba"),
+             back = run.read("out_back");
+  ASSERT_EQ(ab.size(), ba.size());
+  ASSERT_EQ(ab.size(), back.size());
+  for (std::size_t i = 1; i < ab.size(); ++i) {
+    const double a = zov::testing::numberAt(ab, i, "y_D11");
+    EXPECT_TRUE(
+        zov::testing::agree(a, zov::testing::numberAt(ba, i, "y_D11"), 1e-9))
+        << i;
+    EXPECT_EQ(a, zov::testing::numberAt(back, i, "y_D11")) << i;
+  }
+}

@@ -97,7 +97,9 @@ TEST(UserVariableForms, UservarGivesTheModelOfInput) {
 
 // A USERDEFINED column joins the user regressors of INPUT (or USERVAR=)
 // when the step has them, as if INPUT had named it; without them it is no
-// regressor.  Each pair of programs gives the same model and messages.
+// regressor.  Each pair of programs gives the same model and messages, but
+// for the WARNING that says a USERDEFINED column alone makes nothing (it
+// made nothing without a word, while OUT= carried the column).
 TEST(UserVariableForms, UserdefinedJoinsTheUserRegressors) {
   scratchRun run("userdefined");
   // The passengers as y, with a pulse u in November 1954 and v in March
@@ -115,11 +117,16 @@ TEST(UserVariableForms, UserdefinedJoinsTheUserRegressors) {
     const char* same;    // the program it must equal
     const char* holds;   // a variable the model holds, or nullptr
     const char* lacks;   // a variable the model does not hold
+    const char* says;    // the WARNING the given form adds, or nullptr
   } kCases[] = {
-      {"beside INPUT", "input u; userdefined v;", "input u v;", "v", nullptr},
+      {"beside INPUT", "input u; userdefined v;", "input u v;", "v", nullptr,
+       nullptr},
       {"beside USERVAR=", "regression uservar=(u); userdefined v;",
-       "input u v;", "v", nullptr},
-      {"alone", "userdefined v;", "", nullptr, "v"},
+       "input u v;", "v", nullptr, nullptr},
+      {"alone", "userdefined v;", "", nullptr, "v",
+       "WARNING: PROC X13: USERDEFINED names v, but the step has no INPUT or "
+       "REGRESSION USERVAR= regressors and reads no stored model "
+       "(MDLINFOIN=), so no regressor is made of these columns"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -139,7 +146,15 @@ TEST(UserVariableForms, UserdefinedJoinsTheUserRegressors) {
                       : "<none>";
       std::filesystem::remove(run.folder() / "model.csv");
     }
-    EXPECT_EQ(messages(logs[0]), messages(logs[1]));
+    std::string given = messages(logs[0]);
+    if (c.says != nullptr) {
+      const std::size_t at = given.find(c.says);
+      ASSERT_NE(at, std::string::npos) << given;
+      given.erase(at, given.find('\n', at) + 1 - at);
+    } else {
+      EXPECT_EQ(given.find("USERDEFINED names"), std::string::npos) << given;
+    }
+    EXPECT_EQ(given, messages(logs[1]));
     EXPECT_EQ(result[0], result[1]);
     if (c.holds != nullptr) {
       EXPECT_NE(result[0].find(std::string(",") + c.holds + ","),
