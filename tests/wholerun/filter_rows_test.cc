@@ -66,11 +66,12 @@ TEST(SeasonalFilterRows, D10TitleNamesTheFilters) {
       {"q", "s3x3 s3x9 s3x3 s3x3",
        "Final seasonal factors (seasonal filters 3x3, 3x9, 3x3, 3x3 of the SI "
        "ratios, one for each quarter)"},
-      // The stable filter and the 3x1 among moving averages; a period given
-      // MSR is named by the filter the ratio's default gives in the final
-      // pass (3x5).
+      // The stable filter and the 3x1 among moving averages; the 3x15 of a
+      // series of fewer than 20 years is the stable filter (637/963), and a
+      // period given MSR is named by the filter the ratio's default gives in
+      // the final pass (3x5).
       {"m", "s3x3 stable s3x1 s3x5 s3x15 msr s3x3 s3x3 s3x3 s3x3 s3x3 s3x3",
-       "Final seasonal factors (seasonal filters 3x3, stable, 3x1, 3x5, 3x15, "
+       "Final seasonal factors (seasonal filters 3x3, stable, 3x1, 3x5, stable, "
        "3x5, 3x3, 3x3, 3x3, 3x3, 3x3, 3x3 of the SI ratios, one for each "
        "month)"},
       {"q", "s3x9 s3x9 s3x9 s3x9",
