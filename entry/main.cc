@@ -259,7 +259,14 @@ bool byGroupLoop(x12MainStructure& s) {
     // written, and the groups after it would only fail for the same want,
     // said once, without a cause of their own.
     if (xrcmem() != 0) {
-      xmsput(session, kCatX12, msgno::kStepEndsOutOfMemory, {procName(s)});
+      // The series that met it is named; memory that ran out before any
+      // series leaves none to name.
+      const int n = static_cast<int>(strnlen(s.seriesName, sizeof s.seriesName));
+      if (n > 0)
+        xmsput(session, kCatX12, msgno::kStepEndsOutOfMemory,
+               {procName(s), msgArg::chars(n, s.seriesName)});
+      else
+        xmsput(session, kCatX12, 9580, {procName(s)});
       break;
     }
   }

@@ -22,6 +22,35 @@
 namespace zov {
 namespace {
 
+// Whether a statement node is the statement `name` (its canonical name,
+// blank padded).
+bool statementIs(const statementNode& st, std::string_view name) {
+  const std::string_view own(st.name, strnlen(st.name, sizeof st.name));
+  const std::size_t end = own.find_last_not_of(' ');
+  return end != std::string_view::npos && own.substr(0, end + 1) == name;
+}
+
+// Whether a name-list slot already holds `name` (names compare without
+// regard to case).
+bool nameListHolds(const optionSlot& s, const char* name, int length) {
+  if (s.type != slotNameList || length <= 0) return false;
+  for (auto* b = static_cast<const nameListBlock*>(s.pointer); b != nullptr;
+       b = b->next) {
+    for (int at = 0; at < b->used;) {
+      const int n = b->names[at] & 0x7F;
+      if (n == length) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+          same = std::toupper(b->names[at + 1 + i]) ==
+                 std::toupper(static_cast<unsigned char>(name[i]));
+        if (same) return true;
+      }
+      at += 1 + n;
+    }
+  }
+  return false;
+}
+
 constexpr char kContextKey[] = "_ZTSXSPARSE_";  // 12 characters
 constexpr int kContextKeyLength = 12;
 static_assert(sizeof kContextKey - 1 == kContextKeyLength);
@@ -440,6 +469,23 @@ int ZTSsem(parseState* ps, void* argument, semanticRecord* record) {
   };
   switch (code) {
     case semProcName: {
+      // A BY or ID statement naming a variable its list already holds (in
+      // this statement or an earlier one of its kind): the name is kept
+      // once, with a WARNING, so that the data sets do not get the variable
+      // twice.
+      const optionSlot* held = slotAt(record->args[0]);
+      const statementNode* st = ps->statement;
+      if (held != nullptr && st != nullptr &&
+          (statementIs(*st, "BY") || statementIs(*st, "ID")) &&
+          nameListHolds(*held, ps->name1, ps->nameLength1)) {
+        const std::string_view stName(st->name,
+                                      strnlen(st->name, sizeof st->name));
+        xmsput(currentSession(), kCatX12, 9588,
+               {msgArg::chars(std::max(0, ps->nameLength1), ps->name1),
+                std::string(stName.substr(0, stName.find(' '))).c_str(),
+                ps->line});
+        return 0;
+      }
       record->code = semNameElement;
       int status = xpssem(ps, argument, record);
       record->code = code;

@@ -439,7 +439,7 @@ int x12pars(outputContext& out, stepContext& stepRec) {
       !(stepRec.pickmdl.arimaMiss.given &&
         stepRec.pickmdl.arimaMiss.value == 1 &&
         stepRec.mdlInfoIn.handle != nullptr))
-    xmsput(currentSession(), kCatX12, 116, {procName(out)});
+    xmsput(currentSession(), kCatX12, 116);
   return 0;
 }
 

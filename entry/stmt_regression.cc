@@ -497,6 +497,12 @@ void x12adjst(stepContext& state, statementNode& node) {
   const optionSlot& items = node.slot(opt::adjust::itemsSlot);
   for (int i = 0; i < slotListCount(items); ++i) {
     const int code = truncInt(slotListValue(items, i));
+    // Named again, in this list or an earlier ADJUST statement: the factor
+    // divides the series once, as a regressor named again is held once.
+    if ((code == kItemLom && a.lom) || (code == kItemLpYear && a.lpyear))
+      message637(9589, {code == kItemLpYear      ? "LPYEAR"
+                        : readPeriod(state) == 4 ? "LOQ"
+                                                 : "LOM"});
     if (code == kItemLom) {
       a.lom = 1;
       a.kind = readPeriod(state) == 4 ? 3 : 2;

@@ -14,6 +14,10 @@ void* scratchBlocks::take(std::size_t bytes) {
   void* b = pool_ != nullptr ? xmpalloc(pool_, bytes > 0 ? bytes : 8, flags_)
                              : nullptr;
   if (b == nullptr) {
+    // Said while the pool's condition is pending (it names the size asked
+    // for): a later request, granted, would clear it, and the want of
+    // memory would end the step without a word.
+    if (const int pending = xcdpend(); pending != 0) xcdmsg(pending);
     failed_ = true;
     return nullptr;
   }

@@ -150,12 +150,16 @@ struct totals {
   }
 };
 
-textValue titleValue(int title, const int (&args)[3]) {
+textValue titleValue(int title, const int (&args)[3],
+                     const char* secondArg = nullptr) {
   if (args[0] == -1) return xtvmsg(kCatX12, title);
-  char a[32], b[44], c[32];
+  char a[32], b[96], c[40];
   messageText(kCatX12, args[0], a, sizeof a);
   if (args[1] == -1) return xtvmsga(kCatX12, title, {a});
-  messageText(kCatX12, args[1], b, sizeof b);
+  if (secondArg != nullptr)
+    messageText(kCatX12, args[1], b, sizeof b, {secondArg});
+  else
+    messageText(kCatX12, args[1], b, sizeof b);
   if (args[2] == -1) return xtvmsga(kCatX12, title, {a, b});
   messageText(kCatX12, args[2], c, sizeof c);
   return xtvmsga(kCatX12, title, {a, b, c});
@@ -229,8 +233,8 @@ void openSeriesTable(outputContext& s, const ybyTable& t, tableWork& w) {
           : (t.percent ? "oqa.x12.qtr.series_percent" : "oqa.x12.qtr.series");
   static const int kStatTypes[] = {0, 251, 252, 253, 253, 253, 253, 253};
   openYearTable(
-      s, w.object, x12Form, titleValue(t.title, t.titleArgs), t.nameMessage,
-      t.percent,
+      s, w.object, x12Form, titleValue(t.title, t.titleArgs, t.secondTitleArg),
+      t.nameMessage, t.percent,
       {attrText(rvk::kVarName, xtvlit("stat_type")),
        attrText(rvk::kValue, rowStat != kStatNone
                                  ? xtvmsg(kCatX12, kStatTypes[rowStat])
@@ -461,7 +465,7 @@ void prtsrs(outputContext& state, int title, int nameMessage, int rowStat,
             int summary, int footnote, int grandStat, int firstYear, int start,
             int count, const double* values, double extra1, double extra2,
             int percent, const double* yearValues, int titleArg1, int titleArg2,
-            int titleArg3) {
+            int titleArg3, const char* secondTitleArg) {
   ybyTable t;
   t.title = title;
   t.nameMessage = nameMessage;
@@ -480,6 +484,7 @@ void prtsrs(outputContext& state, int title, int nameMessage, int rowStat,
   t.titleArgs[0] = titleArg1;
   t.titleArgs[1] = titleArg2;
   t.titleArgs[2] = titleArg3;
+  t.secondTitleArg = secondTitleArg;
   prtsrs(state, t);
 }
 

@@ -67,6 +67,9 @@ struct ybyTable {
   int percent = 0;  // nonzero: values times 100, percent template
   const double* yearValues = nullptr;  // STAT of each row for rowStat 5
   int titleArgs[3] = {-1, -1, -1};     // -1 none, 0 empty, n the text of 637/n
+  // The argument of the second label's text when that text takes one (the
+  // list of per-period seasonal filters of table D10), or none.
+  const char* secondTitleArg = nullptr;
 };
 
 // Shows one numbered table of the current series as a year-by-period table
@@ -77,7 +80,7 @@ void prtsrs(outputContext& state, int title, int nameMessage, int rowStat,
             int summary, int footnote, int grandStat, int firstYear, int start,
             int count, const double* values, double extra1, double extra2,
             int percent, const double* yearValues, int titleArg1, int titleArg2,
-            int titleArg3);
+            int titleArg3, const char* secondTitleArg = nullptr);
 
 // A series whose dates carry extreme-value, outlier and level-shift marks,
 // shown through the marks object: the template shows the positive marks as

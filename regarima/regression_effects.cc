@@ -18,10 +18,9 @@ bool among(int t, std::initializer_list<int> set) {
 
 // The internal message naming a routine this procedure does not have, then
 // return code 9999.  The text goes to the log as data, never as a format.
-void missingRoutine(const outputLabels& s, const char* routine) {
+void missingRoutine(const outputLabels&, const char* routine) {
   char text[81];
-  messageText(kCatX12, 5, text, sizeof text,
-              {routine, "prtref", 3, s.procName});
+  messageText(kCatX12, 5, text, sizeof text, {routine, "prtref"});
   xlogprt("%s", text);
   xrcset(kRcInternal, kRcKindInternal);
 }

@@ -9,4 +9,4 @@ set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build}
 if [ -n "$1" ]; then ZOV_SWEEP_COMMAND=$1; export ZOV_SWEEP_COMMAND; fi
-exec "$build/tests/entry/entry_tests" --gtest_filter='RepeatSweep.*'
+exec "$build/tests/entry/entry_tests" --gtest_filter='*RepeatSweep*'

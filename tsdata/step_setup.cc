@@ -145,6 +145,12 @@ int columnName(const stepVariable& v, const char* suffix, int suffixLength,
     if (!used.insert(key).second) continue;
     std::memset(out, ' ', sizeof out);
     std::memcpy(out, name.data(), name.size());
+    // A column numbered so is not the name a reader looks for: the log
+    // names the series, the table and the column.
+    if (attempt > 1)
+      xmsput(currentSession(), kCatX12, 9581,
+             {msgArg::chars(v.nameLength, v.name),
+              msgArg::chars(suffixLength, suffix), name.c_str()});
     return static_cast<int>(name.size());
   }
 }

@@ -52,18 +52,23 @@ bool held(const seriesStore& store, int k) {
          k < store.firstHeld + store.perBlock;
 }
 
-// The common checks of the getters: 0 to go on, else the status.
-int check(ZTSInObject* o, int k) {
+// The common checks of the getters: 0 to go on, else the status.  A
+// negative index is refused (64); an index at or past the number of series
+// asks for a row the store does not hold, which is the failed read (16) of
+// the copying getters and the refusal (64) of the pointer getters.
+int check(ZTSInObject* o, int k, int beyond) {
   if (o == nullptr) return zts::kNullObject;
   if (o->allocator == nullptr) return zts::kNotSetUp;
-  if (k < 0 || k >= o->seriesCount) return zts::kBadCall;
+  if (k < 0) return zts::kBadCall;
+  if (k >= o->seriesCount) return beyond;
   return 0;
 }
 
 }  // namespace
 
 int ztsGetSeries(ZTSInObject* o, int k, double* buffer) {
-  if (const int status = check(o, k); status != 0) return status;
+  if (const int status = check(o, k, zts::kFileFailed); status != 0)
+    return status;
   seriesStore& store = o->observations;
   const std::int32_t n = store.valuesPerSeries;
   if (n <= 0) return zts::kNothingRead;
@@ -78,7 +83,7 @@ int ztsGetSeries(ZTSInObject* o, int k, double* buffer) {
 }
 
 int ztsGetSeriesPtr(ZTSInObject* o, int k, double** out) {
-  if (const int status = check(o, k); status != 0) return status;
+  if (const int status = check(o, k, zts::kBadCall); status != 0) return status;
   seriesStore& store = o->observations;
   const std::int32_t n = store.valuesPerSeries;
   if (n <= 0) return zts::kNothingRead;
@@ -157,12 +162,14 @@ namespace {
 
 // Accumulated series k in the object's cache: the checks of the getters,
 // then the pointer into the cache.
-int accumulatedInCache(ZTSInObject* o, int k, bool haveOut, double** at) {
+int accumulatedInCache(ZTSInObject* o, int k, bool haveOut, int beyond,
+                       double** at) {
   if (o == nullptr) return zts::kNullObject;
   if (o->allocator == nullptr) return zts::kNotSetUp;
   const std::int32_t P = ZTSInNumPeriods(o);
   if (P <= 0) return zts::kNothingRead;
-  if (k < 0 || k >= o->seriesCount || !haveOut) return zts::kBadCall;
+  if (k < 0 || !haveOut) return zts::kBadCall;
+  if (k >= o->seriesCount) return beyond;
   meterStart(o);
   seriesStore& store = o->accumulated;
   if (!ensureCache(o, store, P)) return zts::kNoMemory;
@@ -176,7 +183,8 @@ int accumulatedInCache(ZTSInObject* o, int k, bool haveOut, double** at) {
 
 int ztsGetAccSeries(ZTSInObject* o, int k, double* buffer) {
   double* at = nullptr;
-  const int r = accumulatedInCache(o, k, buffer != nullptr, &at);
+  const int r =
+      accumulatedInCache(o, k, buffer != nullptr, zts::kFileFailed, &at);
   if (r == 0)
     std::memcpy(buffer, at, 8 * static_cast<std::size_t>(ZTSInNumPeriods(o)));
   return r;
@@ -187,7 +195,7 @@ int ztsGetAccVarPtr(ZTSInObject* o, int k, double** out) {
   // next getter, accumulation or read of the object.
   double* at = nullptr;
   if (out != nullptr) *out = nullptr;
-  const int r = accumulatedInCache(o, k, out != nullptr, &at);
+  const int r = accumulatedInCache(o, k, out != nullptr, zts::kBadCall, &at);
   if (r == 0) *out = at;
   return r;
 }

@@ -1,6 +1,7 @@
 #include "x11/table_printer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/table_numbers.h"
 #include "numeric/decomposition.h"
@@ -12,6 +13,7 @@
 #include "output/x11_summary.h"
 #include "output/year_by_period.h"
 #include "x11/out_saver.h"
+#include "x11/seasonal_filters.h"
 #include "x11/table_dictionary.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
@@ -148,6 +150,27 @@ void tableValues(outputLabels& labels, seriesContext& seriesRec,
     refuseNonFiniteTable(labels, seriesRec, step, name, length,
                          first + bad - 1);
     std::fill(Y + 1, Y + last + n - first + 2, kMissing);
+  }
+}
+
+// The per-period seasonal filters of table D10's title, by the filter kind
+// each period's code gives in this pass ("3x3, 3x9, 3x3, 3x3"): message
+// 637/(9580 + kind) names each.
+void perPeriodFilters(const seriesContext& series, const x11PassState& pass,
+                      char* text, int size) {
+  int used = 0;
+  text[0] = '\0';
+  for (int q = 1; q <= series.x11Period && q <= 12; ++q) {
+    const int own = series.x11SeasFilterByPeriod[q - 1];
+    const int kind =
+        filterKind(own > 0 ? own : series.x11SeasFilter, pass.x11PassStep);
+    char name[16];
+    messageText(kCatX12, 9580 + kind, name, sizeof name);
+    const int n =
+        std::snprintf(text + used, static_cast<std::size_t>(size - used),
+                      "%s%s", q > 1 ? ", " : "", name);
+    if (n < 0 || n >= size - used) break;
+    used += n;
   }
 }
 
@@ -307,6 +330,13 @@ int table(groupContext& group, outputContext& out, seriesContext& seriesRec,
   // 9. Extra labels.
   int labels[3] = {-1, -1, -1};
   extraLabels(out, seriesRec, x11, tableNumber, mode, labels);
+  // Per-period filters: the second label (637/1288) names them.
+  char filterList[96];
+  const char* secondArg = nullptr;
+  if (labels[1] == 1288) {
+    perPeriodFilters(seriesRec, x11, filterList, sizeof filterList);
+    secondArg = filterList;
+  }
   // 10. Table E4 has its own printer.
   if (pass == 5 && k == 4) {
     prte4(out, step.stepHooks, seriesRec.decompositionMode, Y + 1,
@@ -335,7 +365,7 @@ int table(groupContext& group, outputContext& out, seriesContext& seriesRec,
     rowValues = offset >= 0 ? extra + offset : nullptr;
   }
   prtsrs(out, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low, high,
-         pc, rowValues, labels[0], labels[1], labels[2]);
+         pc, rowValues, labels[0], labels[1], labels[2], secondArg);
   // 14. Continuation block.
   if (h > 0) {
     int r2 = iopt == 2 ? 1 : iopt == 5 ? r : 2;
@@ -345,7 +375,8 @@ int table(groupContext& group, outputContext& out, seriesContext& seriesRec,
     const bool filters = tableNumber == 139;
     prtsrs(out, h, shortName, r2, 0, 0, 0, start.year, start.period - 1, n,
            Y + m + 1, 0.0, 0.0, pc, nullptr, filters ? labels[0] : -1,
-           filters ? labels[1] : -1, filters ? labels[2] : -1);
+           filters ? labels[1] : -1, filters ? labels[2] : -1,
+           filters ? secondArg : nullptr);
   }
   return 0;
 }

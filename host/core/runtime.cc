@@ -354,6 +354,8 @@ int runtime::runStep(procedureMainRoutine main, std::string_view procedure) {
   beginStep();
   procedure = procedure.substr(0, sizeof step_.procedureName - 1);
   std::memcpy(step_.procedureName, procedure.data(), procedure.size());
+  memoryNote_ = std::string(severityPrefix(severity::note)) +
+                messageText(kCatHost, 9580, {std::string(procedure).c_str()});
   try {
     main(&context_, &task_, &step_, nullptr);
   } catch (const hostCondition& c) {
@@ -367,15 +369,24 @@ int runtime::runStep(procedureMainRoutine main, std::string_view procedure) {
     // the step began: with no memory left it is written as it stands.
     setReturnCode(kRcNoMemory, kRcKindPlain);
     ++stepErrors_;
-    if (log_.capture) {
-      try {
-        lines_.push_back(memoryLine_);
-      } catch (const std::bad_alloc&) {
-      }
+    // Under the BY line of the group being read, when one is known and
+    // there is memory to write it; then that the step ends there, as the
+    // procedure says it when its own allocations fail.
+    try {
+      announceByGroup();
+    } catch (const std::bad_alloc&) {
     }
-    if (log_.stream != nullptr) {
-      std::fputs(memoryLine_.c_str(), log_.stream);
-      std::fputc('\n', log_.stream);
+    for (const std::string* line : {&memoryLine_, &memoryNote_}) {
+      if (log_.capture) {
+        try {
+          lines_.push_back(*line);
+        } catch (const std::bad_alloc&) {
+        }
+      }
+      if (log_.stream != nullptr) {
+        std::fputs(line->c_str(), log_.stream);
+        std::fputc('\n', log_.stream);
+      }
     }
   } catch (const std::exception& e) {
     message(kCatHost, 10, {e.what()});

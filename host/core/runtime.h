@@ -287,6 +287,7 @@ class runtime {
   bool blockMemoryTold_ = false;   // a block the host could not obtain, said
   bool memoryShort_ = false;       // the step ran out of memory somewhere
   std::string memoryLine_;  // the log line of a step out of memory
+  std::string memoryNote_;  // and the note that the step ends there
   int pending_ = 0;
   std::int64_t pendingDetail_ = 0;
 

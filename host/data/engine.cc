@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -42,8 +43,19 @@ const std::filesystem::path& engine::workFolder() const {
   workMade_ = true;
   std::error_code ec;
   if (options_.workFolder.empty()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "zovwork-XXXXXX").string();
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    // A TMPDIR that names no folder: the WORK folder is made in the current
+    // folder, and the log says where.
+    if (ec) {
+      const char* named = std::getenv("TMPDIR");
+      std::error_code here;
+      const std::string current = std::filesystem::current_path(here).string();
+      const_cast<engine*>(this)->message(
+          msg::kTempFolderUnusable, {named != nullptr ? named : "",
+                                     ec.message().c_str(), current.c_str()});
+      ec.clear();
+    }
+    std::string pattern = (temp / "zovwork-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // A run ended by a signal removes its WORK folder too: the signals that

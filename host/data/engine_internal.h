@@ -43,6 +43,7 @@ constexpr int kNotNumeric = 30;
 constexpr int kByTypeMismatch = 31;
 constexpr int kNoObservations = 42;
 constexpr int kSameNameFiles = 7050;
+constexpr int kTempFolderUnusable = 9580;
 }  // namespace msg
 
 inline double readDouble(const unsigned char* p) {

@@ -1,7 +1,9 @@
 #include "host/parser/step_parser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -698,6 +700,23 @@ bool readNumber(const token* sign, const token* t, double& v) {
   if (sign != nullptr && sign->is('-')) v = -v;
   return true;
 }
+
+// A number written with its F against it ("0.5F", read as one word): the
+// number, when the word is a number followed by F alone.
+bool readFixedNumber(const token* sign, const token* t, double& v) {
+  if (t == nullptr || t->kind != tokenKind::word || t->text.size() < 2 ||
+      (t->text.back() != 'F' && t->text.back() != 'f'))
+    return false;
+  const std::string digits = t->text.substr(0, t->text.size() - 1);
+  char* end = nullptr;
+  v = std::strtod(digits.c_str(), &end);
+  if (end != digits.c_str() + digits.size() ||
+      !(std::isdigit(static_cast<unsigned char>(digits[0])) ||
+        digits[0] == '.'))
+    return false;
+  if (sign != nullptr && sign->is('-')) v = -v;
+  return true;
+}
 }  // namespace
 
 bool stepParser::parseValue(const grammar::option& opt, cursor& c,
@@ -1035,14 +1054,17 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
     const token* sign = nullptr;
     if (c.peek() != nullptr && isSign(*c.peek())) sign = &c.next();
     double v = 0;
-    if (!readNumber(sign, c.peek(), v))
+    // "0.5F": the number and its F without a blank between them.
+    const bool joinedF = opt.slot2 >= 0 && readFixedNumber(sign, c.peek(), v);
+    if (!joinedF && !readNumber(sign, c.peek(), v))
       return syntaxError(c.peek(), "a number");
     c.next();
     appendNumber(node, opt.slot, v);
     if (opt.slot2 >= 0) {
-      bool fixed = c.peek() != nullptr && c.peek()->isName() &&
-                   equalsIgnoreCase(c.peek()->text, "F");
-      if (fixed) c.next();
+      const bool fixed =
+          joinedF || (c.peek() != nullptr && c.peek()->isName() &&
+                      equalsIgnoreCase(c.peek()->text, "F"));
+      if (fixed && !joinedF) c.next();
       appendNumber(node, opt.slot2, fixed ? 1 : 0);
     }
     return instance_.parseStatus == 0;

@@ -637,7 +637,14 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        "",
        "",
        kExitStatements,
-       "the variable x is listed twice in the VAR statement",
+       "the variable x is listed more than once in the VAR statements",
+       {"out/old.csv"}},
+      {"a variable listed in two VAR statements",
+       "proc x12 data=ex.air date=date outstat=res.old; var x; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "the variable x is listed more than once in the VAR statements",
        {"out/old.csv"}},
       {"SEATSDECOMP without a model beside X11",
        "proc x13 data=ex.air date=date; var x; seatsdecomp; x11;"
@@ -669,6 +676,25 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        {},
        "out/lng.csv",
        "aaaaaaaaaaaaaaaaaaaaaaaaaaa2_A1"},
+      // The column numbered so is named in a NOTE.
+      {"long names cut to one column name are named in the log",
+       longNames.c_str(),
+       "",
+       "",
+       kExitOk,
+       "is cut to the same text: its A1 column is named "
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       {}},
+      // A TMPDIR that names no folder: the WORK folder is made in the
+      // current folder, and the log says so.
+      {"a TMPDIR that does not exist",
+       "proc x12 data=ex.air date=date; var x; output out=res.t a1; run;",
+       "",
+       "TMPDIR=/nonexistent/zov-tmp",
+       kExitOk,
+       "The folder for temporary files named by TMPDIR, "
+       "\"/nonexistent/zov-tmp\", cannot be used",
+       {}},
       {"a folder as the program",
        "",
        "",
@@ -1283,6 +1309,13 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
       "proc x12 data=ex.noisy date=date; var x; transform function=log;") +
       airline + " outlier cvmethod=ljung span=(jan1991,jan1991); run;";
   const Case cases[] = {
+      {"a prior adjustment named in two ADJUST statements",
+       "proc x12 data=ex.air date=date; var x; transform function=log;"
+       " adjust predefined=lom; adjust predefined=lom; x11;"
+       " output out=res.adj d11; run;",
+       "", "", kExitOk,
+       "LOM is given more than once in the ADJUST statements; its prior "
+       "adjustment is applied once", {}},
       {"seasonal regressors with seasonal differencing",
        seasonal.c_str(), "", "", kExitData,
        "seasonal differencing together with seasonal regressors", {},

@@ -122,6 +122,17 @@ std::string tupleText(std::span<const element> elements, bool full) {
   return out + ")";
 }
 
+// Name-list options whose names come from a table of the code: GROUP= of
+// EVENTGROUP and DATEKEYGROUP names predefined groups of the event library
+// (the groups of two and of twelve members).
+struct nameListSample {
+  const char* option;
+  const char* longer;
+  const char* shorter;
+};
+constexpr nameListSample kNameListSamples[] = {
+    {"GROUP", "QUADTREND", "MONTHS"}};
+
 // Two values of an option as a user writes them, the first the longer
 // where the kind has lengths; empty when the option takes no value the
 // sweep can give (positional values, data sets read).  `joined` is the one
@@ -161,6 +172,18 @@ samples samplesOf(const option& o) {
       s.longer = "M1";
       s.shorter = "M2";
       return s;
+    case valueKind::nameList:
+      // Names the grammar cannot list: those the option's statement reads
+      // against a table of the code (kNameListSamples).  DATE= of the PROC
+      // statement is the base program's own.
+      for (const auto& n : kNameListSamples)
+        if (canonicalName(o.names) == n.option) {
+          s.longer = n.longer;
+          s.shorter = n.shorter;
+          s.joined = std::string("(") + n.longer + " " + n.shorter + ")";
+          return s;
+        }
+      break;
     case valueKind::text:
       s.longer = "'A'";
       s.shorter = "'B'";
@@ -334,6 +357,7 @@ struct sweepCase {
   program given, used;
   std::string says;     // in the log of `given`; empty: nothing asked
   bool unused = false;  // an option the guide says is not used
+  bool nameList = false;  // an option that takes a list of names
 };
 
 struct outcome {
@@ -507,7 +531,8 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
                          std::string says) {
             cases.push_back({where + " " + what, g.name, std::move(given),
                              std::move(used), std::move(says),
-                             what.rfind("documented as unused", 0) == 0});
+                             what.rfind("documented as unused", 0) == 0,
+                             o.kind == valueKind::nameList});
           };
           auto laterSays = [&](const std::string& later) {
             if (o.kind == valueKind::text)
@@ -573,18 +598,31 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
   return cases;
 }
 
-// The cases of one kind, four runs at a time (the whole sweep takes
-// seconds).
-void sweep(bool unusedCases) {
+// The kinds of case, each a test of its own.
+enum class caseKind { repeated, nameList, unused };
+
+caseKind kindOf(const sweepCase& c) {
+  return c.unused     ? caseKind::unused
+         : c.nameList ? caseKind::nameList
+                      : caseKind::repeated;
+}
+
+// The cases of one kind, four runs at a time; part `part` of `parts` takes
+// every parts-th case of its kind, so that the parts, run side by side as
+// tests of their own, share the work evenly.
+void sweep(caseKind kind, int part = 0, int parts = 1) {
   std::vector<std::string> problems;
   const std::vector<sweepCase> cases = makeCases(problems);
-  for (const auto& p : problems) ADD_FAILURE() << p;
+  // The grammars' problems are said once, by the first part.
+  if (part == 0)
+    for (const auto& p : problems) ADD_FAILURE() << p;
   std::vector<const sweepCase*> chosen;
+  int index = 0;
   for (const auto& c : cases)
-    if (c.unused == unusedCases) chosen.push_back(&c);
+    if (kindOf(c) == kind && index++ % parts == part) chosen.push_back(&c);
   // Every statement has options to repeat; the guide may document no
   // option as unused, and then there is nothing of that kind to run.
-  if (!unusedCases) {
+  if (kind != caseKind::unused) {
     ASSERT_FALSE(chosen.empty());
   }
   const std::string data = airlineWithRegressors();
@@ -633,9 +671,29 @@ void sweep(bool unusedCases) {
               failed);
 }
 
-TEST(RepeatSweep, EveryStatementGivenTwiceAndAtItsDefault) { sweep(false); }
+// The options given twice and at their defaults, in parts that ctest runs
+// side by side (each part a few seconds in a Release build).
+constexpr int kSweepParts = 12;
 
-TEST(RepeatSweep, OptionsDocumentedAsUnusedChangeNothing) { sweep(true); }
+class RepeatSweepPart : public ::testing::TestWithParam<int> {};
+
+TEST_P(RepeatSweepPart, EveryStatementGivenTwiceAndAtItsDefault) {
+  sweep(caseKind::repeated, GetParam(), kSweepParts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RepeatSweepPart,
+                         ::testing::Range(0, kSweepParts));
+
+// The options that take a list of names (EVENTGROUP and DATEKEYGROUP
+// GROUP=): given twice, the later list is the one used, as the WARNING
+// says.
+TEST(RepeatSweep, NameListOptionsGivenTwiceUseTheLaterList) {
+  sweep(caseKind::nameList);
+}
+
+TEST(RepeatSweep, OptionsDocumentedAsUnusedChangeNothing) {
+  sweep(caseKind::unused);
+}
 
 // The bases themselves run: a sweep inside a program that fails compares
 // failures.

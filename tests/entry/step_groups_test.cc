@@ -110,6 +110,53 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
     }
 }
 
+// A BY or ID statement naming a variable already named (in the same list
+// or an earlier statement): the name is taken once, with a WARNING naming
+// it, and the data sets are those of the step that names it once.
+TEST_F(StepGroups, NameRepeatedInByOrIdIsTakenOnce) {
+  f.csv("two", "g1,g2,date,y\n" + monthlyRows("a,x,", 2000, 1, 36) +
+                   monthlyRows("b,x,", 2010, 7, 36));
+  struct Case {
+    const char* statements;
+    const char* name;
+  };
+  const Case kCases[] = {{"by g1 g2; by g1;", "g1"},
+                         {"by g1 g1 g2;", "g1"},
+                         {"by g1; id g2; id g2;", "g2"}};
+  const std::string tail = " var y; x11 mode=add; output out=t.o d11; run;";
+  f.run("proc x12 data=t.two date=date outstat=t.st_once; by g1 g2;" + tail);
+  const table once = readCsv(f.folder() / "o.csv");
+  const table statOnce = readCsv(f.folder() / "st_once.csv");
+  f.run("proc x12 data=t.two date=date; by g1; id g2;" + tail);
+  const table idOnce = readCsv(f.folder() / "o.csv");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.statements);
+    const bool id = std::string(c.statements).find("id") != std::string::npos;
+    const std::string said = std::string("The variable ") + c.name +
+                             " is named more than once in the " +
+                             (id ? "ID" : "BY") + " statements";
+    auto count = [&] {
+      const std::string log = f.logText();
+      std::size_t n = 0;
+      for (std::size_t at = log.find(said); at != std::string::npos;
+           at = log.find(said, at + 1))
+        ++n;
+      return n;
+    };
+    const std::size_t before = count();
+    auto out =
+        f.run(std::string("proc x12 data=t.two date=date outstat=t.st; ") +
+              c.statements + tail);
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+    EXPECT_EQ(count(), before + 1) << f.logText();
+    EXPECT_EQ(readCsv(f.folder() / "o.csv"), id ? idOnce : once);
+    if (!id) {
+      EXPECT_EQ(readCsv(f.folder() / "st.csv"), statOnce);
+    }
+  }
+}
+
 TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
   // 41 months from Jan 2000 without a date variable; months 1-2 and 39-41
   // have no value, the last value is in month 38 (Feb 2003).

@@ -181,8 +181,8 @@ TEST(Datlbl, MonthlyAndQuarterlyLabels) {
   EXPECT_STREQ(buffer, "MAR2001");
   std::memset(buffer, 'x', sizeof buffer);
   datlbl({2001, 3}, 4, buffer);
-  EXPECT_EQ(buffer[7], '\0');
-  EXPECT_EQ(std::string(buffer).substr(0, 6), "2001Q3");
+  // A quarter's label has no blank padding it to a month's length.
+  EXPECT_STREQ(buffer, "2001Q3");
   // A five-digit year is kept whole.
   datlbl({20000, 12}, 12, buffer);
   EXPECT_STREQ(buffer, "DEC20000");

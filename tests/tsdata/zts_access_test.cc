@@ -37,6 +37,9 @@ TEST_F(ZtsAccess, CacheServesTheSeriesItHolds) {
   // from the cleared buffer.
   EXPECT_EQ(o.methods->ztsGetSeries(&o, 2, out.data()), zts::kFileFailed);
   EXPECT_EQ(o.methods->ztsGetSeries(&o, -1, out.data()), zts::kBadCall);
+  // An index past the series asks for a row the store does not hold: the
+  // failed read (16), as a row lost from the file gives.
+  EXPECT_EQ(o.methods->ztsGetSeries(&o, 3, out.data()), zts::kFileFailed);
   double* p = nullptr;
   EXPECT_EQ(o.methods->ztsGetSeriesPtr(&o, 3, &p), zts::kBadCall);
   EXPECT_EQ(o.methods->ztsGetSeries(nullptr, 0, out.data()), zts::kNullObject);
@@ -153,6 +156,11 @@ TEST_F(ZtsAccess, AccumulatedPointer) {
   EXPECT_EQ(p[0], 3);
   EXPECT_EQ(p[1], 3);
   EXPECT_EQ(o.methods->ztsGetAccVarPtr(&o, 2, &p), zts::kBadCall);
+  // The copying getter: an index past the series (5) asks for a row the
+  // accumulated store does not hold (16); a negative one is refused (64).
+  std::vector<double> copy(2);
+  EXPECT_EQ(o.methods->ztsGetAccSeries(&o, 5, copy.data()), zts::kFileFailed);
+  EXPECT_EQ(o.methods->ztsGetAccSeries(&o, -1, copy.data()), zts::kBadCall);
   EXPECT_EQ(host.returnCode(), 0);
 }
 

@@ -244,6 +244,20 @@ std::vector<std::string> names(const optionSlot& s) {
   return out;
 }
 
+// A number of a list that takes F may have its F written against it
+// ("0.5F", one word to the lexer): the same as "0.5 F".  Another letter
+// after the number stays a syntax error.
+TEST(stepParser, FixedMarkWrittenAgainstItsNumber) {
+  parsed p("px data=lib.in;\nlists a b c d / b=(0.1F -0.2f 3 .5F);");
+  ASSERT_EQ(p.status, 0);
+  ASSERT_EQ(p.instance.parseStatus, 0) << p.env.messages.front();
+  EXPECT_EQ(numbers(p.node(1).slot(15)),
+            (std::vector<double>{0.1, -0.2, 3, 0.5}));
+  EXPECT_EQ(numbers(p.node(1).slot(20)), (std::vector<double>{1, 1, 0, 1}));
+  parsed bad("px data=lib.in;\nlists a / b=(0.5G);");
+  EXPECT_NE(bad.instance.parseStatus, 0);
+}
+
 TEST(stepParser, ValuesLandInBitsAndSlots) {
   parsed p(
       "px data=lib.in out=res num=-1.5 int=3 flagged mode=(add mult)\n"
