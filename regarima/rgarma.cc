@@ -699,6 +699,16 @@ class givenStart {
   std::vector<double> x_;
 };
 
+// True when no free ARMA coefficient has a value yet: the fit starts from
+// the default start, not from estimates already made.
+bool noStartGiven(const arimaModelTables& s) {
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end; ++k)
+    if (s.arimaFixed[k] == 0 && std::isfinite(s.arimaCoefficients[k]))
+      return false;
+  return true;
+}
+
 // The default starts of the free ARMA coefficients without a value; with
 // `ask`, true when every one had a value of its own.
 bool setStarts(arimaModelTables& s, bool ask) {
@@ -1444,8 +1454,11 @@ bool setFactorPartials(arimaModelTables& s, int f, const double* r,
 }
 
 // Two starts spread over the stationary and invertible region, tried at
-// every converged stop of a model with three or more free ARMA
-// coefficients, whatever kind of stop it is: the nonseasonal AR factors
+// every converged stop of a fit from the default start of a model with
+// three or more free ARMA coefficients, whatever kind of stop it is (a
+// fit that goes on from estimates already made, as the outlier search's
+// refits do, had them where those estimates were made, and pays for them
+// once): the nonseasonal AR factors
 // with partial autocorrelations 0.5, -0.5, 0.5, ... and the nonseasonal MA
 // factors with -0.5, -0.5, ... (an AR root and an MA root of opposite
 // signs, far from cancelling, the AR's second partial autocorrelation
@@ -1534,8 +1547,11 @@ class estimationPasses {
   // trial that is not kept leaves nothing behind (not its iterations,
   // evaluations, warnings or notes of failed evaluations, and no rows of
   // the iteration history); when one is kept the iterations of the first
-  // run and of each trial kept count.  False on a fatal error.
-  bool tryOtherStarts();
+  // run and of each trial kept count.  With `spread` (a fit from the
+  // default start of a model with three or more free coefficients) the
+  // spread starts are tried as well, at any converged stop.  False on a
+  // fatal error.
+  bool tryOtherStarts(bool spread);
 
   int status() const { return status_; }
   bool closeOnly() const { return closeOnly_; }
@@ -1699,10 +1715,10 @@ void estimationPasses::restore(const passesState& e) {
   gatherFree(regarima_, x_);
 }
 
-bool estimationPasses::tryOtherStarts() {
+bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged()) return true;
   ridgeStop stop = ridgeStopOf(regarima_, nEff_);
-  const int spread = n_ >= kSpreadFrom ? kSpreadStarts : 0;
+  const int spread = spreadStarts && n_ >= kSpreadFrom ? kSpreadStarts : 0;
   if (!stop.any() && spread == 0) return true;
   passesState first, kept;
   save(first);
@@ -1806,6 +1822,7 @@ int runEstimation(groupContext& group, outputContext& out,
   }
   regarima.estimationError = 0;
   regarima.penaltyResidual = 1000000.0;
+  const bool fromDefault = noStartGiven(regarima);
   const bool given = setStarts(regarima, o.keepGivenStart && estimate);
   int quiet = 0;
   chkroots(out, regarima, step, x, quiet);
@@ -1847,7 +1864,7 @@ int runEstimation(groupContext& group, outputContext& out,
   if (!passes.run(start)) return 0;
   // A stored model's estimates taken back as they were had their other
   // starts when they were made.
-  if (!start.kept() && !passes.tryOtherStarts()) return 0;
+  if (!start.kept() && !passes.tryOtherStarts(fromDefault)) return 0;
 
   bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)
