@@ -1742,6 +1742,9 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
                                       regarima_.arimaCoefficients + end);
     bool improved = false;
     trial_ = true;
+    // Trials 0 .. nOther - 1 are the other starts of the stop (none when
+    // the stop is of neither kind), the rest the spread starts (the first
+    // round only); `which` is read only for the former.
     const int nOther = static_cast<int>(std::size(kOtherStarts));
     const int nAll = nOther + (round == 0 ? spread : 0);
     for (int t = 0; t < nAll; ++t) {
