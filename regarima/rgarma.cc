@@ -133,8 +133,14 @@ class boundaryHolds {
   boundaryHolds& operator=(const boundaryHolds&) = delete;
 
   // Holds every free MA factor with a root in the band; true when one was
-  // held now.  The free coefficients left are gathered into x and counted
-  // in armaParamCount.
+  // held now.  A factor of degree two or more whose only root in the band
+  // is real keeps that root where it stands and moves its others: its
+  // last coefficient is held as the function of the others that keeps the
+  // root (see applyRoots), and it is held whole only when a second root
+  // reaches the band.  Held whole at once, the factor's other roots would
+  // stay where the path met the circle, short of their best values.  The
+  // free coefficients left are gathered into x and counted in
+  // armaParamCount.
   bool hold(double* x) {
     const int* G = s_.factorGroups;
     bool held = false;
@@ -142,21 +148,50 @@ class boundaryHolds {
       const int a = s_.factorPointers[f - 1], b = s_.factorPointers[f] - 1;
       bool free = false;
       for (int k = a; k <= b; ++k) free = free || s_.arimaFixed[k] == 0;
-      if (!free || !nearCircle(f)) continue;
-      for (int k = a; k <= b; ++k)
-        if (s_.arimaFixed[k] == 0) {
-          s_.arimaFixed[k] = 1;
-          slots_.push_back(k);
-        }
+      if (!free) continue;
+      const int inBand = rootsInBand(f);
+      const bool partial = keptRootOf(f) != nullptr;
+      if (inBand == 0 || (partial && inBand == 1)) continue;
+      double root = 0;
+      if (!partial && inBand == 1 && oneRealRoot(f, root)) {
+        s_.arimaFixed[b] = 1;
+        slots_.push_back(b);
+        kept_.push_back({f, b, root});
+      } else {
+        for (int k = a; k <= b; ++k)
+          if (s_.arimaFixed[k] == 0) {
+            s_.arimaFixed[k] = 1;
+            slots_.push_back(k);
+          }
+      }
       held = true;
     }
     if (held) gather(x);
     return held;
   }
 
+  // True when a factor keeps a root at the circle while its others move.
+  bool keepsRoots() const { return !kept_.empty(); }
+
+  // The held last coefficient of each factor that keeps a root z0 (in
+  // B^period) set from the others: 1 - sum_j c_j z0^j = 0 gives
+  // c_d = (1 - sum_(j<d) c_j z0^j) / z0^d.
+  void applyRoots() {
+    for (const keptRoot& k : kept_) {
+      const int a = s_.factorPointers[k.factor - 1];
+      double sum = 1, power = 1;
+      for (int j = a; j < k.last; ++j) {
+        power *= k.root;
+        sum -= s_.arimaCoefficients[j] * power;
+      }
+      s_.arimaCoefficients[k.last] = sum / (power * k.root);
+    }
+  }
+
   // Frees the held coefficients again; x (when given) gets the whole
   // parameter vector back.
   void release(double* x) {
+    kept_.clear();
     if (slots_.empty()) return;
     for (int k : slots_) s_.arimaFixed[k] = 0;
     slots_.clear();
@@ -164,11 +199,41 @@ class boundaryHolds {
   }
 
  private:
-  bool nearCircle(int f) {
+  struct keptRoot {
+    int factor, last;
+    double root;  // the real root kept, in B^period
+  };
+  const keptRoot* keptRootOf(int f) const {
+    for (const keptRoot& k : kept_)
+      if (k.factor == f) return &k;
+    return nullptr;
+  }
+  // The roots of factor f within the band of the circle (0 when it is not
+  // invertible: not a point of the fit).
+  int rootsInBand(int f) const {
     const factorRoots r(s_, f);
-    if (!r.outside) return false;  // not invertible: not a point of the fit
+    if (!r.outside) return 0;
+    int n = 0;
+    for (int i = 0; i < r.degree; ++i) n += r.mod[i] <= 1 + kBand;
+    return n;
+  }
+  // True when factor f has degree two or more, its lags 1, 2, ... (times
+  // its period) and its one root in the band real (into `root`).
+  bool oneRealRoot(int f, double& root) const {
+    const int a = s_.factorPointers[f - 1], b = s_.factorPointers[f] - 1;
+    const int period = std::max(1, static_cast<int>(s_.factorPeriods[f]));
+    if (b - a + 1 < 2) return false;
+    for (int k = a; k <= b; ++k)
+      if (s_.arimaFixed[k] != 0 || s_.arimaLags[k] != (k - a + 1) * period)
+        return false;
+    const factorRoots r(s_, f);
+    if (r.degree != b - a + 1) return false;
     for (int i = 0; i < r.degree; ++i)
-      if (r.mod[i] <= 1 + kBand) return true;
+      if (r.mod[i] <= 1 + kBand) {
+        if (std::abs(r.im[i]) > 1e-9 * r.mod[i]) return false;
+        root = r.re[i];
+        return true;
+      }
     return false;
   }
   void gather(double* x) { work_.armaParamCount = gatherFree(s_, x); }
@@ -176,6 +241,30 @@ class boundaryHolds {
   arimaModelTables& s_;
   estimationWork& work_;
   std::vector<int> slots_;
+  std::vector<keptRoot> kept_;
+};
+
+// The ARMA cost with the factors that keep a root at the circle: each
+// evaluation sets their held coefficients from the free ones first, and
+// the Jacobian is the minimiser's own forward differences (the batched
+// one writes the free coefficients into copies of the tables that these
+// would not reach).
+struct keptRootsCost {
+  armaCostRecords& records;
+  boundaryHolds& holds;
+  static void residuals(void* context, int m, int n, double* x, double* fvec,
+                        int& soft, int& iflag, int check) {
+    keptRootsCost& c = *static_cast<keptRootsCost*>(context);
+    armaput(c.records.model, x);
+    c.holds.applyRoots();
+    armaResiduals(&c.records, m, n, x, fvec, soft, iflag, check);
+  }
+  static void put(void* context, const double* x, int) {
+    keptRootsCost& c = *static_cast<keptRootsCost*>(context);
+    armaput(c.records.model, x);
+    c.holds.applyRoots();
+  }
+  lmCost cost() { return {&residuals, nullptr, &put, this}; }
 };
 
 // Other starts.  The default start gives an AR and an MA coefficient of
@@ -609,6 +698,16 @@ class givenStart {
   double start_ = 0;
   std::vector<double> x_;
 };
+
+// True when no free ARMA coefficient has a value yet: the fit starts from
+// the default start, not from estimates already made.
+bool noStartGiven(const arimaModelTables& s) {
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end; ++k)
+    if (s.arimaFixed[k] == 0 && std::isfinite(s.arimaCoefficients[k]))
+      return false;
+  return true;
+}
 
 // The default starts of the free ARMA coefficients without a value; with
 // `ask`, true when every one had a value of its own.
@@ -1067,7 +1166,8 @@ stepEnd armaStep(groupContext& group, outputContext& out,
   lmSummary lm{0, regarima.armaIterations, regarima.functionEvaluations};
   armaScaling scaled(regarima, N, armaUnit(series));
   armaCostRecords records{group, out, regarima, series, stepRec};
-  const lmCost cost = armaCost(records);
+  keptRootsCost kept{records, holds};
+  lmCost cost = holds.keepsRoots() ? kept.cost() : armaCost(records);
   lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
              settings, diag, lm, lw);
   if (stepRec.fatal) return stepEnd::fatal;
@@ -1083,6 +1183,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
       status = 1;
       break;
     }
+    if (holds.keepsRoots()) cost = kept.cost();
     settings.maxfev = perCall + lm.iter;
     lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
                settings, diag, lm, lw);
@@ -1094,6 +1195,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
                   settings, lw, m, perCall};
     if (!leaveCommonFactor(call, free, x, fres, diag, soft, lm, status))
       return stepEnd::fatal;
+    holds.applyRoots();
   }
   scaled.done(fres, m);
   regarima.armaIterations = lm.iter;
@@ -1324,6 +1426,75 @@ bool placeOtherStart(groupContext& group, outputContext& out,
   return allFreeInside(s);
 }
 
+// Sets the coefficients of factor f from the partial autocorrelations r
+// (r[0] the first; a factor of higher degree than `count` takes 0 for the
+// rest) by the Durbin-Levinson recursion: phi_kk = r_k and
+// phi_kj = phi_(k-1)j - r_k phi_(k-1)(k-j), 1-based as published.  Every
+// |r_k| < 1 gives a stationary (for an MA factor, invertible) operator
+// 1 - phi_1 B^s - ... - phi_d B^ds.  False (and nothing changed) when the
+// factor has a fixed coefficient or lags left out.
+bool setFactorPartials(arimaModelTables& s, int f, const double* r,
+                       int count) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  const int d = b - a + 1;
+  if (d <= 0 || d > 36) return false;
+  for (int k = a; k <= b; ++k)
+    if (s.arimaFixed[k] != 0 || s.arimaLags[k] != (k - a + 1) * period)
+      return false;
+  double phi[37] = {}, prev[37] = {};  // phi[j]: coefficient of lag j
+  for (int k = 1; k <= d; ++k) {
+    const double rk = k <= count ? r[k - 1] : 0.0;
+    std::copy(phi, phi + k, prev);
+    phi[k] = rk;
+    for (int j = 1; j < k; ++j) phi[j] = prev[j] - rk * prev[k - j];
+  }
+  for (int k = a; k <= b; ++k) s.arimaCoefficients[k] = phi[k - a + 1];
+  return true;
+}
+
+// Two starts spread over the stationary and invertible region, tried at
+// every converged stop of a fit from the default start of a model with
+// three or more free ARMA coefficients, whatever kind of stop it is (a
+// fit that goes on from estimates already made, as the outlier search's
+// refits do, had them where those estimates were made, and pays for them
+// once): the nonseasonal AR factors
+// with partial autocorrelations 0.5, -0.5, 0.5, ... and the nonseasonal MA
+// factors with -0.5, -0.5, ... (an AR root and an MA root of opposite
+// signs, far from cancelling, the AR's second partial autocorrelation
+// giving a cycle), and the mirror image of that point (every partial
+// autocorrelation's sign turned); the seasonal factors as reached.  The
+// restarts above move the point reached and find the maxima beside the
+// stops they recognise; a fit can also stop at a maximum whose point
+// shows neither a pair nor a factor at the circle, with a higher one
+// elsewhere (the default start leads to the lower one).  Of the
+// (2 1 2)(0 1 1), (2 1 1)(0 1 1) and (1 1 2)(0 1 1) fits that stopped
+// below R's best of 20 random starts, each is reached from one of these
+// two, and of eight such starts tried (the corners of the partial
+// autocorrelations at 0.5 and 0.7) none reached a maximum these two miss.
+constexpr double kSpreadPartial = 0.5;
+constexpr int kSpreadStarts = 2;
+constexpr int kSpreadFrom = 3;  // free ARMA coefficients
+
+// The point reached with its nonseasonal AR and MA factors set to spread
+// start `which` (0 or 1): false when it has no such factor or a factor is
+// not stationary or not invertible.
+bool placeSpreadStart(arimaModelTables& s, int which) {
+  const double sign = which == 0 ? 1.0 : -1.0;
+  double ar[36], ma[36];
+  for (int k = 0; k < 36; ++k) {
+    ar[k] = sign * kSpreadPartial * (k % 2 == 0 ? 1 : -1);
+    ma[k] = -sign * kSpreadPartial;
+  }
+  const int* G = s.factorGroups;
+  bool placed = false;
+  for (int f = G[1]; f <= G[3] - 1; ++f) {
+    if (s.factorPeriods[f] > 1) continue;
+    placed = setFactorPartials(s, f, f < G[2] ? ar : ma, 36) || placed;
+  }
+  return placed && allFreeInside(s);
+}
+
 // Where the passes of an estimation end: the model's coefficients, what
 // the filter, the regression and the minimiser leave in the state, and the
 // residuals of the last pass.  A trial from another start that is not kept
@@ -1376,8 +1547,11 @@ class estimationPasses {
   // trial that is not kept leaves nothing behind (not its iterations,
   // evaluations, warnings or notes of failed evaluations, and no rows of
   // the iteration history); when one is kept the iterations of the first
-  // run and of each trial kept count.  False on a fatal error.
-  bool tryOtherStarts();
+  // run and of each trial kept count.  With `spread` (a fit from the
+  // default start of a model with three or more free coefficients) the
+  // spread starts are tried as well, at any converged stop.  False on a
+  // fatal error.
+  bool tryOtherStarts(bool spread);
 
   int status() const { return status_; }
   bool closeOnly() const { return closeOnly_; }
@@ -1541,10 +1715,11 @@ void estimationPasses::restore(const passesState& e) {
   gatherFree(regarima_, x_);
 }
 
-bool estimationPasses::tryOtherStarts() {
+bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged()) return true;
   ridgeStop stop = ridgeStopOf(regarima_, nEff_);
-  if (!stop.any()) return true;
+  const int spread = spreadStarts && n_ >= kSpreadFrom ? kSpreadStarts : 0;
+  if (!stop.any() && spread == 0) return true;
   passesState first, kept;
   save(first);
   const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
@@ -1567,12 +1742,23 @@ bool estimationPasses::tryOtherStarts() {
                                       regarima_.arimaCoefficients + end);
     bool improved = false;
     trial_ = true;
-    for (const otherStart which : kOtherStarts) {
-      if (round > 0 && !laterRoundStart(which, keptReflected)) continue;
+    // Trials 0 .. nOther - 1 are the other starts of the stop (none when
+    // the stop is of neither kind), the rest the spread starts (the first
+    // round only); `which` is read only for the former.
+    const int nOther = static_cast<int>(std::size(kOtherStarts));
+    const int nAll = nOther + (round == 0 ? spread : 0);
+    for (int t = 0; t < nAll; ++t) {
+      const otherStart which = t < nOther ? kOtherStarts[t] : otherStart::arOut;
       std::copy(reached.begin(), reached.end(), regarima_.arimaCoefficients);
-      if (!placeOtherStart(group_, out_, regarima_, series_, step_, stop,
-                           which)) {
-        if (step_.fatal) return false;
+      if (t < nOther) {
+        if (round > 0 && !laterRoundStart(which, keptReflected)) continue;
+        if (!stop.any()) continue;
+        if (!placeOtherStart(group_, out_, regarima_, series_, step_, stop,
+                             which)) {
+          if (step_.fatal) return false;
+          continue;
+        }
+      } else if (!placeSpreadStart(regarima_, t - nOther)) {
         continue;
       }
       regarima_.armaParamCount = gatherFree(regarima_, x_);
@@ -1589,7 +1775,8 @@ bool estimationPasses::tryOtherStarts() {
       improved = true;
       bestF = F_;
       save(kept);
-      keptReflected = which == otherStart::pairReflected;
+      keptReflected = t < nOther && which == otherStart::pairReflected;
+
     }
     trial_ = false;
     if (!improved) break;
@@ -1638,6 +1825,7 @@ int runEstimation(groupContext& group, outputContext& out,
   }
   regarima.estimationError = 0;
   regarima.penaltyResidual = 1000000.0;
+  const bool fromDefault = noStartGiven(regarima);
   const bool given = setStarts(regarima, o.keepGivenStart && estimate);
   int quiet = 0;
   chkroots(out, regarima, step, x, quiet);
@@ -1679,7 +1867,7 @@ int runEstimation(groupContext& group, outputContext& out,
   if (!passes.run(start)) return 0;
   // A stored model's estimates taken back as they were had their other
   // starts when they were made.
-  if (!start.kept() && !passes.tryOtherStarts()) return 0;
+  if (!start.kept() && !passes.tryOtherStarts(fromDefault)) return 0;
 
   bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)

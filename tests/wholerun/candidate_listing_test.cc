@@ -233,9 +233,17 @@ TEST(PickmdlListing, ALastCandidateThatFailedLeavesTheSeriesNotAdjusted) {
 
 TEST(AutomaticChoice, TrialFitsKeepTheirCovarianceWarnings) {
   // An intermediate fit of the order search on this series has a
-  // covariance matrix short of full rank; the model chosen, (0 0 1)(0 1 1)
+  // covariance matrix short of full rank; the model chosen, (1 0 2)(0 1 1)
   // with a constant, has standard errors for all its estimates and no
-  // warning.
+  // warning.  Its full fit reaches 270.4004 (AR -0.930, MA -0.845, 0.119)
+  // from the other starts, where every coefficient but the second
+  // MA is significant; the default start's maximum, 270.3251 (AR 0.010,
+  // MA 0.102, 0.059), had the final checks cut the model to (0 0 1)(0 1 1).
+  // R, on the differenced logs w <- diff(log(x), 12):
+  //   arima(w, c(1,0,2), list(order = c(0,0,1), period = 12), method =
+  //     "ML", init = c(-0.9302, 0.8447, -0.1193, -0.9034, NA),
+  //     transform.pars = FALSE)$loglik   270.4005 (best of 20 random
+  //     starts 270.3251)
   scratchRun run("covariance-rank");
   copyData(run,
            fs::path(ZOV_SOURCE_DIR) / "tests/wholerun/data/covariance_rank.csv",
@@ -250,10 +258,10 @@ TEST(AutomaticChoice, TrialFitsKeepTheirCovarianceWarnings) {
   EXPECT_EQ(log.find("not of full rank"), std::string::npos) << log;
   const std::string listing = run.listing();
   EXPECT_EQ(listing.find("not of full rank"), std::string::npos);
-  EXPECT_NE(listing.find("Model: ARIMA Model (0 0 1)(0 1 1)"),
+  EXPECT_NE(listing.find("Model: ARIMA Model (1 0 2)(0 1 1)"),
             std::string::npos);
   const auto arma = tableRows(listing, "Estimates of the ARMA Parameters");
-  ASSERT_EQ(arma.size(), 2u);
+  ASSERT_EQ(arma.size(), 4u);
   for (const auto& r : arma) EXPECT_NE(r[r.size() - 3], ".");
 }
 

@@ -71,9 +71,12 @@ void expectBothFitsAt(const std::string& listing,
   }
 }
 
-void copyCorpusSeries(const scratchRun& run, const std::string& name) {
-  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) / "tests" /
-                                 "corpus" / "series" / (name + ".csv"),
+void copyCorpusSeries(const scratchRun& run, const std::string& name,
+                      const char* folder = "tests/corpus/series",
+                      const char* file = nullptr) {
+  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) / folder /
+                                 (std::string(file ? file : name.c_str()) +
+                                  ".csv"),
                              run.folder() / (name + ".csv"));
 }
 
@@ -116,10 +119,18 @@ TEST(FitMaximum, NearlyCancellingPairGoesOnToTheMaximum) {
       << log;
 }
 
-// Models of corpus series, untransformed unless marked, with R's maximum
-// (from the estimates here when R's own start stops short, the value of
-// that start given after "own").  The first three rows, nino3 and the last
-// three used to stop short of it.
+// Models of corpus series (and of three series of tests/wholerun/data),
+// untransformed unless marked, with R's maximum (from the estimates here
+// when R's own start stops short, the value of that start given after
+// "own"; "best of 20" is best20 below).  The first three rows, nino3 and
+// the last three of the corpus rows, and every row after them, used to
+// stop short of it.
+//   best20 <- function(w, p, q, s) { b <- -Inf; set.seed(1)
+//     for (i in 1:20) { f <- try(arima(w, c(p,0,q), list(order = c(0,0,1),
+//       period = s), include.mean = FALSE, method = "ML",
+//       init = c(runif(p + q, -0.9, 0.9), -0.5)), silent = TRUE)
+//       if (!inherits(f, "try-error")) b <- max(b, f$loglik) }; b }
+// on w <- diff(diff(x, s)) of the series x (its logarithm when marked).
 TEST(FitMaximum, CorpusModelsReachTheMaximum) {
   struct Case {
     const char* series;
@@ -127,6 +138,8 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
     bool constant;
     double reference;
     bool log = false;
+    const char* folder = "tests/corpus/series";
+    const char* file = nullptr;  // the series' own name when not given
   } const cases[] = {
       // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML",
       //   init = c(-0.784, 0.999, 0.102, NA), transform.pars = FALSE):
@@ -177,11 +190,53 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       //   y <- diff(diff(x), 12): -1558.0718 (own -1561.8924); before
       //   -1561.8903.
       {"frozenjuice_price", "(2,1,2)(0,1,1)", false, -1558.0718},
+      // The rows below stopped at a maximum where no pair nearly cancels
+      // and no MA factor is at the circle (the other starts were not
+      // tried), or beside a pair that none of them takes to the maximum;
+      // one of the two spread starts reaches it.
+      // best20(w, 2, 1, 4) on the logs: 71.3152 (own 71.3152); before
+      //   66.5403.
+      {"useconomic_rs", "(2,1,1)(0,1,1)", false, 71.3152, true},
+      // best20(w, 2, 2, 4) on the logs: 89.8557 (own 89.8557); before
+      //   89.1207.
+      {"ukgas", "(2,1,2)(0,1,1)", false, 89.8557, true},
+      // best20(w, 1, 2, 4): -986.8112 (own -987.0701); before -987.0701.
+      {"uknondurables", "(1,1,2)(0,1,1)", false, -986.8112},
+      // Quarterly UK inflation: the fit stopped with its MA pair at the
+      // circle beside its AR pair, both kinds of stop the other starts
+      // look for; the maximum has an AR pair at 139 degrees.
+      //   arima(w, c(2,0,2), list(order = c(0,0,1), period = 4),
+      //     include.mean = FALSE, method = "ML", fixed = c(-1.484382491,
+      //     -0.9553372674, 1.588592961, 0.9999693484, -0.6903383228),
+      //     transform.pars = FALSE)$loglik on the logs: -24.7190; best20
+      //   the same (own -26.5354); before -25.1398.
+      {"x", "(2,1,2)(0,1,1)", false, -24.7190, true, "tests/wholerun/data",
+       "uk_inflation"},
+      // Simulated from a (2 1 2)(0 1 1) model: best20(w, 2, 2, 12)
+      //   -197.6849, near the model simulated (AR 0.82, -0.39, MA 0.885,
+      //   0.213 in R's sign; own -197.8979); before -197.8979.
+      {"x", "(2,1,2)(0,1,1)", false, -197.6849, false, "tests/wholerun/data",
+       "simulated_212"},
+      // The rows below hold a second-degree MA factor at the circle with
+      // one real root there; the maximum has its other root elsewhere
+      // (usprod's factor (1 - B)(1 - 0.157 B), nino3's (1 - B)(1 + 0.130
+      // B)), which the factor keeping the root at the circle and moving
+      // the other reaches.
+      // US production index: best20(w, 2, 2, 4) -214.2261 (own -219.5747);
+      //   before -214.2277.
+      {"x", "(2,1,2)(0,1,1)", false, -214.2261, false, "tests/wholerun/data",
+       "us_production"},
+      // best20(w, 1, 2, 12): -259.1041 (own -267.2724); before -259.9264.
+      {"nino3", "(1,1,2)(0,1,1)", false, -259.1041},
+      // best20(w, 1, 2, 12) on the logs: 1639.1563 (own 1630.8957; the MA
+      //   root at 0.99998, where zov holds it at 0.999); before 1638.9478.
+      {"nino3", "(1,1,2)(0,1,1)", false, 1639.1563, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.series) + " " + c.model);
+    SCOPED_TRACE(std::string(c.file ? c.file : c.series) + " " + c.model +
+                 (c.log ? " log" : ""));
     scratchRun run("fitmaxcorpus");
-    copyCorpusSeries(run, c.series);
+    copyCorpusSeries(run, c.series, c.folder, c.file);
     std::string log;
     ASSERT_EQ(run.run(std::string("proc x12 data=d.") + c.series +
                           " date=date;\n var " + c.series +
