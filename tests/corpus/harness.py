@@ -184,6 +184,14 @@ VARIANTS = {
                 lambda g: x11(g), {"inevent": True}),
     "power": (lambda g: "transform power=0.5; " + AIRLINE,
               lambda g: "x11 mode=add;", {"needs_log": True}),
+    # Models of three and five ARMA coefficients, untransformed: mixed AR
+    # and MA factors, whose fits the unit of the series must not move.
+    "arma111": (lambda g: "transform function=none;"
+                " arima model=((1,1,1)(0,1,1));",
+                lambda g: "x11 mode=add;", {}),
+    "arma212": (lambda g: "transform function=none;"
+                " arima model=((2,1,2)(0,1,1));",
+                lambda g: "x11 mode=add;", {}),
     # A model whose SEATS decomposition is refused (no admissible
     # decomposition of the seasonal AR): its neighbours and the series'
     # own rows stay as alone.
@@ -192,8 +200,8 @@ VARIANTS = {
                      lambda g: "seatsdecomp out=d.seats;", {"seats": True}),
 }
 
-WAYS = ["a-var", "a-by", "a-fail", "b", "c-est", "c-noest", "c-var", "d-int",
-        "d-seas", "e-twice", "e-dir"]
+WAYS = ["a-var", "a-by", "a-fail", "b", "r", "c-est", "c-noest", "c-var",
+        "d-int", "d-seas", "e-twice", "e-dir"]
 UNITS = [10.0 ** k for k in range(-9, 10) if k != 0]
 SAMPLE_UNITS = [1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9]
 TABLES = "a1 b1 d10 d11 d12 d13"
@@ -363,9 +371,10 @@ def blanked(series):
     return out
 
 
-def regressor(index):
-    """The user regressor u at a date: a cycle of 29 months."""
-    return "%.17g" % math.sin(2 * math.pi * index / 29)
+def regressor(index, scale=1.0):
+    """The user regressor u at a date: a cycle of 29 months (times
+    `scale`)."""
+    return "%.17g" % (math.sin(2 * math.pi * index / 29) * scale)
 
 
 class Group:
@@ -390,12 +399,15 @@ class Group:
                                                         self.period))
         # PROC EVENT: an AO event `early` and a two-date event `late`,
         # read by INEVENT=
-        late = at(0.6)
-        self.event_step = (
-            "proc event; eventdef early = %s;\n"
-            "  eventdef late = %s %s;\n  eventdata out=d.ev;\nrun;\n" % (
-                sas_date(at(0.35)), sas_date(late),
-                sas_date(late + 12)))
+        self.early, self.late = at(0.35), at(0.6)
+
+    def event_step(self, value=1.0):
+        """PROC EVENT: early and late, of VALUE= `value`."""
+        height = "" if value == 1.0 else " / value=%.17g" % value
+        return ("proc event; eventdef early = %s%s;\n"
+                "  eventdef late = %s %s%s;\n  eventdata out=d.ev;\nrun;\n"
+                % (sas_date(self.early), height, sas_date(self.late),
+                   sas_date(self.late + 12), height))
 
 
 # ---------------------------------------------------------------- data sets
@@ -426,9 +438,9 @@ def representable(series, unit):
     return True
 
 
-def wide_rows(members, series, with_u, unit=1.0):
-    """Rows date, one column per series (merged on the date), u; u runs
-    three years past the last date."""
+def wide_rows(members, series, with_u, unit=1.0, u_scale=1.0):
+    """Rows date, one column per series (merged on the date), u (times
+    u_scale); u runs three years past the last date."""
     cells = {}
     period = series[members[0]].period
     for i, s in enumerate(members):
@@ -443,8 +455,8 @@ def wide_rows(members, series, with_u, unit=1.0):
         dates = sorted(cells)
     rows = []
     for k in dates:
-        rows.append([date_of(k)] + cells[k] + ([regressor(k)] if with_u
-                                                else []))
+        rows.append([date_of(k)] + cells[k] + ([regressor(k, u_scale)]
+                                                if with_u else []))
     return rows
 
 
@@ -477,14 +489,15 @@ OUTPUTS = ("out", "stat", "mdl", "seats")
 
 
 def step(data, var, g, variant, suffix="", proc_extra="", by="",
-         stored=None, estimate=False):
+         stored=None, estimate=False, event_value=1.0):
     """One PROC X13 step; with `stored` the model is read from that data
-    set (MDLINFOIN=) in place of the model statements."""
+    set (MDLINFOIN=) in place of the model statements; the events of
+    PROC EVENT of VALUE= event_value."""
     model, decomposition, opts = VARIANTS[variant]
     proc = ("proc x13 data=d.%s date=date outstat=d.stat%s mdlinfoout=d.mdl%s"
             % (data, suffix, suffix))
     if opts.get("inevent"):
-        proc = g.event_step + proc + " inevent=d.ev"
+        proc = g.event_step(event_value) + proc + " inevent=d.ev"
     if stored:
         proc += " mdlinfoin=d." + stored
     if opts.get("span"):
@@ -988,6 +1001,19 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                                 [("S", "", s, "", "")]))
                         checks.append((s, variant, "b", "x%g" % unit, key,
                                        "S", ref, "S", unit))
+                if "r" in ways and (with_u or opts.get("inevent")):
+                    # each regressor times 10^k: its coefficient is divided
+                    # by 10^k (compared as a number in the unit 1/10^k),
+                    # nothing else moves
+                    for scale in units:
+                        key = "r/%s/%s/%g" % (variant, s, scale)
+                        add(Job(key, {s: (["date", s] + extra, wide_rows(
+                            [s], series, with_u, u_scale=scale))},
+                            program([step(s, s, g, variant,
+                                          event_value=scale)]),
+                            [("S", "", s, "", "")]))
+                        checks.append((s, variant, "r", "x%g" % scale, key,
+                                       "S", ref, "S", 1.0 / scale))
                 for way, est in (("c-est", True), ("c-noest", False)):
                     if way not in ways and not (est and "c-var" in ways):
                         continue
