@@ -16,6 +16,11 @@ run alone (the reference) and then
           by the unit (or its square, or not at all: whichever the cell
           carries) to a relative 1e-9 of the cell or of the largest of its
           column (probabilities 1e-9 absolutely);
+  r       each regressor of the program times 10^k, k from -9 to 9 but 0
+          (the user regressor u of the variant input, VALUE= of the PROC
+          EVENT events of the variant inevent): its coefficient divided
+          by 10^k and every other number and decision as alone, compared
+          as b compares (the coefficient as a number in the unit 10^-k);
   c-est   through MDLINFOOUT= and back three cycles, with ESTIMATE, each
           cycle compared with the run that stored the first model (a
           stored model is estimated from its stored values either way);
