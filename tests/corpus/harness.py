@@ -316,6 +316,9 @@ SAMPLE = [
     ("missing", ["ukgas", "usaccdeaths"], ["a-var", "a-by"]),
     ("inevent", ["ukgas"], ["a-var", "e-twice"]),
     ("seatsrefused", ["ukgas", "usaccdeaths"], ["a-fail", "a-by"]),
+    # A user regressor and the events' VALUE= times 10^k.
+    ("input", ["airpassengers", "usaccdeaths"], ["r"]),
+    ("inevent", ["ukgas", "usaccdeaths"], ["r"]),
 ]
 
 
