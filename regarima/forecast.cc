@@ -14,6 +14,7 @@
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
 #include "regarima/model_reports.h"
+#include "regarima/rgarma.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
@@ -113,9 +114,17 @@ int rgfcst(groupContext& group, regarimaWork& regarima, stepControl& control,
   double* Q = qWork.get();
   std::copy(regarima.designMatrix,
             regarima.designMatrix + static_cast<long>(n) * h, R);
+  // Each column is filtered in its own unit (a power of two: exactly) and
+  // taken back, so the filter's zero tests see a regressor of VALUE=1e-30
+  // as they see one of VALUE=1 (see designUnits).
+  const std::vector<double> units = designUnits(R, n, h);
+  for (long y = 0; y < static_cast<long>(n) * h; ++y)
+    R[y] /= units[static_cast<std::size_t>(y % h)];
   int S = 0, error = 0;
   X12armaf(group, regarima, control, n, h, 0, 0, R, S, (n + 36) * h, error);
   if (control.fatal) return 0;
+  for (long y = 0; y < static_cast<long>(S) * h; ++y)
+    R[y] *= units[static_cast<std::size_t>(y % h)];
   if (error > 0) {
     // The filter of the fitted model failed (its AR pre-sample could not be
     // set up): there are no forecasts of it.

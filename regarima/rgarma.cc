@@ -860,6 +860,21 @@ void placeArmaCovariance(groupLayout& groupLayout, regarimaWork& regarima) {
   }
 }
 
+std::vector<double> designUnits(const double* design, int N, int k) {
+  std::vector<double> units(static_cast<std::size_t>(std::max(k, 1)), 1.0);
+  for (int j = 0; j < k; ++j) {
+    double largest = 0;
+    for (int t = 0; t < N; ++t) {
+      const double v = std::fabs(design[static_cast<long>(t) * k + j]);
+      if (std::isfinite(v)) largest = std::max(largest, v);
+    }
+    if (largest > 0)
+      units[static_cast<std::size_t>(j)] =
+          std::exp2(std::round(std::log2(largest)));
+  }
+  return units;
+}
+
 namespace {
 
 // The estimation of rgarma; returns 0.
@@ -1088,22 +1103,36 @@ lmSettings armaSettings(const estimationOptions& o, int print) {
 // closes (a failure of the series) or it stops on a fatal error.
 enum class stepEnd { goOn, close, fatal };
 
-// The design (N rows of k columns) into `design` with its last column, the
-// series, divided by `unit` (a power of two, so exactly): the ARMA filter
-// and the least squares work on the series in the units the minimiser uses.
-void copyDesign(const double* from, int N, int k, double unit,
-                double* design) {
+// The units of the design's columns in the estimation: each regressor's
+// own (designUnits) and, for the series, `unit`, the minimiser's.
+std::vector<double> estimationUnits(const double* design, int N, int k,
+                                    double unit) {
+  std::vector<double> units = designUnits(design, N, k);
+  units.back() = unit;
+  return units;
+}
+
+// The design (N rows of k columns) into `design`, each column divided by
+// its unit (a power of two, so exactly): the ARMA filter and the least
+// squares work on columns of one size, the series in the units the
+// minimiser uses.
+void copyDesign(const double* from, int N, int k,
+                const std::vector<double>& units, double* design) {
   std::copy(from, from + static_cast<long>(N) * k, design);
-  if (unit == 1.0) return;
-  for (int t = 0; t < N; ++t) design[static_cast<long>(t) * k + k - 1] /= unit;
+  for (int j = 0; j < k; ++j) {
+    const double u = units[static_cast<std::size_t>(j)];
+    if (u == 1.0) continue;
+    for (int t = 0; t < N; ++t) design[static_cast<long>(t) * k + j] /= u;
+  }
 }
 
 // The regression step of a pass: the ordinary least squares fit of the
-// filtered design (rows of it, its series in units of `unit`) and its
+// filtered design (rows of it, each column in its unit of `units`) and its
 // residuals fres with their sum of squares SS, in the units of the series.
 stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
                        double* design, int rows, double* fres, int& soft,
-                       double& SS, double unit) {
+                       double& SS, const std::vector<double>& units) {
+  const double unit = units.back();
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   if (r == 0) {
     const double ss0 = sumsq(design, rows);
@@ -1135,14 +1164,22 @@ stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
   if (r > 0)
     regarima.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
         std::sqrt(SS);
-  // Back to the units of the series: the coefficients, the residuals, their
-  // sum of squares and the factor's column of the series.
+  // Back to the units of the series and of the regressors: a coefficient
+  // times the series' unit over its column's, the residuals, their sum of
+  // squares, and each column of the factor times its column's unit (the
+  // factor of [X y]'[X y] with X and y in their own units).
+  for (int j = 1; j <= k; ++j) {
+    const double u = units[static_cast<std::size_t>(j - 1)];
+    if (u == 1.0) continue;
+    for (int i = 1; i <= j; ++i)
+      regarima.crossProductFactor[packedIndex(i, j)] *= u;
+  }
+  for (int i = 1; i <= r; ++i)
+    regarima.regressorCoefficients[i] *=
+        unit / units[static_cast<std::size_t>(i - 1)];
   if (unit != 1.0) {
-    for (int i = 1; i <= r; ++i) regarima.regressorCoefficients[i] *= unit;
     for (int t = 0; t < rows; ++t) fres[t] *= unit;
     SS *= unit * unit;
-    for (int i = 1; i <= k; ++i)
-      regarima.crossProductFactor[packedIndex(i, k)] *= unit;
   }
   return stepEnd::goOn;
 }
@@ -1531,6 +1568,7 @@ class estimationPasses {
         m_(m), perCall_(r_ > 0 ? o.iglsArmaIter : o.maxIterations),
         scale_(2.0 / nEff), tol_(o.tol * scale_),
         laterTol_(o.laterStepTol * scale_), unit_(armaUnit(series)),
+        units_(estimationUnits(regarima.designMatrix, N_, k_, unit_)),
         soft_(soft), area_(area), lw_(lw), x_(x),
         settings_(armaSettings(o, print)), holds_(regarima, regarima) {
     ftol_ = firstTol();
@@ -1577,6 +1615,7 @@ class estimationPasses {
   const estimationOptions& o_;
   const int estimate_, print_, N_, k_, r_, n_, nEff_, m_, perCall_;
   const double scale_, tol_, laterTol_, unit_;
+  const std::vector<double> units_;  // of the design's columns
   int& soft_;
   const estimationArea& area_;
   const lmWork& lw_;
@@ -1597,7 +1636,7 @@ class estimationPasses {
 // (closeOnly set on a filter or regression failure), -1 on a fatal error.
 int estimationPasses::filterPass() {
   const int* G = regarima_.factorGroups;
-  copyDesign(regarima_.designMatrix, N_, k_, unit_, area_.design);
+  copyDesign(regarima_.designMatrix, N_, k_, units_, area_.design);
   int ferr = 0;
   X12armaf(group_, regarima_, step_, N_, k_, 1, 0, area_.design, rows_,
            static_cast<int>(area_.designSize), ferr);
@@ -1613,7 +1652,7 @@ int estimationPasses::filterPass() {
     return 0;
   }
   const stepEnd fit = regressionStep(regarima_, step_, area_.design, rows_,
-                                     area_.fres, soft_, SS_, unit_);
+                                     area_.fres, soft_, SS_, units_);
   if (fit == stepEnd::fatal) return -1;
   if (fit == stepEnd::close) {
     closeOnly_ = true;

@@ -3,6 +3,8 @@
 // fits of the free ARMA coefficients by exact maximum likelihood.
 #pragma once
 
+#include <vector>
+
 #include "common/procstate.h"
 #include "regarima/estimation_options.h"
 #include "regarima/lmfit.h"
@@ -57,6 +59,17 @@ void placeArmaCovariance(groupLayout& groupLayout, regarimaWork& regarima);
 // The first free MA factor with a root on the unit circle as the
 // estimation holds it (within 0.001 of the circle), or 0.
 int maFactorOnUnitCircle(const arimaModelTables& arima);
+
+// The unit of each column of a row-major design (N rows of k columns): the
+// power of two nearest to its largest absolute value (1 for a column of
+// zeros).  A regressor multiplied by a constant is the same model with its
+// coefficient divided by that constant; the ARMA filter and the least
+// squares get each column divided by its unit (exactly: a power of two), so
+// their absolute zero tests (3.834e-20) and tiny-value skips (1.5e-154)
+// meet numbers of one size whatever the size of a column: an event of
+// VALUE=1e-30 is fitted as one of VALUE=1, and one of VALUE=1e-150 is not
+// taken for a column of zeros.
+std::vector<double> designUnits(const double* design, int N, int k);
 
 // The IGLS convergence test: 1 to go on, 0 to stop.
 int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,

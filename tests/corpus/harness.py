@@ -16,6 +16,11 @@ run alone (the reference) and then
           by the unit (or its square, or not at all: whichever the cell
           carries) to a relative 1e-9 of the cell or of the largest of its
           column (probabilities 1e-9 absolutely);
+  r       each regressor of the program times 10^k, k from -9 to 9 but 0
+          (the user regressor u of the variant input, VALUE= of the PROC
+          EVENT events of the variant inevent): its coefficient divided
+          by 10^k and every other number and decision as alone, compared
+          as b compares (the coefficient as a number in the unit 10^-k);
   c-est   through MDLINFOOUT= and back three cycles, with ESTIMATE, each
           cycle compared with the run that stored the first model (a
           stored model is estimated from its stored values either way);
@@ -189,6 +194,14 @@ VARIANTS = {
                 lambda g: x11(g), {"inevent": True}),
     "power": (lambda g: "transform power=0.5; " + AIRLINE,
               lambda g: "x11 mode=add;", {"needs_log": True}),
+    # Models of three and five ARMA coefficients, untransformed: mixed AR
+    # and MA factors, whose fits the unit of the series must not move.
+    "arma111": (lambda g: "transform function=none;"
+                " arima model=((1,1,1)(0,1,1));",
+                lambda g: "x11 mode=add;", {}),
+    "arma212": (lambda g: "transform function=none;"
+                " arima model=((2,1,2)(0,1,1));",
+                lambda g: "x11 mode=add;", {}),
     # A model whose SEATS decomposition is refused (no admissible
     # decomposition of the seasonal AR): its neighbours and the series'
     # own rows stay as alone.
@@ -197,8 +210,8 @@ VARIANTS = {
                      lambda g: "seatsdecomp out=d.seats;", {"seats": True}),
 }
 
-WAYS = ["a-var", "a-by", "a-fail", "b", "c-est", "c-noest", "c-var", "d-int",
-        "d-seas", "e-twice", "e-dir", "f-show"]
+WAYS = ["a-var", "a-by", "a-fail", "b", "r", "c-est", "c-noest", "c-var",
+        "d-int", "d-seas", "e-twice", "e-dir", "f-show"]
 UNITS = [10.0 ** k for k in range(-9, 10) if k != 0]
 SAMPLE_UNITS = [1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9]
 TABLES = "a1 b1 d10 d11 d12 d13"
@@ -312,6 +325,9 @@ SAMPLE = [
     # name, OUTSTAT= and MDLINFOOUT= left out.
     ("airline", ["usaccdeaths"], ["f-show"]),
     ("automdl", ["ukgas"], ["f-show"]),
+    # A user regressor and the events' VALUE= times 10^k.
+    ("input", ["airpassengers", "usaccdeaths"], ["r"]),
+    ("inevent", ["ukgas", "usaccdeaths"], ["r"]),
 ]
 
 
@@ -400,9 +416,10 @@ def blanked(series):
     return out
 
 
-def regressor(index):
-    """The user regressor u at a date: a cycle of 29 months."""
-    return "%.17g" % math.sin(2 * math.pi * index / 29)
+def regressor(index, scale=1.0):
+    """The user regressor u at a date: a cycle of 29 months (times
+    `scale`)."""
+    return "%.17g" % (math.sin(2 * math.pi * index / 29) * scale)
 
 
 class Group:
@@ -427,12 +444,15 @@ class Group:
                                                         self.period))
         # PROC EVENT: an AO event `early` and a two-date event `late`,
         # read by INEVENT=
-        late = at(0.6)
-        self.event_step = (
-            "proc event; eventdef early = %s;\n"
-            "  eventdef late = %s %s;\n  eventdata out=d.ev;\nrun;\n" % (
-                sas_date(at(0.35)), sas_date(late),
-                sas_date(late + 12)))
+        self.early, self.late = at(0.35), at(0.6)
+
+    def event_step(self, value=1.0):
+        """PROC EVENT: early and late, of VALUE= `value`."""
+        height = "" if value == 1.0 else " / value=%.17g" % value
+        return ("proc event; eventdef early = %s%s;\n"
+                "  eventdef late = %s %s%s;\n  eventdata out=d.ev;\nrun;\n"
+                % (sas_date(self.early), height, sas_date(self.late),
+                   sas_date(self.late + 12), height))
 
 
 # ---------------------------------------------------------------- data sets
@@ -463,9 +483,9 @@ def representable(series, unit):
     return True
 
 
-def wide_rows(members, series, with_u, unit=1.0):
-    """Rows date, one column per series (merged on the date), u; u runs
-    three years past the last date."""
+def wide_rows(members, series, with_u, unit=1.0, u_scale=1.0):
+    """Rows date, one column per series (merged on the date), u (times
+    u_scale); u runs three years past the last date."""
     cells = {}
     period = series[members[0]].period
     for i, s in enumerate(members):
@@ -480,8 +500,8 @@ def wide_rows(members, series, with_u, unit=1.0):
         dates = sorted(cells)
     rows = []
     for k in dates:
-        rows.append([date_of(k)] + cells[k] + ([regressor(k)] if with_u
-                                                else []))
+        rows.append([date_of(k)] + cells[k] + ([regressor(k, u_scale)]
+                                                if with_u else []))
     return rows
 
 
@@ -514,11 +534,12 @@ OUTPUTS = ("out", "stat", "mdl", "seats")
 
 
 def step(data, var, g, variant, suffix="", proc_extra="", by="",
-         stored=None, estimate=False, statement="", without=()):
+         stored=None, estimate=False, statement="", without=(),
+         event_value=1.0):
     """One PROC X13 step; with `stored` the model is read from that data
     set (MDLINFOIN=) in place of the model statements; `statement` is
     added to the body; `without` names the outputs not asked for ("stat",
-    "mdl")."""
+    "mdl"); the events of PROC EVENT are of VALUE= event_value."""
     model, decomposition, opts = VARIANTS[variant]
     proc = "proc x13 data=d.%s date=date" % data
     if "stat" not in without:
@@ -526,7 +547,7 @@ def step(data, var, g, variant, suffix="", proc_extra="", by="",
     if "mdl" not in without:
         proc += " mdlinfoout=d.mdl" + suffix
     if opts.get("inevent"):
-        proc = g.event_step + proc + " inevent=d.ev"
+        proc = g.event_step(event_value) + proc + " inevent=d.ev"
     if stored:
         proc += " mdlinfoin=d." + stored
     if opts.get("span"):
@@ -1033,6 +1054,19 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                                 [("S", "", s, "", "")]))
                         checks.append((s, variant, "b", "x%g" % unit, key,
                                        "S", ref, "S", unit))
+                if "r" in ways and (with_u or opts.get("inevent")):
+                    # each regressor times 10^k: its coefficient is divided
+                    # by 10^k (compared as a number in the unit 1/10^k),
+                    # nothing else moves
+                    for scale in units:
+                        key = "r/%s/%s/%g" % (variant, s, scale)
+                        add(Job(key, {s: (["date", s] + extra, wide_rows(
+                            [s], series, with_u, u_scale=scale))},
+                            program([step(s, s, g, variant,
+                                          event_value=scale)]),
+                            [("S", "", s, "", "")]))
+                        checks.append((s, variant, "r", "x%g" % scale, key,
+                                       "S", ref, "S", 1.0 / scale))
                 for way, est in (("c-est", True), ("c-noest", False)):
                     if way not in ways and not (est and "c-var" in ways):
                         continue

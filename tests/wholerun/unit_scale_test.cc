@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -578,3 +579,67 @@ TEST(UnitScale, StraightLineHasNoAutocorrelationsAtEveryScale) {
 }
 
 }  // namespace
+
+// An event of VALUE= v is the event of VALUE=1 times v: the same model with
+// its coefficient divided by v.  The log airline model with a level shift
+// of VALUE=1e-30 and 1e-150 gets the estimates, t-values and D10 and D11
+// of VALUE=1 (the coefficient times v), to 1e-9.  (With each column fitted
+// as given, 1e-30 moved the shift's t-value by 4e-5 relative and 1e-150 by
+// 2e-4.)
+TEST(RegressorScale, EventValueIsTheSameModel) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("regressor-scale-event");
+  struct fit {
+    std::vector<double> est, t, d10, d11;
+  };
+  const auto fitAt = [&](double value) {
+    fit f;
+    char program[900];
+    std::snprintf(
+        program, sizeof program,
+        "proc event; eventdef e1 = '01mar1955'd / type=ls value=%.17g;\n"
+        "  eventdata out=d.ev; run;\n"
+        "proc x13 data=d.s date=date inevent=d.ev mdlinfoout=d.m; var y;\n"
+        " transform function=log; event e1; arima model=((0,1,1)(0,1,1));\n"
+        " x11; output out=d.out d10 d11;\nrun;\n",
+        value);
+    std::filesystem::remove(run.folder() / "m.csv");
+    if (!runScaled(run, series, 1.0, program, "out") || !run.exists("m"))
+      return f;
+    const csvTable m = run.read("m");
+    const int type = zov::testing::columnOf(m, "_PARMTYPE_");
+    for (std::size_t i = 1; type >= 0 && i < m.size(); ++i) {
+      const std::string& kind = m[i][static_cast<std::size_t>(type)];
+      if (kind != "MA" && kind != "user") continue;
+      // the event's coefficient in the units of VALUE=1
+      const double unit = kind == "user" ? value : 1.0;
+      f.est.push_back(zov::testing::numberAt(m, i, "_EST_") * unit);
+      f.t.push_back(zov::testing::numberAt(m, i, "_TVALUE_"));
+    }
+    const csvTable out = run.read("out");
+    for (std::size_t i = 1; i < out.size(); ++i) {
+      f.d10.push_back(zov::testing::numberAt(out, i, "y_D10"));
+      f.d11.push_back(zov::testing::numberAt(out, i, "y_D11"));
+    }
+    return f;
+  };
+  const fit one = fitAt(1.0);
+  ASSERT_EQ(one.est.size(), 3u);  // the shift, the two MA coefficients
+  ASSERT_EQ(one.d11.size(), series.size());
+  for (const double value : {1e-30, 1e-150}) {
+    SCOPED_TRACE(::testing::Message() << "VALUE=" << value);
+    const fit f = fitAt(value);
+    ASSERT_EQ(f.est.size(), one.est.size());
+    ASSERT_EQ(f.d11.size(), one.d11.size());
+    for (std::size_t i = 0; i < f.est.size(); ++i) {
+      EXPECT_TRUE(zov::testing::agree(f.est[i], one.est[i], 1e-9))
+          << "estimate " << i << ": " << f.est[i] << " " << one.est[i];
+      EXPECT_TRUE(zov::testing::agree(f.t[i], one.t[i], 1e-9))
+          << "t-value " << i << ": " << f.t[i] << " " << one.t[i];
+    }
+    for (std::size_t i = 0; i < f.d11.size(); ++i) {
+      EXPECT_TRUE(zov::testing::agree(f.d10[i], one.d10[i], 1e-9)) << i;
+      EXPECT_TRUE(zov::testing::agree(f.d11[i], one.d11[i], 1e-9)) << i;
+    }
+  }
+}
