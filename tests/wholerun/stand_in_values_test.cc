@@ -95,16 +95,16 @@ bool sentinelShaped(const std::string& text, double v) {
   const double a = std::fabs(v);
   if (a >= 1e6 && std::pow(10.0, std::round(std::log10(a))) == a) return true;
   if (a == 9007199254740992.0) return true;
-  if (a < 99) return false;
+  if (a < 99 || text.find_first_of("eE") != std::string::npos) return false;
+  // The digits of the integer part and of the fraction without its
+  // trailing zeros (99.0 is 99, 999.990 is 999.99).
+  const std::size_t point = text.find('.');
+  std::string fraction =
+      point == std::string::npos ? std::string() : text.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   std::string digits;
-  for (char c : text) {
-    if (c == 'e' || c == 'E') return false;
+  for (char c : text.substr(0, point) + fraction)
     if (c >= '0' && c <= '9') digits += c;
-  }
-  while (!digits.empty() && digits.back() == '0' &&
-         text.find('.') != std::string::npos &&
-         digits.size() > std::to_string(static_cast<long long>(a)).size())
-    digits.pop_back();
   return !digits.empty() && digits.find_first_not_of('9') == std::string::npos;
 }
 
