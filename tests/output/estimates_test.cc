@@ -137,7 +137,7 @@ TEST_F(OutputEstimates, FixedLabels) {
 
 TEST_F(OutputEstimates, FailureReport) {
   numericTexts();
-  for (std::int32_t automatic : {0, 1}) {
+  for (std::int32_t automatic : {0, 1, 2}) {
     const auto calls = record([&] { prtfail(*state, 991, automatic); });
     const auto notes = grep(calls, "rvkNote");
     if (automatic == 0) {
@@ -148,9 +148,15 @@ TEST_F(OutputEstimates, FailureReport) {
       EXPECT_TRUE(notes.empty());
     }
   }
-  // The log: 983, 985, 986 each time; 987 only for the automatic model, 990
-  // only for the other; never 984.
+  // The log: 983, 985, 986 each time; 987 only for a model choice that goes
+  // on without the model (2), once; 990 only for the model given; never 984.
   const std::string log = host.logText();
+  std::size_t goesOn = 0;
+  for (std::size_t at = log.find("goes on without this model");
+       at != std::string::npos;
+       at = log.find("goes on without this model", at + 1))
+    ++goesOn;
+  EXPECT_EQ(goesOn, 1u) << log;
   EXPECT_NE(log.find("could not be estimated: the nonlinear estimation did "
                      "not converge"),
             std::string::npos)

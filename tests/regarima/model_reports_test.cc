@@ -243,7 +243,11 @@ TEST_F(Reports, EstimationErrorNotes) {
       {"3", 3, 0, 0, {869, 864}, 1, true},
       {"4 quiet: everything", 4, 1, 0, {869, 851}, 1, false},
       {"5: the limit report", 5, 0, 0, {983, 985, 986, 990}, 5, false},
-      {"17 quiet: ends in 987", 17, 1, 0, {983, 985, 986, 987}, 0, false},
+      // 987 only where the model choice goes on without the model.
+      {"17 quiet: the reason and the advice", 17, 1, 0, {983, 985, 986}, 0,
+       false},
+      {"17 quiet, a choice that goes on: ends in 987", 17, kTrialDropped, 0,
+       {983, 985, 986, 987}, 0, false},
       {"6 without PRINTERR", 6, 0, 0, {869, 852}, 1, false},
       {"7 with PRINTERR", 7, 0, 1, {869, 852, 869, 854}, 2, false},
       {"8 quiet with PRINTERR", 8, 1, 1, {852, 855}, 0, false},
@@ -290,7 +294,7 @@ TEST_F(Reports, EstimationErrorNotes) {
       EXPECT_FALSE(host.logContains(text(869, {"air"})));
     }
     if (c.code == 5 || c.code == 17) {
-      EXPECT_EQ(host.logContains(text(987, {2})), c.quiet != 0);
+      EXPECT_EQ(host.logContains(text(987, {2})), c.quiet == kTrialDropped);
       EXPECT_EQ(host.logContains(text(990, {2})), c.quiet == 0);
     }
     EXPECT_EQ(grep(calls, "rvkNote").size(), static_cast<std::size_t>(c.notes))
