@@ -1134,6 +1134,8 @@ def main():
     ap.add_argument("--ways", help="comma-separated ways")
     ap.add_argument("--keep", help="copy every run's folder here")
     ap.add_argument("--units", help="comma-separated units of the way b")
+    ap.add_argument("--part", help="K/N: only the rows K, K + N, ... of the "
+                    "sample (from 0), so that N tests run it side by side")
     args = ap.parse_args()
 
     names = sorted(f[:-4] for f in os.listdir(SERIES_DIR)
@@ -1150,6 +1152,20 @@ def main():
         units = [float(u) for u in args.units.split(",")]
     if args.sample:
         runs = [(v, w, set(only)) for v, only, w in SAMPLE]
+        if args.part:
+            # Rows dealt to the parts by their number of runs, the heaviest
+            # first to the lightest part (way b runs once per unit; a run of
+            # the automatic model costs about three of a stated one).
+            k, n = (int(x) for x in args.part.split("/"))
+            load, mine = [0] * n, []
+            weight = lambda r: (3 if r[0] in ("automdl", "autotd") else 1) * \
+                len(r[2]) * sum(len(units) if w == "b" else 1 for w in r[1])
+            for r in sorted(runs, key=weight, reverse=True):
+                lightest = load.index(min(load))
+                load[lightest] += weight(r)
+                if lightest == k:
+                    mine.append(r)
+            runs = mine
     else:
         only = set(args.series.split(",")) if args.series else set(names)
         variants = (args.variants.split(",") if args.variants
