@@ -483,6 +483,82 @@ const char* brokenRule(regressionSpec& r) {
   return nullptr;
 }
 
+// The row's values into `r` by its kind; false when the day of a stock
+// trading-day regressor is refused (its message given).
+bool takeRow(const storedPredefinedKind& k, const modelParmEntry& entry,
+             double p, int whole, regressionSpec* r) {
+  const double e = entry.estimate;
+  const std::int32_t f = entry.fixed;
+  const bool sine = k.kind == K::kSine;
+  switch (k.kind) {
+    case K::kConstant:
+      setAll(r->constant, e, f);
+      break;
+    case K::kLom:
+      setAll(r->lom, e, f);
+      break;
+    case K::kLpYear:
+      setAll(r->lpyear, e, f);
+      break;
+    case K::kSeasonal:
+      setAll(r->seasonal, e, f);
+      break;
+    case K::kMonth:
+    case K::kQuarter:
+      setSlot(r->seasonal, k.slot, e, f);
+      break;
+    case K::kTd:
+      setAll(r->td, e, f);
+      break;
+    case K::kTdNoLpYear:
+      setAll(r->tdNoLpYear, e, f);
+      break;
+    case K::kDayTd:
+      setSlot(r->tdNoLpYear, k.slot, e, f);
+      break;
+    case K::kDayStock:
+      if (!stockDay(entry, p, r->tdStockDay)) return false;
+      setSlot(r->tdStock, k.slot, e, f);
+      break;
+    case K::kTd1Coef:
+      setAll(r->td1Coef, e, f, 1);
+      break;
+    case K::kWeekday:
+      setAll(r->td1NoLpYear, e, f);
+      break;
+    case K::kTdStock:
+      if (!stockDay(entry, p, r->tdStockDay)) return false;
+      setAll(r->tdStock, e, f);
+      break;
+    case K::kLomStock:
+      setAll(r->lomStock, e, f);
+      break;
+    case K::kEaster:
+      addWindow(r->easter, whole, e, f);
+      break;
+    case K::kScEaster:
+      addWindow(r->scEaster, whole, e, f);
+      break;
+    case K::kLabor:
+      addWindow(r->labor, whole, e, f);
+      break;
+    case K::kThank:
+      addWindow(r->thank, whole, e, f);
+      break;
+    case K::kSine:
+    case K::kCosine:
+      addFrequency(r->sincos, whole, sine ? 1 : 0, e, f);
+      break;
+    case K::kSinCos:
+      for (int q = 1; q <= 6; ++q) {
+        addFrequency(r->sincos, q, 2, e, f);
+        addFrequency(r->sincos, q, 2, e, f);  // one count per term
+      }
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 const storedPredefinedKind* storedPredefinedKinds(int& count) {
@@ -495,8 +571,6 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored, stepControl&,
   txupcase(entry->name, 32, INT_MAX);
   txupcase(entry->typeName, 32, INT_MAX);
   const double p = missingKey(entry->key) ? kMissing : entry->key;
-  const double e = entry->estimate;
-  const std::int32_t f = entry->fixed;
   const char* name = entry->name;
   const int n = entry->nameLength;
   const msgArg row = msgArg::chars(n, name);
@@ -549,14 +623,19 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored, stepControl&,
     case V::kNone:
       break;
     case V::kWindow:
-      if (missingKey(p)) return msg(msgno::kStoredValueMissing, {row, low, high}), 1;
-      if (!fitsInt32(p)) return msg(msgno::kStoredValueRange, {row, p, low, high}), 1;
+      if (missingKey(p))
+        return msg(msgno::kStoredValueMissing, {row, low, high}), 1;
+      if (!fitsInt32(p))
+        return msg(msgno::kStoredValueRange, {row, p, low, high}), 1;
       whole = static_cast<int>(p);
-      if (whole < low || whole > high) return msg(windowMessage(kind->kind), {whole}), 1;
+      if (whole < low || whole > high)
+        return msg(windowMessage(kind->kind), {whole}), 1;
       break;
     case V::kFrequency:
       if (missingKey(p)) return msg(92, {row}), 1;
-      if (!fitsInt32(p)) return msg(msgno::kStoredValueRange, {row, p, low, std::max(high, 0)}), 1;
+      if (!fitsInt32(p))
+        return msg(msgno::kStoredValueRange, {row, p, low, std::max(high, 0)}),
+               1;
       whole = static_cast<int>(p);
       if (whole < low || whole > high) {
         const int s = period > 0 ? period : 12;
@@ -571,72 +650,7 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored, stepControl&,
   // 4. The row into the specification; a row that breaks a rule of the
   // whole set is taken out again, so that the rows before it stand.
   const regressionSpec before = *r;
-  switch (kind->kind) {
-    case K::kConstant:
-      setAll(r->constant, e, f);
-      break;
-    case K::kLom:
-      setAll(r->lom, e, f);
-      break;
-    case K::kLpYear:
-      setAll(r->lpyear, e, f);
-      break;
-    case K::kSeasonal:
-      setAll(r->seasonal, e, f);
-      break;
-    case K::kMonth:
-    case K::kQuarter:
-      setSlot(r->seasonal, kind->slot, e, f);
-      break;
-    case K::kTd:
-      setAll(r->td, e, f);
-      break;
-    case K::kTdNoLpYear:
-      setAll(r->tdNoLpYear, e, f);
-      break;
-    case K::kDayTd:
-      setSlot(r->tdNoLpYear, kind->slot, e, f);
-      break;
-    case K::kDayStock:
-      if (!stockDay(*entry, p, r->tdStockDay)) return 1;
-      setSlot(r->tdStock, kind->slot, e, f);
-      break;
-    case K::kTd1Coef:
-      setAll(r->td1Coef, e, f, 1);
-      break;
-    case K::kWeekday:
-      setAll(r->td1NoLpYear, e, f);
-      break;
-    case K::kTdStock:
-      if (!stockDay(*entry, p, r->tdStockDay)) return 1;
-      setAll(r->tdStock, e, f);
-      break;
-    case K::kLomStock:
-      setAll(r->lomStock, e, f);
-      break;
-    case K::kEaster:
-      addWindow(r->easter, whole, e, f);
-      break;
-    case K::kScEaster:
-      addWindow(r->scEaster, whole, e, f);
-      break;
-    case K::kLabor:
-      addWindow(r->labor, whole, e, f);
-      break;
-    case K::kThank:
-      addWindow(r->thank, whole, e, f);
-      break;
-    case K::kSine:
-    case K::kCosine:
-      addFrequency(r->sincos, whole, sine ? 1 : 0, e, f);
-      break;
-    case K::kSinCos:
-      for (int k = 1; k <= 6; ++k) {
-        addFrequency(r->sincos, k, 2, e, f);
-        addFrequency(r->sincos, k, 2, e, f);  // one count per term
-      }
-      break;
-  }
+  if (!takeRow(*kind, *entry, p, whole, r)) return 1;
   if (const char* rule = brokenRule(*r); rule != nullptr) {
     *r = before;
     msg(msgno::kStoredRegressorConflict, {row, rule});

@@ -57,9 +57,27 @@ enum class storedValueUse : std::int8_t {
   kDay,        // the day of the month of a stock trading-day regressor
 };
 enum class storedKind : std::int8_t {
-  kConstant, kLom, kLpYear, kSeasonal, kMonth, kQuarter, kTd, kTdNoLpYear,
-  kDayTd, kDayStock, kTd1Coef, kWeekday, kTdStock, kLomStock, kEaster,
-  kScEaster, kLabor, kThank, kSine, kCosine, kSinCos,
+  kConstant,
+  kLom,
+  kLpYear,
+  kSeasonal,
+  kMonth,
+  kQuarter,
+  kTd,
+  kTdNoLpYear,
+  kDayTd,
+  kDayStock,
+  kTd1Coef,
+  kWeekday,
+  kTdStock,
+  kLomStock,
+  kEaster,
+  kScEaster,
+  kLabor,
+  kThank,
+  kSine,
+  kCosine,
+  kSinCos,
 };
 struct storedPredefinedKind {
   const char* name;      // upper case, as _DSVAR_ gives it

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,19 +83,22 @@ std::vector<rowCase> allCases() {
     // name no regressor has.
     cases.push_back({{{"MON", "USER", NAN}}, period, "MON/USER"});
     cases.push_back({{{"SUN", "TD", NAN}}, period, "SUN/TD"});
-    const storedRow calendar[] = {
-        {"TD", "TD", NAN},          {"TDNOLPYEAR", "TDNOLPYEAR", NAN},
-        {"TD1COEF", "TD1COEF", NAN}, {"WEEKDAY", "WEEKDAY", NAN},
-        {"TDSTOCK", "TDSTOCK", 15},  {"LOM", "LOM", NAN},
-        {"LOQ", "LOQ", NAN},        {"LPYEAR", "LPYEAR", NAN},
-        {"LOMSTOCK", "LOMSTOCK", NAN}};
+    const storedRow calendar[] = {{"TD", "TD", NAN},
+                                  {"TDNOLPYEAR", "TDNOLPYEAR", NAN},
+                                  {"TD1COEF", "TD1COEF", NAN},
+                                  {"WEEKDAY", "WEEKDAY", NAN},
+                                  {"TDSTOCK", "TDSTOCK", 15},
+                                  {"LOM", "LOM", NAN},
+                                  {"LOQ", "LOQ", NAN},
+                                  {"LPYEAR", "LPYEAR", NAN},
+                                  {"LOMSTOCK", "LOMSTOCK", NAN}};
     for (const storedRow& a : calendar)
       for (const storedRow& b : calendar)
         if (&a != &b)
-          cases.push_back({{a, b},
-                           period,
-                           a.name + "+" + b.name + " s=" +
-                               std::to_string(period)});
+          cases.push_back(
+              {{a, b},
+               period,
+               a.name + "+" + b.name + " s=" + std::to_string(period)});
   }
   return cases;
 }
@@ -118,10 +121,9 @@ std::set<std::string> writtenNames(const storedRow& row, int period) {
   const std::set<std::string> months = {"JAN", "FEB", "MAR", "APR",
                                         "MAY", "JUN", "JUL", "AUG",
                                         "SEP", "OCT", "NOV", "DEC"};
-  const std::set<std::string> quarters = {"QTR_1ST", "QTR_2ND", "QTR_3RD",
-                                          "QTR_4TH", "Q1", "Q2", "Q3", "Q4"};
-  const std::set<std::string> days = {"MON", "TUE", "WED",
-                                      "THU", "FRI", "SAT"};
+  const std::set<std::string> quarters = {
+      "QTR_1ST", "QTR_2ND", "QTR_3RD", "QTR_4TH", "Q1", "Q2", "Q3", "Q4"};
+  const std::set<std::string> days = {"MON", "TUE", "WED", "THU", "FRI", "SAT"};
   if (n == "SEASONAL" || months.count(n) || quarters.count(n))
     return period == 12 ? months : quarters;
   if (n == "TD" || n == "TDNOLPYEAR" || n == "TDSTOCK" || days.count(n))
@@ -135,16 +137,15 @@ std::set<std::string> writtenNames(const storedRow& row, int period) {
 // Whether MDLINFOOUT= holds a PREDEFINED row of what `row` adds (with its
 // window or frequency when it has one).
 bool inModel(const table& out, const storedRow& row, int period) {
-  const int part = columnOf(out, "_MODELPART_"),
-            var = columnOf(out, "_DSVAR_"), value = columnOf(out, "_VALUE_");
+  const int part = columnOf(out, "_MODELPART_"), var = columnOf(out, "_DSVAR_"),
+            value = columnOf(out, "_VALUE_");
   if (part < 0 || var < 0) return false;
   const std::set<std::string> names = writtenNames(row, period);
   const bool valued = row.name == "EASTER" || row.name == "SCEASTER" ||
                       row.name == "LABOR" || row.name == "THANK" ||
                       row.name == "SIN" || row.name == "COS";
   for (std::size_t r = 1; r < out.size(); ++r) {
-    if (upper(out[r][static_cast<std::size_t>(part)]) != "PREDEFINED")
-      continue;
+    if (upper(out[r][static_cast<std::size_t>(part)]) != "PREDEFINED") continue;
     if (!names.count(upper(out[r][static_cast<std::size_t>(var)]))) continue;
     if (!valued) return true;
     const std::string& cell = out[r][static_cast<std::size_t>(value)];
@@ -219,11 +220,11 @@ TEST_P(StoredRows, EachRowIsInTheModelOrNamedTruly) {
         "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
         "_VALUE_,_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_\n";
     for (const storedRow& r : c.rows)
-      model += series + ",REG,PREDEFINED,SCALE," + r.type + "," + r.name +
-               "," + number(r.value) + ",,,,0,\n";
+      model += series + ",REG,PREDEFINED,SCALE," + r.type + "," + r.name + "," +
+               number(r.value) + ",,,,0,\n";
     model += series + ",ARIMA,FORECAST,NONSEASONAL,DIF," + series +
-             ",,,1,,,\n" + series + ",ARIMA,FORECAST,NONSEASONAL,MA," +
-             series + ",,1,1,,0,0.4\n";
+             ",,,1,,,\n" + series + ",ARIMA,FORECAST,NONSEASONAL,MA," + series +
+             ",,1,1,,0,0.4\n";
     std::ofstream(folder / "model.csv") << model;
     std::filesystem::remove(folder / "out.csv");
     std::filesystem::remove(folder / "mo.csv");
@@ -233,10 +234,9 @@ TEST_P(StoredRows, EachRowIsInTheModelOrNamedTruly) {
         << (c.period == 12 ? "airline" : "ukgas")
         << " date=date mdlinfoin=d.model mdlinfoout=d.mo;\n var " << series
         << ";\n estimate;\n x11 mode=add;\n output out=d.out d11;\nrun;\n";
-    const std::string command = std::string(ZOV_COMMAND) + " " +
-                                (folder / "prog.zov").string() + " --log " +
-                                (folder / "prog.log").string() +
-                                " >/dev/null 2>&1";
+    const std::string command =
+        std::string(ZOV_COMMAND) + " " + (folder / "prog.zov").string() +
+        " --log " + (folder / "prog.log").string() + " >/dev/null 2>&1";
     std::system(command.c_str());
     const std::string log = testing::readFile(folder / "prog.log");
     const table out = std::filesystem::exists(folder / "mo.csv")

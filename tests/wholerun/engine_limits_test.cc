@@ -72,7 +72,7 @@ std::string storedAirline(const std::string& extra) {
 }
 
 // Rows of a third factor (factor 3): nonseasonal AR at lags 1..p with
-// starting value `start`.
+// starting value `start` and _NOEST_ `noest` (1: held fixed).
 std::string arFactorRows(int p, const char* start, const char* noest = "0") {
   std::string rows;
   for (int lag = 1; lag <= p; ++lag)
