@@ -133,6 +133,16 @@ struct nameListSample {
 constexpr nameListSample kNameListSamples[] = {
     {"GROUP", "QUADTREND", "MONTHS"}};
 
+// The table's entry for an option, a name or a list of names; null for
+// another option.
+const nameListSample* tableNames(const option& o) {
+  if (o.kind != valueKind::name && o.kind != valueKind::nameList)
+    return nullptr;
+  for (const auto& n : kNameListSamples)
+    if (canonicalName(o.names) == n.option) return &n;
+  return nullptr;
+}
+
 // Two values of an option as a user writes them, the first the longer
 // where the kind has lengths; empty when the option takes no value the
 // sweep can give (positional values, data sets read).  `joined` is the one
@@ -169,21 +179,21 @@ samples samplesOf(const option& o) {
       s.shorter = "FEB1949";
       return s;
     case valueKind::name:
-      s.longer = "M1";
-      s.shorter = "M2";
-      return s;
     case valueKind::nameList:
       // Names the grammar cannot list: those the option's statement reads
       // against a table of the code (kNameListSamples).  DATE= of the PROC
       // statement is the base program's own.
-      for (const auto& n : kNameListSamples)
-        if (canonicalName(o.names) == n.option) {
-          s.longer = n.longer;
-          s.shorter = n.shorter;
-          s.joined = std::string("(") + n.longer + " " + n.shorter + ")";
-          return s;
-        }
-      break;
+      if (const nameListSample* n = tableNames(o)) {
+        s.longer = n->longer;
+        s.shorter = n->shorter;
+        if (o.kind == valueKind::nameList)
+          s.joined = std::string("(") + n->longer + " " + n->shorter + ")";
+        return s;
+      }
+      if (o.kind == valueKind::nameList) break;
+      s.longer = "M1";
+      s.shorter = "M2";
+      return s;
     case valueKind::text:
       s.longer = "'A'";
       s.shorter = "'B'";
@@ -357,7 +367,7 @@ struct sweepCase {
   program given, used;
   std::string says;     // in the log of `given`; empty: nothing asked
   bool unused = false;  // an option the guide says is not used
-  bool nameList = false;  // an option that takes a list of names
+  bool nameList = false;  // an option whose names come from a table
 };
 
 struct outcome {
@@ -532,7 +542,7 @@ std::vector<sweepCase> makeCases(std::vector<std::string>& problems) {
             cases.push_back({where + " " + what, g.name, std::move(given),
                              std::move(used), std::move(says),
                              what.rfind("documented as unused", 0) == 0,
-                             o.kind == valueKind::nameList});
+                             tableNames(o) != nullptr});
           };
           auto laterSays = [&](const std::string& later) {
             if (o.kind == valueKind::text)
