@@ -1198,7 +1198,7 @@ def main():
          last) in checks:
         run, ref = results[run_key], results[ref_key]
         a, b = run["cells"].get(run_label, {}), ref["cells"].get(ref_label, {})
-        unit = last if way == "b" else None
+        unit = None if way == "f-show" else last
         if way == "f-show":
             # a data set not asked for is not compared
             b = {k: v for k, v in b.items() if k.split(" ", 1)[0] not in last}
