@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,169 +89,178 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
   return d;
 }
 
-TEST(UnitScale, SameDecisionsAtEveryScale) {
-  struct Case {
-    const char* file;
-    int period, firstYear;
-    const char* statements;
-    double smallest = 0;  // the smallest scale of the table that it runs
-    double d11Tolerance = 1e-7;
-    int gap = -1;  // an observation made missing (-1: none)
-    double largest = 1e300;  // the largest scale of the table that it runs
-  } const cases[] = {
-      // The default run: the transformation test chooses the log, the
-      // automatic model the airline model.
-      {"airline.csv", 12, 1949,
-       "transform function=auto; automdl; outlier; check; x11;"},
-      {"jj_earnings.csv", 4, 1960,
-       "transform function=auto; automdl; outlier; check; x11;"},
-      // No transformation: variances and sums of squares scale with the
-      // square of the unit.  The trial fits with a constant filter the
-      // series in the minimiser's units: in units of 1e-20 no objective
-      // grows between passes.
-      {"airline.csv", 12, 1949,
-       "transform function=none; automdl; outlier; x11;"},
-      // (Its (3 1 1)(0 1 1) stops at another point within the tolerance
-      // there, and D11 moves by up to 3e-4 after the X-11 passes.)
-      {"airline.csv", 12, 1949, "transform function=none; automdl; x11;", 0,
-       1e-3},
-      {"ukgas.csv", 4, 1960,
-       "transform function=log; arima model=((0,1,1)(0,1,1)); outlier; x11;"},
-      // Starting values by Hannan-Rissanen for every candidate: none of them
-      // is given up as unusable in a large unit.  (In units of 1e-20 the
-      // estimation stops at another point within its tolerance: D11 moves
-      // by 3e-7.)
-      {"airline.csv", 12, 1949,
-       "transform function=none; automdl hrinitial; x11;", 1e-9},
-      // The identified (1 0 1)(0 1 1) starts with its AR and MA
-      // coefficients equal: its estimation must not stay on the line where
-      // the two cancel in one unit and leave it in another.  (In units of
-      // 1e-20 the refit of the final checks stops its MA coefficient short
-      // of one and keeps a difference that the other units remove.)
-      {"ukgas.csv", 4, 1960, "transform function=none; automdl; outlier; x11;",
-       1e-9},
-      // A square root of values below 1 is below zero on the model's scale:
-      // the forecasts still extend the multiplicative decomposition.  (In
-      // units of 1e-30 the power, (y^0.5 - 1) / 0.5, is -2 plus some 1e-13:
-      // rounding leaves three digits of the series, and D11 moves by 1e-6.)
-      {"ukgas.csv", 4, 1960,
-       "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11;", 1e-20},
-      // Under the log a unit is a constant added to the series: the
-      // undifferenced test models of the automatic differencing see no
-      // level.  (In units of 1e6 and more the first test model's AR
-      // coefficients were 0.595, 0.368 where they are 0.457, 0.236 in the
-      // series' own unit, and the search chose (0 1 1)(0 1 0) without a
-      // constant.)
-      {"ukgas.csv", 4, 1960, "transform function=log; automdl; outlier; x11;"},
-      // The log of the log of US M1 money (log(M1) of the quarterly US
-      // economic data, 1954-1987): (1 2 2)(0 1 1) at its unit, (1 1 0) in
-      // units of 0.1.
-      {"tests/corpus/series/useconomic_logm1.csv", 4, 1954,
-       "transform function=log; automdl; outlier; x11;"},
-      // A missing value estimated by its regressor, untransformed: the value
-      // that stands in the series for it is in the series' unit.  (In units
-      // of 1e-6 the estimation did not converge; in units of 1e-9 the
-      // likelihood decreased during the iterations and D11 was off by more
-      // than the series.)
-      {"airline.csv", 12, 1949,
-       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;",
-       0, 1e-7, 60},
-      // The quarterly approval ratings of US presidents, 1945-1974, with
-      // missing values of their own: at x0.1 the likelihood decreased, at
-      // x1e-9 the automatic model could not be estimated.
-      // (In units of 1e-30 its additive D11 moves by 2e-7 relative.)
-      {"tests/corpus/series/presidents.csv", 4, 1945,
-       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;",
-       1e-20},
-      {"tests/corpus/series/presidents.csv", 4, 1945,
-       "transform function=none; automdl; outlier; x11 mode=add;"},
-      // The additive decomposition: the moving seasonality ratio that
-      // chooses the seasonal filter, and the average duration of run of the
-      // irregular, compare changes of the series' unit.
-      {"airline.csv", 12, 1949,
-       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
-      // A real series with outliers at the critical value: the seat-belt
-      // data's petrol price, whose outlier search meets AO and LS columns
-      // that leave the same residual (an LS at the next date in the model).
-      // Under the log a unit is a constant added to the series: the
-      // statistics of each pair differ in their last digits from one unit to
-      // the next, and neither the kind nor the date chosen may follow them.
-      // (From units of 1e-5 down and 1e6 up the unit-root tests choose a
-      // second regular difference: not this row's subject.)
-      {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
-       "transform function=log; automdl; outlier; x11;", 1e-3, 1e-7, -1, 1e3},
-      // The same series with all three kinds searched: with a TC at t in
-      // the model, an AO at t and a TC at t + 1 leave residuals that differ
-      // by the TC's rate, and so the same |t|.  Their statistics differ in
-      // the last digits from one unit to the next: at one unit the pass
-      // added AOJAN1975, at the others TCFEB1975.
-      {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
-       "transform function=log; arima model=((0,1,1)(0,1,1));"
-       " outlier type=(ao ls tc) cv=3.5; x11;",
-       1e-9, 1e-7, -1, 1e9},
-      // A US consumption expenditure index under the log: the unit-root
-      // tests fit (1 2 1)(1 0 1) by Hannan-Rissanen, whose correction
-      // regression has a column that the others reproduce to rounding
-      // (pivot 4e-16 of its sum of squares at its unit, none at x0.1), so
-      // the estimates came from that regression at one unit and from the
-      // likelihood at the other: (3 2 1)(0 1 1) against (0 2 2)(0 0 0).
-      {"tests/wholerun/data/consumption_expenditure.csv", 12, 1959,
-       "transform function=log; automdl; x11;"},
-      // Expected UK inflation with missing values under the log: the
-      // differencing tests choose none, and the order search fitted its
-      // candidates about a mean of zero to a series whose level is the
-      // unit: (1 0 0) at its unit, (1 0 2) at x1e6.
-      {"tests/wholerun/data/expected_inflation.csv", 4, 1972,
-       "transform function=log; automdl; x11;"},
-      // US GDP with nine quarters missing, under the log: the order
-      // search's (2 1 1) stops with AR 1.43, -0.43 (a root at one) against
-      // an MA of 0.9993, where the smallest pivot of its covariance lies
-      // between 7e-6 and 2.4e-5 of its largest by the unit, about the rank
-      // tolerance: (2 1 1) at its unit, (1 1 0) at x1000.
-      {"tests/wholerun/data/gdp_with_gaps.csv", 4, 1950,
-       "transform function=log; automdl; outlier; x11;"},
-  };
+// The rows of the unit check, each a test of its own so that ctest runs them
+// side by side.
+struct unitScaleCase {
+  const char* file;
+  int period, firstYear;
+  const char* statements;
+  double smallest = 0;  // the smallest scale of the table that it runs
+  double d11Tolerance = 1e-7;
+  int gap = -1;  // an observation made missing (-1: none)
+  double largest = 1e300;  // the largest scale of the table that it runs
+};
+const unitScaleCase kUnitScaleCases[] = {
+    // The default run: the transformation test chooses the log, the
+    // automatic model the airline model.
+    {"airline.csv", 12, 1949,
+     "transform function=auto; automdl; outlier; check; x11;"},
+    {"jj_earnings.csv", 4, 1960,
+     "transform function=auto; automdl; outlier; check; x11;"},
+    // No transformation: variances and sums of squares scale with the
+    // square of the unit.  The trial fits with a constant filter the
+    // series in the minimiser's units: in units of 1e-20 no objective
+    // grows between passes.
+    {"airline.csv", 12, 1949,
+     "transform function=none; automdl; outlier; x11;"},
+    // (Its (3 1 1)(0 1 1) stops at another point within the tolerance
+    // there, and D11 moves by up to 3e-4 after the X-11 passes.)
+    {"airline.csv", 12, 1949, "transform function=none; automdl; x11;", 0,
+     1e-3},
+    {"ukgas.csv", 4, 1960,
+     "transform function=log; arima model=((0,1,1)(0,1,1)); outlier; x11;"},
+    // Starting values by Hannan-Rissanen for every candidate: none of them
+    // is given up as unusable in a large unit.  (In units of 1e-20 the
+    // estimation stops at another point within its tolerance: D11 moves
+    // by 3e-7.)
+    {"airline.csv", 12, 1949,
+     "transform function=none; automdl hrinitial; x11;", 1e-9},
+    // The identified (1 0 1)(0 1 1) starts with its AR and MA
+    // coefficients equal: its estimation must not stay on the line where
+    // the two cancel in one unit and leave it in another.  (In units of
+    // 1e-20 the refit of the final checks stops its MA coefficient short
+    // of one and keeps a difference that the other units remove.)
+    {"ukgas.csv", 4, 1960, "transform function=none; automdl; outlier; x11;",
+     1e-9},
+    // A square root of values below 1 is below zero on the model's scale:
+    // the forecasts still extend the multiplicative decomposition.  (In
+    // units of 1e-30 the power, (y^0.5 - 1) / 0.5, is -2 plus some 1e-13:
+    // rounding leaves three digits of the series, and D11 moves by 1e-6.)
+    {"ukgas.csv", 4, 1960,
+     "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11;", 1e-20},
+    // Under the log a unit is a constant added to the series: the
+    // undifferenced test models of the automatic differencing see no
+    // level.  (In units of 1e6 and more the first test model's AR
+    // coefficients were 0.595, 0.368 where they are 0.457, 0.236 in the
+    // series' own unit, and the search chose (0 1 1)(0 1 0) without a
+    // constant.)
+    {"ukgas.csv", 4, 1960, "transform function=log; automdl; outlier; x11;"},
+    // The log of the log of US M1 money (log(M1) of the quarterly US
+    // economic data, 1954-1987): (1 2 2)(0 1 1) at its unit, (1 1 0) in
+    // units of 0.1.
+    {"tests/corpus/series/useconomic_logm1.csv", 4, 1954,
+     "transform function=log; automdl; outlier; x11;"},
+    // A missing value estimated by its regressor, untransformed: the value
+    // that stands in the series for it is in the series' unit.  (In units
+    // of 1e-6 the estimation did not converge; in units of 1e-9 the
+    // likelihood decreased during the iterations and D11 was off by more
+    // than the series.)
+    {"airline.csv", 12, 1949,
+     "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;",
+     0, 1e-7, 60},
+    // The quarterly approval ratings of US presidents, 1945-1974, with
+    // missing values of their own: at x0.1 the likelihood decreased, at
+    // x1e-9 the automatic model could not be estimated.
+    // (In units of 1e-30 its additive D11 moves by 2e-7 relative.)
+    {"tests/corpus/series/presidents.csv", 4, 1945,
+     "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;",
+     1e-20},
+    {"tests/corpus/series/presidents.csv", 4, 1945,
+     "transform function=none; automdl; outlier; x11 mode=add;"},
+    // The additive decomposition: the moving seasonality ratio that
+    // chooses the seasonal filter, and the average duration of run of the
+    // irregular, compare changes of the series' unit.
+    {"airline.csv", 12, 1949,
+     "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
+    // A real series with outliers at the critical value: the seat-belt
+    // data's petrol price, whose outlier search meets AO and LS columns
+    // that leave the same residual (an LS at the next date in the model).
+    // Under the log a unit is a constant added to the series: the
+    // statistics of each pair differ in their last digits from one unit to
+    // the next, and neither the kind nor the date chosen may follow them.
+    // (From units of 1e-5 down and 1e6 up the unit-root tests choose a
+    // second regular difference: not this row's subject.)
+    {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
+     "transform function=log; automdl; outlier; x11;", 1e-3, 1e-7, -1, 1e3},
+    // The same series with all three kinds searched: with a TC at t in
+    // the model, an AO at t and a TC at t + 1 leave residuals that differ
+    // by the TC's rate, and so the same |t|.  Their statistics differ in
+    // the last digits from one unit to the next: at one unit the pass
+    // added AOJAN1975, at the others TCFEB1975.
+    {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
+     "transform function=log; arima model=((0,1,1)(0,1,1));"
+     " outlier type=(ao ls tc) cv=3.5; x11;",
+     1e-9, 1e-7, -1, 1e9},
+    // A US consumption expenditure index under the log: the unit-root
+    // tests fit (1 2 1)(1 0 1) by Hannan-Rissanen, whose correction
+    // regression has a column that the others reproduce to rounding
+    // (pivot 4e-16 of its sum of squares at its unit, none at x0.1), so
+    // the estimates came from that regression at one unit and from the
+    // likelihood at the other: (3 2 1)(0 1 1) against (0 2 2)(0 0 0).
+    {"tests/wholerun/data/consumption_expenditure.csv", 12, 1959,
+     "transform function=log; automdl; x11;"},
+    // Expected UK inflation with missing values under the log: the
+    // differencing tests choose none, and the order search fitted its
+    // candidates about a mean of zero to a series whose level is the
+    // unit: (1 0 0) at its unit, (1 0 2) at x1e6.
+    {"tests/wholerun/data/expected_inflation.csv", 4, 1972,
+     "transform function=log; automdl; x11;"},
+    // US GDP with nine quarters missing, under the log: the order
+    // search's (2 1 1) stops with AR 1.43, -0.43 (a root at one) against
+    // an MA of 0.9993, where the smallest pivot of its covariance lies
+    // between 7e-6 and 2.4e-5 of its largest by the unit, about the rank
+    // tolerance: (2 1 1) at its unit, (1 1 0) at x1000.
+    {"tests/wholerun/data/gdp_with_gaps.csv", 4, 1950,
+     "transform function=log; automdl; outlier; x11;"},
+};
+
+class UnitScaleRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnitScaleRows, SameDecisionsAtEveryScale) {
+  const unitScaleCase& c = kUnitScaleCases[GetParam()];
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 0.1, 1e3, 1e9};
-  for (const Case& c : cases) {
-    std::vector<double> series = zov::testing::sampleSeries(c.file);
-    if (c.gap >= 0) series[static_cast<std::size_t>(c.gap)] = NAN;
-    scratchRun run("unit-scale");
-    const decisions unit = runAt(run, series, c.period, c.firstYear, 1.0,
-                                 c.statements);
-    ASSERT_EQ(unit.exit, 0) << c.file << " " << c.statements;
-    // Leading missing values are trimmed: OUT= starts at the first value.
-    std::size_t leading = 0;
-    while (leading < series.size() && std::isnan(series[leading])) ++leading;
-    ASSERT_EQ(unit.d11.size(), series.size() - leading);
-    ASSERT_FALSE(unit.model.empty());
-    for (double scale : scales) {
-      // The untransformed series in units of 1e-30 is not in the table with
-      // the automatic model: the sums of squares of its order search, near
-      // 1e-60, still meet absolute zero tests (the order search chooses
-      // another model).
-      const std::string statements = c.statements;
-      if (statements.find("none") != std::string::npos &&
-          statements.find("automdl") != std::string::npos && scale < 1e-25)
-        continue;
-      if (scale < c.smallest || scale > c.largest) continue;
-      SCOPED_TRACE(::testing::Message()
-                   << c.file << " " << c.statements << " x " << scale);
-      const decisions d =
-          runAt(run, series, c.period, c.firstYear, scale, c.statements);
-      EXPECT_EQ(d.exit, 0);
-      EXPECT_EQ(d.constant, unit.constant);
-      EXPECT_EQ(d.unusable, unit.unusable);
-      EXPECT_EQ(d.decreased, unit.decreased);
-      EXPECT_EQ(d.mode, unit.mode);
-      EXPECT_EQ(d.model, unit.model);
-      EXPECT_EQ(d.outliers, unit.outliers);
-      ASSERT_EQ(d.d11.size(), unit.d11.size());
-      for (std::size_t i = 0; i < d.d11.size(); ++i)
-        EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
-            << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
-    }
+  std::vector<double> series = zov::testing::sampleSeries(c.file);
+  if (c.gap >= 0) series[static_cast<std::size_t>(c.gap)] = NAN;
+  scratchRun run("unit-scale");
+  const decisions unit = runAt(run, series, c.period, c.firstYear, 1.0,
+                               c.statements);
+  ASSERT_EQ(unit.exit, 0) << c.file << " " << c.statements;
+  // Leading missing values are trimmed: OUT= starts at the first value.
+  std::size_t leading = 0;
+  while (leading < series.size() && std::isnan(series[leading])) ++leading;
+  ASSERT_EQ(unit.d11.size(), series.size() - leading);
+  ASSERT_FALSE(unit.model.empty());
+  for (double scale : scales) {
+    // The untransformed series in units of 1e-30 is not in the table with
+    // the automatic model: the sums of squares of its order search, near
+    // 1e-60, still meet absolute zero tests (the order search chooses
+    // another model).
+    const std::string statements = c.statements;
+    if (statements.find("none") != std::string::npos &&
+        statements.find("automdl") != std::string::npos && scale < 1e-25)
+      continue;
+    if (scale < c.smallest || scale > c.largest) continue;
+    SCOPED_TRACE(::testing::Message()
+                 << c.file << " " << c.statements << " x " << scale);
+    const decisions d =
+        runAt(run, series, c.period, c.firstYear, scale, c.statements);
+    EXPECT_EQ(d.exit, 0);
+    EXPECT_EQ(d.constant, unit.constant);
+    EXPECT_EQ(d.unusable, unit.unusable);
+    EXPECT_EQ(d.decreased, unit.decreased);
+    EXPECT_EQ(d.mode, unit.mode);
+    EXPECT_EQ(d.model, unit.model);
+    EXPECT_EQ(d.outliers, unit.outliers);
+    ASSERT_EQ(d.d11.size(), unit.d11.size());
+    for (std::size_t i = 0; i < d.d11.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
+          << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnitScaleRows,
+    ::testing::Range(0, static_cast<int>(std::size(kUnitScaleCases))));
 
 // All outliers of a pass added at once: after a pass that added an AO at a
 // date, the next pass finds TCs at that date and the next above the
