@@ -259,6 +259,8 @@ inline constexpr int kTextOther = 1741;
 inline constexpr int kTextTradingDayLower = 1742;
 // No spectrum: a value is zero or negative
 inline constexpr int kSpectrumNotPositive = 1747;
+// No spectrum: the span holds a missing value no model estimated
+inline constexpr int kSpectrumMissingValues = 9531;
 // "AICC difference limit (...)"
 inline constexpr int kTextAiccLimit = 1903;
 // "Number of Outliers"

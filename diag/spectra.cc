@@ -33,11 +33,21 @@ struct spectrumResult {
   double values[kSpectrumPoints] = {};
   int ok = 0;
   int tradingDay = 0, seasonal = 0;
+  bool missing = false;  // not formed: the span holds a missing value
 };
 
+// The spectrum of x over [first, last] (1-based).  A span that holds a
+// missing value (a series with missing months and no model to estimate
+// them) gives no spectrum: neither estimator is defined there.
 void estimate(groupPools& pools, automdlSettings& automdlSettings,
               const double* x, const double* f, int first, int last, int period,
               spectrumResult& r) {
+  for (int i = first; i <= last; ++i)
+    if (!std::isfinite(x[i - 1])) {
+      r.ok = 0;
+      r.missing = true;
+      return;
+    }
   r.ok = 1;
   if (automdlSettings.spectrumPeriodogram != 0)
     pgram(x, r.values, f, first, last);
@@ -286,6 +296,8 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
     estimate(pools, seriesRec, w, f, first, last, period, irr);
   }
 
+  if (orig.missing || adj.missing || irr.missing)
+    nonPositiveNote(out, msgno::kSpectrumMissingValues);
   if (orig.ok || adj.ok || irr.ok) {
     for (spectrumResult* r : {&orig, &adj, &irr})
       if (r->ok) countPeaks(*r, kX11PeakLevel, kind, big);

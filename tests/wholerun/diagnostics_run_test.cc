@@ -282,3 +282,26 @@ TEST(DiagnosticsRun, SpectraOfASeriesInSmallUnits) {
 }
 
 }  // namespace
+
+// A series whose missing months no model estimates (no PICKMDL candidate
+// passes its checks) has no spectrum of B1: neither estimator is defined
+// over a missing value.  A NOTE says so, and the series is adjusted
+// otherwise as far as it goes (the run used to fail on the spectrum's
+// values, which are not numbers).
+TEST(DiagnosticsRun, SpectrumOverMissingMonthsIsNotComputed) {
+  scratchRun run("spectrum-missing");
+  run.writeSeries(
+      "s", 12,
+      zov::testing::sampleSeries("tests/wholerun/data/airline_sparse.csv"),
+      1949);
+  std::string log;
+  EXPECT_EQ(run.run("proc x13 data=d.s date=date; var y;\n pickmdl;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NE(log.find("NOTE: A spectrum of y is not computed: its span holds "
+                     "a missing value"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("not a finite number"), std::string::npos) << log;
+}
