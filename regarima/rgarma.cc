@@ -983,9 +983,33 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
   const double maLogDet = regarima.maLogDet;
   const std::vector<double> maFactor(std::begin(regarima.maPresampleCholesky),
                                      std::end(regarima.maPresampleCholesky));
-  armaCostRecords records{group, outRec, regarima, series, step};
-  fdjac(armaCost(records), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4,
-        0);
+  // The Jacobian by central differences.  The minimiser's forward
+  // differences (a step of 1.5e-8) carry the rounding of the residuals
+  // divided by the step: some 1e-4 of the standard errors where an MA root
+  // stands near the circle (the residuals then round at 1e-12), and
+  // another 1e-4 at another unit of the series.  A central difference at
+  // a step of 6e-6 carries some 1e-7 of it, and its own error is of the
+  // same size.
+  constexpr double kCovarianceStep = 6e-6;
+  // As much room as the minimiser's trial residuals have: the residual
+  // function fills the whole span before it filters.
+  std::vector<double> below(static_cast<std::size_t>(std::max(N, m) + 36));
+  for (int j = 0; j < n && iflag >= 0; ++j) {
+    const double at = x[j];
+    x[j] = at + kCovarianceStep;
+    lmresid(group, outRec, regarima, series, step, m, n, x, wa4, soft, iflag,
+            0);
+    if (step.fatal || iflag < 0) break;
+    x[j] = at - kCovarianceStep;
+    lmresid(group, outRec, regarima, series, step, m, n, x, below.data(), soft,
+            iflag, 0);
+    x[j] = at;
+    if (step.fatal || iflag < 0) break;
+    double* col = fjac + static_cast<long>(j) * ld;
+    for (int i = 0; i < m; ++i)
+      col[i] = (wa4[i] - below[static_cast<std::size_t>(i)]) /
+               (2 * kCovarianceStep);
+  }
   armaput(regarima, x);
   static_cast<armaFilterWork&>(regarima) = atEstimates;
   regarima.maLogDet = maLogDet;
@@ -1591,6 +1615,11 @@ class estimationPasses {
   // fatal error.
   bool tryOtherStarts(bool spread);
 
+  // At a converged stop with every root clear of the unit circle: Newton
+  // steps on the logarithm of the objective to its stationary point (see
+  // the definition).  False on a fatal error.
+  bool refine();
+
   int status() const { return status_; }
   bool closeOnly() const { return closeOnly_; }
   double sumOfSquares() const { return SS_; }
@@ -1606,6 +1635,10 @@ class estimationPasses {
   }
   void save(passesState& e) const;
   void restore(const passesState& e);
+  // The logarithm of the objective at the free coefficients x relative to
+  // F0 (the pass made there); false when the filter or the regression
+  // fails there, `fatal` on a fatal error.
+  bool logObjective(const double* x, double F0, double& f, bool& fatal);
 
   groupContext& group_;
   outputContext& out_;
@@ -1846,6 +1879,161 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   return true;
 }
 
+bool estimationPasses::logObjective(const double* x, double F0, double& f,
+                                    bool& fatal) {
+  armaput(regarima_, x);
+  const int done = filterPass();
+  fatal = done < 0;
+  if (done <= 0 || !(F_ > 0) || !std::isfinite(F_)) return false;
+  f = std::log(F_ / F0);
+  return true;
+}
+
+// The minimiser stops where the relative change of the objective falls
+// below the tolerance, which leaves the estimates short of the maximum by
+// as much as the likelihood is flat there (some 1e-4 along a ridge of an
+// ARMA(2,2) part), and where exactly depends on the path: the same series
+// in another unit, or with its last bits changed, takes another path and
+// stops elsewhere.  From that stop Newton steps go on to the stationary
+// point itself, which is the same at any unit.  f is the logarithm of the
+// objective (the profile over the regression coefficients: each point's
+// own pass), its gradient by central differences with a step of some
+// eps^(1/3) (errors of both kinds near 1e-11) and its Hessian by
+// differences with a step of some eps^(1/4); the step is halved while it
+// raises f, and the steps end when one moves no coefficient by more than
+// kRefineDone or the Hessian is not positive definite there (a ridge).
+// A stop with a root in the hold band of the circle (a maximum on the
+// boundary) or with a factor held is left where it is, and so is a stop
+// that a failed evaluation reaches.
+bool estimationPasses::refine() {
+  constexpr int kRefineSteps = 8;
+  constexpr double kStep = 1e-4;
+  constexpr double kSteps[4] = {-2, -1, 1, 2};
+  constexpr double kRefineDone = 1e-8;
+  constexpr double kNoise = 1e-10;
+  if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged() ||
+      free_ != n_ || regarima_.armaParamCount != n_ ||
+      !maAtCircle(regarima_).empty() || !allFreeInside(regarima_))
+    return true;
+  const int n = n_;
+  passesState first;
+  save(first);
+  const double F0 = F_;
+  std::vector<double> x(x_, x_ + n), y(static_cast<std::size_t>(n)),
+      g(static_cast<std::size_t>(n)), d(static_cast<std::size_t>(n)),
+      B(static_cast<std::size_t>(n) * (n + 1) / 2);
+  const bool wasTrial = trial_;
+  trial_ = true;
+  bool fatal = false, moved = false;
+  double f = 0;
+  auto at = [&](const std::vector<double>& p, double& value) {
+    return logObjective(p.data(), F0, value, fatal);
+  };
+  auto finish = [&](bool keep) {
+    trial_ = wasTrial;
+    if (fatal) return false;
+    if (!keep) {
+      restore(first);
+      return true;
+    }
+    std::copy(x.begin(), x.end(), x_);
+    bool failedAgain = false;
+    double last = 0;
+    if (!logObjective(x_, F0, last, failedAgain)) {
+      if (failedAgain) return false;
+      restore(first);
+      return true;
+    }
+    regarima_.previousObjective = F_;
+    return true;
+  };
+  // The gradient g at x by the five-point difference (f at x, the value
+  // of the centre, already known); with `hessian` also the Hessian B by
+  // central differences.
+  auto slopes = [&](bool hessian) {
+    for (int i = 0; i < n; ++i) {
+      double side[4] = {};
+      for (int k = 0; k < 4; ++k) {
+        y = x;
+        y[i] += kSteps[k] * kStep;
+        if (!at(y, side[k])) return false;
+      }
+      g[i] = (8 * (side[2] - side[1]) - (side[3] - side[0])) / (12 * kStep);
+      if (hessian)
+        B[packedIndex(i + 1, i + 1)] =
+            (side[2] - 2 * f + side[1]) / (kStep * kStep);
+    }
+    if (!hessian) return true;
+    for (int j = 1; j < n; ++j)
+      for (int i = 0; i < j; ++i) {
+        double corner[4] = {};
+        for (int c = 0; c < 4; ++c) {
+          y = x;
+          y[i] += (c & 1) ? -kStep : kStep;
+          y[j] += (c & 2) ? -kStep : kStep;
+          if (!at(y, corner[c])) return false;
+        }
+        B[packedIndex(i + 1, j + 1)] =
+            (corner[0] - corner[1] - corner[2] + corner[3]) /
+            (4 * kStep * kStep);
+      }
+    return true;
+  };
+  if (!at(x, f) || !slopes(true)) return finish(false);
+  for (int step = 0; step < kRefineSteps; ++step) {
+    std::vector<double> R = B;
+    int info = 0;
+    chlfac(R.data(), n, info);
+    bool definite = info == 0;
+    for (int i = 1; i <= n && definite; ++i)
+      definite = R[packedIndex(i, i)] > 0;
+    if (!definite) break;
+    for (int i = 0; i < n; ++i) d[i] = -g[i];
+    chlsol(R.data(), n, d.data(), 0);
+    double largest = 0;
+    for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(d[i]));
+    if (!std::isfinite(largest)) break;
+    // The step, halved while it raises f beyond the noise of its
+    // evaluation or leaves the region where the filter works.
+    bool taken = false;
+    double fy = 0;
+    for (double t = 1; t >= 1.0 / 16; t /= 2) {
+      for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
+      if (at(y, fy) && fy <= f + kNoise && allFreeInside(regarima_) &&
+          maAtCircle(regarima_).empty()) {
+        taken = true;
+        break;
+      }
+      if (fatal) return finish(false);
+    }
+    if (!taken) break;
+    moved = true;
+    const std::vector<double> s0 = x, g0 = g;
+    x = y;
+    f = fy;
+    if (largest <= kRefineDone) break;
+    if (!slopes(false)) return finish(true);
+    // The secant update of B along the step (kept positive definite).
+    std::vector<double> sv(n), v(n), Bs(n, 0.0);
+    double sy = 0, sBs = 0;
+    for (int i = 0; i < n; ++i) {
+      sv[i] = x[i] - s0[i];
+      v[i] = g[i] - g0[i];
+      sy += sv[i] * v[i];
+    }
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        Bs[i] += B[packedIndex(std::min(i, j) + 1, std::max(i, j) + 1)] * sv[j];
+    for (int i = 0; i < n; ++i) sBs += sv[i] * Bs[i];
+    if (sy > 0 && sBs > 0)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i <= j; ++i)
+          B[packedIndex(i + 1, j + 1)] +=
+              v[i] * v[j] / sy - Bs[i] * Bs[j] / sBs;
+  }
+  return finish(moved);
+}
+
 int runEstimation(groupContext& group, outputContext& out,
                   regarimaWork& regarima, seriesContext& series,
                   stepContext& step, const estimationOptions& o, int estimate,
@@ -1907,6 +2095,7 @@ int runEstimation(groupContext& group, outputContext& out,
   // A stored model's estimates taken back as they were had their other
   // starts when they were made.
   if (!start.kept() && !passes.tryOtherStarts(fromDefault)) return 0;
+  if (!start.kept() && !passes.refine()) return 0;
 
   bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)
