@@ -1881,48 +1881,61 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
 
 bool estimationPasses::logObjective(const double* x, double F0, double& f,
                                     bool& fatal) {
+  const std::int32_t error = regarima_.estimationError;
   armaput(regarima_, x);
   const int done = filterPass();
   fatal = done < 0;
-  if (done <= 0 || !(F_ > 0) || !std::isfinite(F_)) return false;
-  f = std::log(F_ / F0);
-  return true;
+  if (done > 0 && F_ > 0 && std::isfinite(F_)) {
+    f = std::log(F_ / F0);
+    return true;
+  }
+  // A point where the filter or the regression fails is no point of the
+  // fit: what the pass set for the failure is taken back.
+  regarima_.estimationError = error;
+  regarima_.estimationConverged = 1;
+  closeOnly_ = false;
+  return false;
 }
 
 // The minimiser stops where the relative change of the objective falls
-// below the tolerance, which leaves the estimates short of the maximum by
+// below the tolerance.  That leaves the estimates short of the maximum by
 // as much as the likelihood is flat there (some 1e-4 along a ridge of an
-// ARMA(2,2) part), and where exactly depends on the path: the same series
-// in another unit, or with its last bits changed, takes another path and
-// stops elsewhere.  From that stop Newton steps go on to the stationary
-// point itself, which is the same at any unit.  f is the logarithm of the
-// objective (the profile over the regression coefficients: each point's
-// own pass), its gradient by central differences with a step of some
-// eps^(1/3) (errors of both kinds near 1e-11) and its Hessian by
-// differences with a step of some eps^(1/4); the step is halved while it
-// raises f, and the steps end when one moves no coefficient by more than
-// kRefineDone or the Hessian is not positive definite there (a ridge).
-// A stop with a root in the hold band of the circle (a maximum on the
-// boundary) or with a factor held is left where it is, and so is a stop
-// that a failed evaluation reaches.
+// ARMA(2,2) part; with regressors the passes can stop on a slope that
+// goes on rising far beyond), and where exactly depends on the path: the
+// same series in another unit takes another path and stops elsewhere.
+// From that stop quasi-Newton steps go on to the stationary point itself,
+// which is the same at any unit.  f is the logarithm of the objective, the
+// profile over the regression coefficients (each point has its own pass);
+// its gradient comes from five-point differences at a step of 1e-4 (an
+// error of some 1e-8 where an MA root near the circle makes the objective
+// round at 1e-12 of itself), the first Hessian from central differences
+// and the later ones from the secant update along each step.  A step is
+// halved while it raises f beyond the rounding of its evaluation or leaves
+// the region where the filter works; the steps end when one moves no
+// coefficient by more than kRefineDone, or when the Hessian has a pivot
+// within the noise of the differences (a flat direction: a ridge, or
+// factors that cancel), where no step is made.  A stop with an MA root in
+// the hold band of the circle (a maximum on the boundary) is left where it
+// is.  Evaluations that fail leave nothing behind.
 bool estimationPasses::refine() {
-  constexpr int kRefineSteps = 8;
+  constexpr int kRefineSteps = 16;
+  constexpr int kHalvings = 20;
   constexpr double kStep = 1e-4;
   constexpr double kSteps[4] = {-2, -1, 1, 2};
-  constexpr double kRefineDone = 1e-8;
-  constexpr double kNoise = 1e-10;
+  constexpr double kRefineDone = 1e-8, kLongest = 0.5;
+  constexpr double kNoise = 1e-10, kFlat = 1e-3;
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged() ||
       free_ != n_ || regarima_.armaParamCount != n_ ||
       !maAtCircle(regarima_).empty() || !allFreeInside(regarima_))
     return true;
   const int n = n_;
+  const auto un = static_cast<std::size_t>(n);
   passesState first;
   save(first);
   const double F0 = F_;
-  std::vector<double> x(x_, x_ + n), y(static_cast<std::size_t>(n)),
-      g(static_cast<std::size_t>(n)), d(static_cast<std::size_t>(n)),
-      B(static_cast<std::size_t>(n) * (n + 1) / 2);
+  std::vector<double> x(x_, x_ + n), y(un), g(un), d(un), B(un * (n + 1) / 2);
   const bool wasTrial = trial_;
+  const int soft = soft_;
   trial_ = true;
   bool fatal = false, moved = false;
   double f = 0;
@@ -1931,25 +1944,20 @@ bool estimationPasses::refine() {
   };
   auto finish = [&](bool keep) {
     trial_ = wasTrial;
+    bool kept = keep && !fatal;
+    if (kept) {
+      std::copy(x.begin(), x.end(), x_);
+      double last = 0;
+      kept = logObjective(x_, F0, last, fatal);
+    }
+    // A failed evaluation is no failure of the fit.
+    soft_ = soft;
     if (fatal) return false;
-    if (!keep) {
-      restore(first);
-      return true;
-    }
-    std::copy(x.begin(), x.end(), x_);
-    bool failedAgain = false;
-    double last = 0;
-    if (!logObjective(x_, F0, last, failedAgain)) {
-      if (failedAgain) return false;
-      restore(first);
-      return true;
-    }
+    if (!kept) restore(first);
     regarima_.previousObjective = F_;
     return true;
   };
-  // The gradient g at x by the five-point difference (f at x, the value
-  // of the centre, already known); with `hessian` also the Hessian B by
-  // central differences.
+  // The gradient g at x (f its value there); with `hessian` also B.
   auto slopes = [&](bool hessian) {
     for (int i = 0; i < n; ++i) {
       double side[4] = {};
@@ -1979,45 +1987,70 @@ bool estimationPasses::refine() {
       }
     return true;
   };
-  if (!at(x, f) || !slopes(true)) return finish(false);
-  for (int step = 0; step < kRefineSteps; ++step) {
+  // The step d = -B^-1 g, at most kLongest in any coefficient, and its
+  // largest move; false when B is not positive definite beyond the noise.
+  double largest = 0;
+  auto direction = [&]() {
     std::vector<double> R = B;
     int info = 0;
     chlfac(R.data(), n, info);
-    bool definite = info == 0;
-    for (int i = 1; i <= n && definite; ++i)
-      definite = R[packedIndex(i, i)] > 0;
-    if (!definite) break;
+    if (info != 0) return false;
+    for (int i = 1; i <= n; ++i) {
+      const double pivot = R[packedIndex(i, i)];
+      if (!(pivot * pivot > kFlat)) return false;
+    }
     for (int i = 0; i < n; ++i) d[i] = -g[i];
     chlsol(R.data(), n, d.data(), 0);
-    double largest = 0;
+    largest = 0;
     for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(d[i]));
-    if (!std::isfinite(largest)) break;
-    // The step, halved while it raises f beyond the noise of its
-    // evaluation or leaves the region where the filter works.
-    bool taken = false;
-    double fy = 0;
-    for (double t = 1; t >= 1.0 / 16; t /= 2) {
+    if (!std::isfinite(largest)) return false;
+    if (largest > kLongest) {
+      for (int i = 0; i < n; ++i) d[i] *= kLongest / largest;
+      largest = kLongest;
+    }
+    return true;
+  };
+  // x + t d for the longest t = 2^-k that keeps f within the rounding of
+  // its value and the factors inside the region; false when none does.
+  double fy = 0;
+  auto search = [&]() {
+    double t = 1;
+    for (int k = 0; k <= kHalvings; ++k, t /= 2) {
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
       if (at(y, fy) && fy <= f + kNoise && allFreeInside(regarima_) &&
           maAtCircle(regarima_).empty()) {
-        taken = true;
-        break;
+        largest *= t;
+        return true;
       }
+      if (fatal) return false;
+    }
+    return false;
+  };
+  if (!at(x, f) || !slopes(true)) return finish(false);
+  bool fresh = true;  // B is the differences' own, not an update
+  for (int step = 0; step < kRefineSteps; ++step) {
+    bool taken = direction() && search();
+    if (fatal) return finish(false);
+    if (!taken && !fresh) {
+      // The updated Hessian led nowhere: the differences' own at x.
+      if (!slopes(true)) return finish(moved);
+      fresh = true;
+      taken = direction() && search();
       if (fatal) return finish(false);
     }
     if (!taken) break;
     moved = true;
-    const std::vector<double> s0 = x, g0 = g;
+    const std::vector<double> x0 = x, g0 = g;
     x = y;
     f = fy;
     if (largest <= kRefineDone) break;
     if (!slopes(false)) return finish(true);
+    fresh = false;
     // The secant update of B along the step (kept positive definite).
-    std::vector<double> sv(n), v(n), Bs(n, 0.0);
+    std::vector<double> sv(un), v(un), Bs(un, 0.0);
     double sy = 0, sBs = 0;
     for (int i = 0; i < n; ++i) {
-      sv[i] = x[i] - s0[i];
+      sv[i] = x[i] - x0[i];
       v[i] = g[i] - g0[i];
       sy += sv[i] * v[i];
     }
