@@ -1911,12 +1911,13 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
 // round at 1e-12 of itself), the first Hessian from central differences
 // and the later ones from the secant update along each step.  A step is
 // halved while it raises f beyond the rounding of its evaluation or leaves
-// the region where the filter works; the steps end when one moves no
-// coefficient by more than kRefineDone, or when the Hessian has a pivot
+// the region where the filter works; the steps end when the next would
+// move no coefficient by more than kRefineDone, or when the Hessian has a pivot
 // within the noise of the differences (a flat direction: a ridge, or
-// factors that cancel), where no step is made.  A stop with an MA root in
-// the hold band of the circle (a maximum on the boundary) is left where it
-// is.  Evaluations that fail leave nothing behind.
+// factors that cancel), where no step is made.  An MA factor with a root
+// in the hold band of the circle (a maximum on the boundary) keeps its
+// coefficients, and no step takes another factor into the band.
+// Evaluations that fail leave nothing behind.
 bool estimationPasses::refine() {
   constexpr int kRefineSteps = 16;
   constexpr int kHalvings = 20;
@@ -1925,15 +1926,28 @@ bool estimationPasses::refine() {
   constexpr double kRefineDone = 1e-8, kLongest = 0.5;
   constexpr double kNoise = 1e-10, kFlat = 1e-3;
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged() ||
-      free_ != n_ || regarima_.armaParamCount != n_ ||
-      !maAtCircle(regarima_).empty() || !allFreeInside(regarima_))
+      regarima_.armaParamCount != n_ || !allFreeInside(regarima_))
     return true;
-  const int n = n_;
-  const auto un = static_cast<std::size_t>(n);
   passesState first;
   save(first);
+  // An MA factor with a root in the hold band stays where the fit held it
+  // (a maximum on the boundary); the other coefficients go on to their
+  // stationary point beside it.
+  const std::vector<int> held = maAtCircle(regarima_);
+  for (int h : held)
+    for (int k = regarima_.factorPointers[h - 1]; k < regarima_.factorPointers[h];
+         ++k)
+      regarima_.arimaFixed[k] = 1;
+  std::vector<double> x(x_, x_ + n_);
+  const int n = gatherFree(regarima_, x.data());
+  if (n == 0) {
+    restore(first);
+    return true;
+  }
+  x.resize(static_cast<std::size_t>(n));
+  const auto un = static_cast<std::size_t>(n);
   const double F0 = F_;
-  std::vector<double> x(x_, x_ + n), y(un), g(un), d(un), B(un * (n + 1) / 2);
+  std::vector<double> y(un), g(un), d(un), B(un * (n + 1) / 2);
   const bool wasTrial = trial_;
   const int soft = soft_;
   trial_ = true;
@@ -1946,14 +1960,18 @@ bool estimationPasses::refine() {
     trial_ = wasTrial;
     bool kept = keep && !fatal;
     if (kept) {
-      std::copy(x.begin(), x.end(), x_);
       double last = 0;
-      kept = logObjective(x_, F0, last, fatal);
+      kept = logObjective(x.data(), F0, last, fatal);
     }
     // A failed evaluation is no failure of the fit.
     soft_ = soft;
     if (fatal) return false;
-    if (!kept) restore(first);
+    if (kept) {
+      std::copy(first.fixed, first.fixed + 134, regarima_.arimaFixed);
+      gatherFree(regarima_, x_);
+    } else {
+      restore(first);
+    }
     regarima_.previousObjective = F_;
     return true;
   };
@@ -2029,13 +2047,20 @@ bool estimationPasses::refine() {
   if (!at(x, f) || !slopes(true)) return finish(false);
   bool fresh = true;  // B is the differences' own, not an update
   for (int step = 0; step < kRefineSteps; ++step) {
-    bool taken = direction() && search();
+    // A step within kRefineDone is not made: x is the stationary point to
+    // the precision of the differences, and a fit started there (a model
+    // stored and read back) stays there.
+    bool ahead = direction();
+    if (ahead && largest <= kRefineDone) break;
+    bool taken = ahead && search();
     if (fatal) return finish(false);
     if (!taken && !fresh) {
       // The updated Hessian led nowhere: the differences' own at x.
       if (!slopes(true)) return finish(moved);
       fresh = true;
-      taken = direction() && search();
+      ahead = direction();
+      if (ahead && largest <= kRefineDone) break;
+      taken = ahead && search();
       if (fatal) return finish(false);
     }
     if (!taken) break;
@@ -2043,7 +2068,6 @@ bool estimationPasses::refine() {
     const std::vector<double> x0 = x, g0 = g;
     x = y;
     f = fy;
-    if (largest <= kRefineDone) break;
     if (!slopes(false)) return finish(true);
     fresh = false;
     // The secant update of B along the step (kept positive definite).

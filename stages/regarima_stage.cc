@@ -789,7 +789,10 @@ void estimatesNotes(stageRun& r, bool printing) {
       logAndNote(st, 9950, {st.seriesName, label});
     }
   }
-  if (st.estimationError == 0 && st.armaIterations > 500) {
+  // A covariance matrix short of full rank is said beside the iterations:
+  // the estimates are made either way.
+  if ((st.estimationError == 0 || st.estimationError == kEstCovarianceRank) &&
+      st.armaIterations > 500) {
     xmsput(currentSession(), kCatX12, msgno::kIterationsExceeded,
            {st.seriesName, 500});
     if (printing &&
