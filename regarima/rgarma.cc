@@ -956,7 +956,7 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
                                regarimaWork& regarima, seriesContext& series,
                                stepContext& step, int N, int m, int n,
                                double* x, double* finalRes, int& soft,
-                               const lmWork& lw, double ftol) {
+                               const lmWork& lw, double ftol, bool central) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   const int L = group.workArrayLength;
   double* const fjac = lw.fjac;
@@ -983,32 +983,37 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
   const double maLogDet = regarima.maLogDet;
   const std::vector<double> maFactor(std::begin(regarima.maPresampleCholesky),
                                      std::end(regarima.maPresampleCholesky));
-  // The Jacobian by central differences.  The minimiser's forward
-  // differences (a step of 1.5e-8) carry the rounding of the residuals
-  // divided by the step: some 1e-4 of the standard errors where an MA root
-  // stands near the circle (the residuals then round at 1e-12), and
-  // another 1e-4 at another unit of the series.  A central difference at
-  // a step of 6e-6 carries some 1e-7 of it, and its own error is of the
-  // same size.
-  constexpr double kCovarianceStep = 6e-6;
-  // As much room as the minimiser's trial residuals have: the residual
-  // function fills the whole span before it filters.
-  std::vector<double> below(static_cast<std::size_t>(std::max(N, m) + 36));
-  for (int j = 0; j < n && iflag >= 0; ++j) {
-    const double at = x[j];
-    x[j] = at + kCovarianceStep;
-    lmresid(group, outRec, regarima, series, step, m, n, x, wa4, soft, iflag,
-            0);
-    if (step.fatal || iflag < 0) break;
-    x[j] = at - kCovarianceStep;
-    lmresid(group, outRec, regarima, series, step, m, n, x, below.data(), soft,
-            iflag, 0);
-    x[j] = at;
-    if (step.fatal || iflag < 0) break;
-    double* col = fjac + static_cast<long>(j) * ld;
-    for (int i = 0; i < m; ++i)
-      col[i] = (wa4[i] - below[static_cast<std::size_t>(i)]) /
-               (2 * kCovarianceStep);
+  armaCostRecords records{group, outRec, regarima, series, step};
+  if (!central) {
+    fdjac(armaCost(records), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0,
+          wa4, 0);
+  } else {
+    // Central differences.  The forward differences (a step of 1.5e-8)
+    // carry the rounding of the residuals divided by the step: some 1e-4
+    // of the standard errors where an MA root stands near the circle (the
+    // residuals then round at 1e-12), and another 1e-4 at another unit of
+    // the series.  A central difference at a step of 6e-6 carries some
+    // 1e-7 of it, and its own error is of the same size.  The residual
+    // function fills the whole span before it filters: as much room as
+    // the minimiser's trial residuals.
+    constexpr double kCovarianceStep = 6e-6;
+    std::vector<double> below(static_cast<std::size_t>(std::max(N, m) + 36));
+    for (int j = 0; j < n && iflag >= 0; ++j) {
+      const double at = x[j];
+      x[j] = at + kCovarianceStep;
+      lmresid(group, outRec, regarima, series, step, m, n, x, wa4, soft,
+              iflag, 0);
+      if (step.fatal || iflag < 0) break;
+      x[j] = at - kCovarianceStep;
+      lmresid(group, outRec, regarima, series, step, m, n, x, below.data(),
+              soft, iflag, 0);
+      x[j] = at;
+      if (step.fatal || iflag < 0) break;
+      double* col = fjac + static_cast<long>(j) * ld;
+      for (int i = 0; i < m; ++i)
+        col[i] = (wa4[i] - below[static_cast<std::size_t>(i)]) /
+                 (2 * kCovarianceStep);
+    }
   }
   armaput(regarima, x);
   static_cast<armaFilterWork&>(regarima) = atEstimates;
@@ -1615,10 +1620,20 @@ class estimationPasses {
   // fatal error.
   bool tryOtherStarts(bool spread);
 
-  // At a converged stop with every root clear of the unit circle: Newton
-  // steps on the logarithm of the objective to its stationary point (see
-  // the definition).  False on a fatal error.
-  bool refine();
+  // The pass at the coefficients in the tables as the end of a converged
+  // fit: 1 when made, 0 when the filter or the regression fails there, -1
+  // on a fatal error.
+  int settle() {
+    status_ = 1;
+    free_ = n_;
+    closeOnly_ = false;
+    return filterPass();
+  }
+
+  // From a converged stop: quasi-Newton steps on the logarithm of the
+  // objective to its stationary point (see the definition); `moved` when
+  // the coefficients changed.  False on a fatal error.
+  bool refine(bool& moved);
 
   int status() const { return status_; }
   bool closeOnly() const { return closeOnly_; }
@@ -1918,15 +1933,20 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
 // in the hold band of the circle (a maximum on the boundary) keeps its
 // coefficients, and no step takes another factor into the band.
 // Evaluations that fail leave nothing behind.
-bool estimationPasses::refine() {
+bool estimationPasses::refine(bool& moved) {
   constexpr int kRefineSteps = 16;
   constexpr int kHalvings = 20;
   constexpr double kStep = 1e-4;
   constexpr double kSteps[4] = {-2, -1, 1, 2};
   constexpr double kRefineDone = 1e-8, kLongest = 0.5;
-  constexpr double kNoise = 1e-10, kFlat = 1e-3;
-  if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged() ||
-      regarima_.armaParamCount != n_ || !allFreeInside(regarima_))
+  constexpr double kNoise = 1e-10, kFlat = 1e-3, kExact = 1e-9;
+  // Residuals some 1e-9 of the series' unit are rounding (regressors that
+  // fit the series exactly): the objective has no slope left to follow.
+  const double floor = kExact * unit_ * kExact * unit_ * nEff_;
+  moved = false;
+  if (!estimate_ || n_ <= 0 || !converged() ||
+      regarima_.armaParamCount != n_ || !allFreeInside(regarima_) ||
+      !(F_ > floor))
     return true;
   passesState first;
   save(first);
@@ -1951,7 +1971,7 @@ bool estimationPasses::refine() {
   const bool wasTrial = trial_;
   const int soft = soft_;
   trial_ = true;
-  bool fatal = false, moved = false;
+  bool fatal = false;
   double f = 0;
   auto at = [&](const std::vector<double>& p, double& value) {
     return logObjective(p.data(), F0, value, fatal);
@@ -1971,6 +1991,7 @@ bool estimationPasses::refine() {
       gatherFree(regarima_, x_);
     } else {
       restore(first);
+      moved = false;
     }
     regarima_.previousObjective = F_;
     return true;
@@ -2152,7 +2173,6 @@ int runEstimation(groupContext& group, outputContext& out,
   // A stored model's estimates taken back as they were had their other
   // starts when they were made.
   if (!start.kept() && !passes.tryOtherStarts(fromDefault)) return 0;
-  if (!start.kept() && !passes.refine()) return 0;
 
   bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)
@@ -2162,7 +2182,8 @@ int runEstimation(groupContext& group, outputContext& out,
     setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), nEff);
     if (estimate && n > 0 && regarima.estimationConverged &&
         !armaCovarianceAtEstimates(group, out, regarima, series, step, N, m, n,
-                                   x, area.finalRes, soft, lw, passes.ftol()))
+                                   x, area.finalRes, soft, lw, passes.ftol(),
+                                   false))
       return 0;
   }
   // The iteration history ends with this estimation; the notes of failed
@@ -2183,6 +2204,61 @@ estimationSummary rgarma(groupContext& group, outputContext& out,
   runEstimation(group, out, regarima, series, step, options, estimate, print,
                 resid, m, nEff, soft, code);
   return estimationSummaryOf(regarima);
+}
+
+void refineEstimates(groupContext& group, outputContext& out,
+                     regarimaWork& regarima, seriesContext& series,
+                     stepContext& step, const estimationOptions& options,
+                     double* resid, int& m, int& nEff, int& soft) {
+  const int N = series.modelSpanLength, k = regarima.designRowLength;
+  const int L = group.workArrayLength;
+  const int n = regarima.armaParamCount;
+  if (n <= 0 || !regarima.estimationConverged ||
+      (regarima.estimationError != 0 &&
+       regarima.estimationError != kEstCovarianceRank) ||
+      static_cast<long>(N) * k > 81L * L)
+    return;
+  const int ne = N - regarima.lostObservations;
+  if (ne <= regarima.exactPresample) return;
+  const int rows =
+      ne + ((regarima.exactAr || regarima.exactMa) ? regarima.maDegree : 0);
+  std::int32_t ipvt[kMaxArmaParams + 1] = {};
+  double x[kMaxArmaParams] = {};
+  if (gatherFree(regarima, x) != n) return;
+  estimationArea area;
+  engineWork<double> work(group, step, layOutArea(N, k, L, rows, n, area));
+  if (work.failed()) return;
+  carveArea(work.get(), area);
+  lmWork lw{area.fjac, area.ld,  ipvt,     area.qtf,
+            area.wa1,  area.wa2, area.wa3, area.wa4};
+  // What the fit counted stays: its iterations, evaluations and notes.
+  const std::int32_t iterations = regarima.armaIterations;
+  const std::int32_t evaluations = regarima.functionEvaluations;
+  std::int32_t failFlags[4];
+  std::copy(regarima.filterFailFlags, regarima.filterFailFlags + 4, failFlags);
+  int quiet = soft;
+  estimationPasses passes(group, out, regarima, series, step, options, 1, 0,
+                          ne, rows, quiet, area, lw, x);
+  const int settled = passes.settle();
+  bool moved = false;
+  if (settled < 0 || (settled > 0 && !passes.refine(moved)) || step.fatal)
+    return;
+  regarima.armaIterations = iterations;
+  regarima.functionEvaluations = evaluations;
+  std::copy(failFlags, failFlags + 4, regarima.filterFailFlags);
+  if (settled == 0) return;
+  setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), ne);
+  if (regarima.estimationError == kEstCovarianceRank)
+    regarima.estimationError = 0;
+  if (!armaCovarianceAtEstimates(group, out, regarima, series, step, N, rows,
+                                 n, x, area.finalRes, soft, lw, passes.ftol(),
+                                 true))
+    return;
+  if (moved) {
+    std::copy(area.fres, area.fres + std::max(passes.rows(), 0), resid);
+    m = passes.rows();
+    nEff = ne;
+  }
 }
 
 bool unitRootCancelled(const arimaModelTables& s) {

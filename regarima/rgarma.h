@@ -37,6 +37,23 @@ estimationSummary rgarma(groupContext& group, outputContext& out,
                          int estimate, int print, double* resid, int& m,
                          int& nEff, int& soft, int* code = nullptr);
 
+// The estimates of a converged fit (the model a step keeps, once every
+// decision on it is taken) carried on from where the minimiser stopped to
+// the stationary point of the likelihood, and their covariance from
+// central differences.  The minimiser stops on the relative change of the
+// likelihood, short of the maximum by as much as the likelihood is flat
+// there and wherever the path from the start takes it, which the unit of
+// the series and the last bits of its values move; the stationary point
+// is the same at any unit.  The decisions before (model choice, outliers,
+// tests) are taken on the fits as the minimiser ends them.  resid, m and
+// nEff receive the residuals of the estimates when they move; a fit that
+// did not converge, and a point where the filter fails, are left as they
+// are.
+void refineEstimates(groupContext& group, outputContext& out,
+                     regarimaWork& regarima, seriesContext& series,
+                     stepContext& step, const estimationOptions& options,
+                     double* resid, int& m, int& nEff, int& soft);
+
 // The records the cost of the ARMA fit reads and writes.
 struct armaCostRecords {
   groupContext& group;

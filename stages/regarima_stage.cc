@@ -900,6 +900,11 @@ bool estimateModel(stageRun& r) {
     if (!fitSpecifiedModel(r, failed)) return false;
     if (!failed && r.outlierSearch && !searchOutliers(r)) return false;
   }
+  // The model kept, its estimates taken to the likelihood's stationary
+  // point before they are shown and used.
+  refineEstimates(st, st, st, st, st, r.options, r.resid, r.m, r.nEff,
+                  r.soft);
+  if (st.fatal) return false;
   if (!estimationResults(r, printing)) return false;
   estimation.close();
   // 16.6 Forecasts and backcasts.
