@@ -1894,6 +1894,51 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   return true;
 }
 
+// The quasi-Newton step d = -B^-1 g (B packed, n by n), cut to at most
+// `longest` in any coefficient, and its largest move.  False when B has a
+// pivot whose square is within `flat` (a flat direction: no step along it)
+// or the step is not finite.
+bool newtonStep(const std::vector<double>& B, const std::vector<double>& g,
+                int n, double flat, double longest, std::vector<double>& d,
+                double& largest) {
+  std::vector<double> R = B;
+  int info = 0;
+  chlfac(R.data(), n, info);
+  if (info != 0) return false;
+  for (int i = 1; i <= n; ++i) {
+    const double pivot = R[packedIndex(i, i)];
+    if (!(pivot * pivot > flat)) return false;
+  }
+  for (int i = 0; i < n; ++i) d[i] = -g[i];
+  chlsol(R.data(), n, d.data(), 0);
+  largest = 0;
+  for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(d[i]));
+  if (!std::isfinite(largest)) return false;
+  if (largest > longest) {
+    for (int i = 0; i < n; ++i) d[i] *= longest / largest;
+    largest = longest;
+  }
+  return true;
+}
+
+// The secant update of the packed Hessian B along the step s with the
+// change v of the gradient, made only where it keeps B positive definite.
+void secantUpdate(std::vector<double>& B, const std::vector<double>& s,
+                  const std::vector<double>& v, int n) {
+  std::vector<double> Bs(static_cast<std::size_t>(n), 0.0);
+  double sv = 0, sBs = 0;
+  for (int i = 0; i < n; ++i) {
+    sv += s[i] * v[i];
+    for (int j = 0; j < n; ++j)
+      Bs[i] += B[packedIndex(std::min(i, j) + 1, std::max(i, j) + 1)] * s[j];
+  }
+  for (int i = 0; i < n; ++i) sBs += s[i] * Bs[i];
+  if (!(sv > 0 && sBs > 0)) return;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i <= j; ++i)
+      B[packedIndex(i + 1, j + 1)] += v[i] * v[j] / sv - Bs[i] * Bs[j] / sBs;
+}
+
 bool estimationPasses::logObjective(const double* x, double F0, double& f,
                                     bool& fatal) {
   const std::int32_t error = regarima_.estimationError;
@@ -2026,28 +2071,9 @@ bool estimationPasses::refine(bool& moved) {
       }
     return true;
   };
-  // The step d = -B^-1 g, at most kLongest in any coefficient, and its
-  // largest move; false when B is not positive definite beyond the noise.
   double largest = 0;
   auto direction = [&]() {
-    std::vector<double> R = B;
-    int info = 0;
-    chlfac(R.data(), n, info);
-    if (info != 0) return false;
-    for (int i = 1; i <= n; ++i) {
-      const double pivot = R[packedIndex(i, i)];
-      if (!(pivot * pivot > kFlat)) return false;
-    }
-    for (int i = 0; i < n; ++i) d[i] = -g[i];
-    chlsol(R.data(), n, d.data(), 0);
-    largest = 0;
-    for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(d[i]));
-    if (!std::isfinite(largest)) return false;
-    if (largest > kLongest) {
-      for (int i = 0; i < n; ++i) d[i] *= kLongest / largest;
-      largest = kLongest;
-    }
-    return true;
+    return newtonStep(B, g, n, kFlat, kLongest, d, largest);
   };
   // x + t d for the longest t = 2^-k that keeps f within the rounding of
   // its value and the factors inside the region; false when none does.
@@ -2091,23 +2117,12 @@ bool estimationPasses::refine(bool& moved) {
     f = fy;
     if (!slopes(false)) return finish(true);
     fresh = false;
-    // The secant update of B along the step (kept positive definite).
-    std::vector<double> sv(un), v(un), Bs(un, 0.0);
-    double sy = 0, sBs = 0;
+    std::vector<double> sv(un), v(un);
     for (int i = 0; i < n; ++i) {
       sv[i] = x[i] - x0[i];
       v[i] = g[i] - g0[i];
-      sy += sv[i] * v[i];
     }
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        Bs[i] += B[packedIndex(std::min(i, j) + 1, std::max(i, j) + 1)] * sv[j];
-    for (int i = 0; i < n; ++i) sBs += sv[i] * Bs[i];
-    if (sy > 0 && sBs > 0)
-      for (int j = 0; j < n; ++j)
-        for (int i = 0; i <= j; ++i)
-          B[packedIndex(i + 1, j + 1)] +=
-              v[i] * v[j] / sy - Bs[i] * Bs[j] / sBs;
+    secantUpdate(B, sv, v, n);
   }
   return finish(moved);
 }
@@ -2212,7 +2227,11 @@ void refineEstimates(groupContext& group, outputContext& out,
                      double* resid, int& m, int& nEff, int& soft) {
   const int N = series.modelSpanLength, k = regarima.designRowLength;
   const int L = group.workArrayLength;
-  const int n = regarima.armaParamCount;
+  std::int32_t ipvt[kMaxArmaParams + 1] = {};
+  double x[kMaxArmaParams] = {};
+  // The free coefficients of the model in the tables (the count a fit
+  // leaves may be that of a factor it held).
+  const int n = gatherFree(regarima, x);
   if (n <= 0 || !regarima.estimationConverged ||
       (regarima.estimationError != 0 &&
        regarima.estimationError != kEstCovarianceRank) ||
@@ -2222,9 +2241,7 @@ void refineEstimates(groupContext& group, outputContext& out,
   if (ne <= regarima.exactPresample) return;
   const int rows =
       ne + ((regarima.exactAr || regarima.exactMa) ? regarima.maDegree : 0);
-  std::int32_t ipvt[kMaxArmaParams + 1] = {};
-  double x[kMaxArmaParams] = {};
-  if (gatherFree(regarima, x) != n) return;
+  regarima.armaParamCount = n;
   estimationArea area;
   engineWork<double> work(group, step, layOutArea(N, k, L, rows, n, area));
   if (work.failed()) return;
