@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
 
 namespace {
@@ -256,6 +257,35 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
                 c.reference, 1e-3)
         << run.listing();
   }
+}
+
+// The airline passengers under the log with a trigonometric seasonal of
+// the first and sixth harmonics and (0 1 1): the passes (the regression
+// and the MA fit in turn) stopped at MA 0.199, log likelihood 140.3082,
+// where the likelihood still rises (R's own start stops there too); the
+// maximum is at MA 0.545.  The estimates are taken on from where the
+// passes stop to the stationary point of the likelihood.  R, on the logs
+// with t = 1..144 and X = cbind(cos(2*pi*t/12), sin(2*pi*t/12),
+// cos(pi*t)):
+//   arima(y, c(0,1,1), xreg = X, method = "ML")$loglik          140.3085
+//   arima(y, c(0,1,1), xreg = X, method = "ML",
+//     init = c(-0.5, NA, NA, NA))$loglik                        140.7283
+//     (MA -0.5451 in R's sign)
+TEST(FitMaximum, RegressionPassesThatStopOnASlopeGoOnToTheMaximum) {
+  scratchRun run("fitmaxslope");
+  run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.air date=date; var y;\n"
+                    " transform function=log;"
+                    " regression predefined=(sincos(6) sincos(1));"
+                    " arima model=((0,1,1));\n estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NEAR(listedLogLikelihood(run.listing(), 0,
+                                  "Log Likelihood (Transformed Series)"),
+              140.7283, 1e-4);
+  EXPECT_NEAR(listedEstimate(run.listing(), "Nonseasonal MA"), 0.5451, 1e-4);
 }
 
 // Quarterly county employment under the log with (2 1 1)(0 1 1): from the
