@@ -1968,13 +1968,16 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
 // profile over the regression coefficients (each point has its own pass);
 // its gradient comes from five-point differences at a step of 1e-4 (an
 // error of some 1e-8 where an MA root near the circle makes the objective
-// round at 1e-12 of itself), the first Hessian from central differences
-// and the later ones from the secant update along each step.  A step is
-// halved while it raises f beyond the rounding of its evaluation or leaves
-// the region where the filter works; the steps end when the next would
-// move no coefficient by more than kRefineDone, or when the Hessian has a pivot
-// within the noise of the differences (a flat direction: a ridge, or
-// factors that cancel), where no step is made.  An MA factor with a root
+// round at 1e-12 of itself; a central difference there is off by the
+// third derivative, large beside the circle, and its steps climb against
+// the objective), the first Hessian from differences at the same points
+// and two more for each pair, and the later ones from the secant
+// update along each step.  A step is halved while it raises f beyond the
+// rounding of its evaluation or leaves the region where the filter works;
+// the steps end when the next would move no coefficient by more than
+// kRefineDone, or when the Hessian has a pivot within the noise of the
+// differences (a flat direction: a ridge, or factors that cancel), where
+// no step is made.  An MA factor with a root
 // in the hold band of the circle (a maximum on the boundary) keeps its
 // coefficients, and no step takes another factor into the band.
 // Evaluations that fail leave nothing behind.
@@ -1982,7 +1985,6 @@ bool estimationPasses::refine(bool& moved) {
   constexpr int kRefineSteps = 16;
   constexpr int kHalvings = 20;
   constexpr double kStep = 1e-4;
-  constexpr double kSteps[4] = {-2, -1, 1, 2};
   constexpr double kRefineDone = 1e-8, kLongest = 0.5;
   constexpr double kNoise = 1e-10, kFlat = 1e-3, kExact = 1e-9;
   // Residuals some 1e-9 of the series' unit are rounding (regressors that
@@ -2042,32 +2044,40 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   };
   // The gradient g at x (f its value there); with `hessian` also B.
+  // f at x +- h e_i and x +- 2h e_i (the five-point gradient; the first
+  // two give the Hessian's diagonal), and with `hessian` at x + h(e_i +
+  // e_j) and x - h(e_i + e_j) for the cross terms.
+  std::vector<double> up(un), down(un);
   auto slopes = [&](bool hessian) {
     for (int i = 0; i < n; ++i) {
-      double side[4] = {};
-      for (int k = 0; k < 4; ++k) {
-        y = x;
-        y[i] += kSteps[k] * kStep;
-        if (!at(y, side[k])) return false;
-      }
-      g[i] = (8 * (side[2] - side[1]) - (side[3] - side[0])) / (12 * kStep);
+      double far[2] = {};
+      y = x;
+      y[i] = x[i] + kStep;
+      if (!at(y, up[i])) return false;
+      y[i] = x[i] - kStep;
+      if (!at(y, down[i])) return false;
+      y[i] = x[i] + 2 * kStep;
+      if (!at(y, far[0])) return false;
+      y[i] = x[i] - 2 * kStep;
+      if (!at(y, far[1])) return false;
+      g[i] = (8 * (up[i] - down[i]) - (far[0] - far[1])) / (12 * kStep);
       if (hessian)
         B[packedIndex(i + 1, i + 1)] =
-            (side[2] - 2 * f + side[1]) / (kStep * kStep);
+            (up[i] - 2 * f + down[i]) / (kStep * kStep);
     }
     if (!hessian) return true;
     for (int j = 1; j < n; ++j)
       for (int i = 0; i < j; ++i) {
-        double corner[4] = {};
-        for (int c = 0; c < 4; ++c) {
+        double both[2] = {};
+        for (int c = 0; c < 2; ++c) {
           y = x;
-          y[i] += (c & 1) ? -kStep : kStep;
-          y[j] += (c & 2) ? -kStep : kStep;
-          if (!at(y, corner[c])) return false;
+          y[i] += c == 0 ? kStep : -kStep;
+          y[j] += c == 0 ? kStep : -kStep;
+          if (!at(y, both[c])) return false;
         }
         B[packedIndex(i + 1, j + 1)] =
-            (corner[0] - corner[1] - corner[2] + corner[3]) /
-            (4 * kStep * kStep);
+            (both[0] + both[1] - up[i] - up[j] - down[i] - down[j] + 2 * f) /
+            (2 * kStep * kStep);
       }
     return true;
   };
@@ -2232,6 +2242,11 @@ void refineEstimates(groupContext& group, outputContext& out,
   // The free coefficients of the model in the tables (the count a fit
   // leaves may be that of a factor it held).
   const int n = gatherFree(regarima, x);
+  // One or two ARMA coefficients without regressors: the minimiser's path
+  // is well determined, and it stops at the same point at any unit to its
+  // rounding; those fits (the airline model's) are left as they end.
+  constexpr int kFewest = 3;
+  if (n < kFewest && regarima.regressorCount == 0) return;
   if (n <= 0 || !regarima.estimationConverged ||
       (regarima.estimationError != 0 &&
        regarima.estimationError != kEstCovarianceRank) ||
