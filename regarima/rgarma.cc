@@ -1894,6 +1894,12 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   return true;
 }
 
+// Every coefficient of factor f fixed.
+void fixFactor(arimaModelTables& s, int f) {
+  for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+    s.arimaFixed[k] = 1;
+}
+
 // The quasi-Newton step d = -B^-1 g (B packed, n by n), cut to at most
 // `longest` in any coefficient, and its largest move.  False when B has a
 // pivot whose square is within `flat` (a flat direction: no step along it)
@@ -1921,11 +1927,18 @@ bool newtonStep(const std::vector<double>& B, const std::vector<double>& g,
   return true;
 }
 
-// The secant update of the packed Hessian B along the step s with the
-// change v of the gradient, made only where it keeps B positive definite.
-void secantUpdate(std::vector<double>& B, const std::vector<double>& s,
-                  const std::vector<double>& v, int n) {
-  std::vector<double> Bs(static_cast<std::size_t>(n), 0.0);
+// The secant update of the packed Hessian B along the step from x0 to x,
+// where the gradient went from g0 to g, made only where it keeps B
+// positive definite.
+void secantUpdate(std::vector<double>& B, const std::vector<double>& x,
+                  const std::vector<double>& x0, const std::vector<double>& g,
+                  const std::vector<double>& g0, int n) {
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<double> s(un), v(un), Bs(un, 0.0);
+  for (int i = 0; i < n; ++i) {
+    s[i] = x[i] - x0[i];
+    v[i] = g[i] - g0[i];
+  }
   double sv = 0, sBs = 0;
   for (int i = 0; i < n; ++i) {
     sv += s[i] * v[i];
@@ -1985,7 +1998,7 @@ bool estimationPasses::refine(bool& moved) {
   constexpr int kRefineSteps = 16;
   constexpr int kHalvings = 20;
   constexpr double kStep = 1e-4;
-  constexpr double kRefineDone = 1e-8, kLongest = 0.5;
+  constexpr double kRefineDone = 1e-8, kLastStep = 1e-6, kLongest = 0.5;
   constexpr double kNoise = 1e-10, kFlat = 1e-3, kExact = 1e-9;
   // Residuals some 1e-9 of the series' unit are rounding (regressors that
   // fit the series exactly): the objective has no slope left to follow.
@@ -2000,11 +2013,7 @@ bool estimationPasses::refine(bool& moved) {
   // An MA factor with a root in the hold band stays where the fit held it
   // (a maximum on the boundary); the other coefficients go on to their
   // stationary point beside it.
-  const std::vector<int> held = maAtCircle(regarima_);
-  for (int h : held)
-    for (int k = regarima_.factorPointers[h - 1]; k < regarima_.factorPointers[h];
-         ++k)
-      regarima_.arimaFixed[k] = 1;
+  for (int h : maAtCircle(regarima_)) fixFactor(regarima_, h);
   std::vector<double> x(x_, x_ + n_);
   const int n = gatherFree(regarima_, x.data());
   if (n == 0) {
@@ -2125,14 +2134,13 @@ bool estimationPasses::refine(bool& moved) {
     const std::vector<double> x0 = x, g0 = g;
     x = y;
     f = fy;
+    // The steps converge faster than linearly: after one of kLastStep or
+    // less the next would be far within kRefineDone, and its gradient is
+    // not worth computing.
+    if (largest <= kLastStep) break;
     if (!slopes(false)) return finish(true);
     fresh = false;
-    std::vector<double> sv(un), v(un);
-    for (int i = 0; i < n; ++i) {
-      sv[i] = x[i] - x0[i];
-      v[i] = g[i] - g0[i];
-    }
-    secantUpdate(B, sv, v, n);
+    secantUpdate(B, x, x0, g, g0, n);
   }
   return finish(moved);
 }
