@@ -683,7 +683,7 @@ void sweep(caseKind kind, int part = 0, int parts = 1) {
 
 // The options given twice and at their defaults, in parts that ctest runs
 // side by side (each part a few seconds in a Release build).
-constexpr int kSweepParts = 12;
+constexpr int kSweepParts = 16;
 
 class RepeatSweepPart : public ::testing::TestWithParam<int> {};
 
