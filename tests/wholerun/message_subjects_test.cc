@@ -127,11 +127,15 @@ std::string roomStep(const std::string& statements) {
   return "proc x12 data=d.s date=date;\n var y;\n " + statements + "\nrun;\n";
 }
 
+// The critical value the ERROR below gives: the run with it is a test of
+// its own, which ctest runs beside the first (each run of the series takes
+// seconds, and tens of seconds under the sanitizers).
+constexpr const char* kAdvisedCv = "23.95";
+
 // The ERROR gives the room, and for a given model a critical value with
-// which the same program adjusts the series; under AUTOMDL, whose choice
-// depends on the critical value too, it gives none (a test of its own,
-// which ctest runs beside this one: each run of the series takes seconds).
-TEST(MessageSubjects, NoRoomForAnOutlierGivesAdviceThatWorks) {
+// which the same program adjusts the series (the next test); under
+// AUTOMDL, whose choice depends on the critical value too, it gives none.
+TEST(MessageSubjects, NoRoomForAnOutlierGivesAdvice) {
   scratchRun run("room");
   writeRoomSeries(run);
   std::string log;
@@ -144,12 +148,18 @@ TEST(MessageSubjects, NoRoomForAnOutlierGivesAdviceThatWorks) {
       << log;
   const std::size_t at = log.find("with OUTLIER CV=");
   ASSERT_NE(at, std::string::npos) << log;
-  const std::string cv = log.substr(at + 16, log.find(' ', at + 16) - at - 16);
-  EXPECT_EQ(
-      run.run(roomStep("arima model=((0,1,1)(0,1,1)); outlier cv=" + cv + ";"),
-              log),
-      0)
-      << cv << "\n"
+  EXPECT_EQ(log.substr(at + 16, log.find(' ', at + 16) - at - 16), kAdvisedCv);
+}
+
+TEST(MessageSubjects, NoRoomForAnOutlierAdviceWorks) {
+  scratchRun run("room");
+  writeRoomSeries(run);
+  std::string log;
+  EXPECT_EQ(run.run(roomStep(std::string("arima model=((0,1,1)(0,1,1));"
+                                         " outlier cv=") +
+                             kAdvisedCv + ";"),
+                    log),
+            0)
       << log;
 }
 
