@@ -1121,6 +1121,46 @@ def plan(series, groups, variants, ways, only, units=UNITS):
     return jobs, checks
 
 
+def job_cost(job, variant):
+    """A run's time, roughly, for dealing the sample: its start, and a
+    share for each value that each of its steps reads, four times as large
+    where the step searches for its model (the order search over the VAR
+    list of group m1, four long monthly series, is the longest run of the
+    sample)."""
+    values = sum(len(rows) * (len(header) - 1)
+                 for header, rows in job.files.values())
+    search = variant in ("automdl", "autotd", "autoseats", "pickmdl")
+    return 0.1 + (6e-4 if search else 1.5e-4) * values * \
+        job.prog.count("proc x13")
+
+
+def sample_part(series, groups, units, k, n):
+    """Part k of n of the CI sample.  Each way of a row is cut by the
+    groups of its series (the VAR list or BY groups of a group is one run
+    for all of its series in the row), and the pieces are dealt by the time
+    of their runs, the longest first to the part with the least: the n
+    parts together run every comparison of the sample once.  A piece
+    brings the runs of its series alone, which pieces of the same series
+    in other parts run again."""
+    pieces = []
+    for variant, only, ways in SAMPLE:
+        for way in ways:
+            for g in groups:
+                mine = {s for s in g.members if s in only}
+                if not mine:
+                    continue
+                jobs, _ = plan(series, groups, [variant], [way], mine, units)
+                pieces.append((sum(job_cost(j, variant) for j in jobs.values()),
+                               (variant, [way], mine)))
+    load, part = [0.0] * n, []
+    for cost, piece in sorted(pieces, key=lambda p: -p[0]):
+        lightest = load.index(min(load))
+        load[lightest] += cost
+        if lightest == k:
+            part.append(piece)
+    return part
+
+
 # ---------------------------------------------------------------- main
 
 def main():
@@ -1134,8 +1174,9 @@ def main():
     ap.add_argument("--ways", help="comma-separated ways")
     ap.add_argument("--keep", help="copy every run's folder here")
     ap.add_argument("--units", help="comma-separated units of the way b")
-    ap.add_argument("--part", help="K/N: only the rows K, K + N, ... of the "
-                    "sample (from 0), so that N tests run it side by side")
+    ap.add_argument("--part", help="K/N: only part K (from 0) of the "
+                    "sample dealt in N parts of about equal time, so that "
+                    "N tests run it side by side")
     args = ap.parse_args()
 
     names = sorted(f[:-4] for f in os.listdir(SERIES_DIR)
@@ -1153,19 +1194,8 @@ def main():
     if args.sample:
         runs = [(v, w, set(only)) for v, only, w in SAMPLE]
         if args.part:
-            # Rows dealt to the parts by their number of runs, the heaviest
-            # first to the lightest part (way b runs once per unit; a run of
-            # the automatic model costs about three of a stated one).
             k, n = (int(x) for x in args.part.split("/"))
-            load, mine = [0] * n, []
-            weight = lambda r: (3 if r[0] in ("automdl", "autotd") else 1) * \
-                len(r[2]) * sum(len(units) if w == "b" else 1 for w in r[1])
-            for r in sorted(runs, key=weight, reverse=True):
-                lightest = load.index(min(load))
-                load[lightest] += weight(r)
-                if lightest == k:
-                    mine.append(r)
-            runs = mine
+            runs = sample_part(series, groups, units, k, n)
     else:
         only = set(args.series.split(",")) if args.series else set(names)
         variants = (args.variants.split(",") if args.variants

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "host/core/runtime.h"
 #include "run_fixture.h"
@@ -34,14 +35,21 @@ struct injectionCase {
   const char* program;
 };
 
-class AllocationFailure : public ::testing::TestWithParam<injectionCase> {
+// The allocations of a step are tried in shards that ctest runs side by
+// side (allocation n in shard n mod kShards): the default run makes
+// thousands, and each is a whole run of the step.
+constexpr int kShards = 4;
+
+class AllocationFailure
+    : public ::testing::TestWithParam<std::tuple<injectionCase, int>> {
  protected:
   testing::programFixture f;
 };
 
 TEST_P(AllocationFailure, EveryFailureEndsTheStepWith1016AndLeavesNothing) {
   f.csv("s", seriesCsv());
-  const char* program = GetParam().program;
+  const char* program = std::get<0>(GetParam()).program;
+  const int shard = std::get<1>(GetParam());
   host::runtime& rt = f.host().rt();
   // Count the step's allocations: the switch counts down once per
   // allocation; what is left after the step is found by probing.
@@ -59,7 +67,7 @@ TEST_P(AllocationFailure, EveryFailureEndsTheStepWith1016AndLeavesNothing) {
   // Each allocation whose failure ends otherwise, with the step's return
   // code and its last log line.
   std::string wrong;
-  for (int n = 1; n <= made; ++n) {
+  for (int n = 1 + shard; n <= made; n += kShards) {
     f.host().clearLog();
     rt.failAllocation(n);
     const host::programOutcome out = f.run(program);
@@ -154,19 +162,23 @@ TEST(AllocationFailureEndsTheStep, NoSeriesAfterTheOneThatRanOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     WholeRuns, AllocationFailure,
-    ::testing::Values(
-        injectionCase{
-            "DefaultX13",
-            "proc x13 data=t.s date=date outstat=t.stat mdlinfoout=t.model;"
-            " var y; transform function=auto; automdl; outlier; check;"
-            " forecast lead=12; x11;"
-            " output out=t.out a1 b1 d10 d11 d12 d13; run;"},
-        injectionCase{"Seats",
-                      "proc x13 data=t.s date=date; var y;"
-                      " transform function=log; arima model=((0,1,1)(0,1,1));"
-                      " seatsdecomp out=t.seats; run;"}),
-    [](const ::testing::TestParamInfo<injectionCase>& info) {
-      return std::string(info.param.name);
+    ::testing::Combine(
+        ::testing::Values(
+            injectionCase{
+                "DefaultX13",
+                "proc x13 data=t.s date=date outstat=t.stat mdlinfoout=t.model;"
+                " var y; transform function=auto; automdl; outlier; check;"
+                " forecast lead=12; x11;"
+                " output out=t.out a1 b1 d10 d11 d12 d13; run;"},
+            injectionCase{
+                "Seats",
+                "proc x13 data=t.s date=date; var y;"
+                " transform function=log; arima model=((0,1,1)(0,1,1));"
+                " seatsdecomp out=t.seats; run;"}),
+        ::testing::Range(0, kShards)),
+    [](const ::testing::TestParamInfo<std::tuple<injectionCase, int>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" +
+             std::to_string(std::get<1>(info.param));
     });
 
 }  // namespace

@@ -682,8 +682,11 @@ void sweep(caseKind kind, int part = 0, int parts = 1) {
 }
 
 // The options given twice and at their defaults, in parts that ctest runs
-// side by side (each part a few seconds in a Release build).
-constexpr int kSweepParts = 12;
+// side by side (each part a few seconds in a Release build).  Each part
+// runs four programs at a time, which ctest does not count: under the
+// sanitizers, with CI's tests side by side on every core, a part of a
+// sixteenth took up to 103 s.
+constexpr int kSweepParts = 32;
 
 class RepeatSweepPart : public ::testing::TestWithParam<int> {};
 

@@ -105,7 +105,11 @@ TEST(Qsortix, OrdersAndCompanionsMatchAReference) {
   EXPECT_EQ(c, (std::vector<double>{1, 3, 2}));
 }
 
-TEST(Qsortix, MoreValuesThanAFixedStackOfTwentyOneHolds) {
+// Two tests that ctest runs side by side (each sorts 5,000,000 values
+// twice, once with std::sort in the tests' unoptimised code).
+class QsortixLarge : public ::testing::TestWithParam<bool> {};
+
+TEST_P(QsortixLarge, MoreValuesThanAFixedStackOfTwentyOneHolds) {
   // 5,000,000 values exceed the 4,194,303 that a 21-entry stack allows, but
   // random values split unevenly and never hold more than 16 segments
   // pending.  Equal values split each segment in halves, so a run of them
@@ -114,17 +118,23 @@ TEST(Qsortix, MoreValuesThanAFixedStackOfTwentyOneHolds) {
   const int n = 5'000'000;
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(0, 1);
-  for (const bool mostlyEqual : {false, true}) {
-    SCOPED_TRACE(mostlyEqual ? "mostly equal values" : "random values");
-    std::vector<double> v(n, 1.0);
-    for (int k = 0; k < n; ++k)
-      if (!mostlyEqual || k % 1000 == 0) v[k] = 2 * u(rng);
-    std::vector<double> expected = v;
-    std::sort(expected.begin(), expected.end());
-    qsortix(v.data(), nullptr, n, 1);
-    EXPECT_TRUE(v == expected);
-  }
+  const bool mostlyEqual = GetParam();
+  // The mostly equal values follow the random ones in one stream.
+  if (mostlyEqual)
+    for (int k = 0; k < n; ++k) u(rng);
+  std::vector<double> v(n, 1.0);
+  for (int k = 0; k < n; ++k)
+    if (!mostlyEqual || k % 1000 == 0) v[k] = 2 * u(rng);
+  std::vector<double> expected = v;
+  std::sort(expected.begin(), expected.end());
+  qsortix(v.data(), nullptr, n, 1);
+  EXPECT_TRUE(v == expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, QsortixLarge, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "MostlyEqual" : "Random";
+                         });
 
 // The ranked values by their definition on the sorted data: the value at
 // rank r is the first v(j) whose cumulative count reaches r + 1; next is

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/common/airline_regressors.h"
 #include "tests/common/command.h"
@@ -65,18 +66,19 @@ Outcome runStep(const std::string& tag, const std::string& proc,
 constexpr const char* kLogModel =
     "transform function=log; arima model=((0,1,1)(0,1,1)); ";
 
-TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
-  struct Case {
-    const char* twiceProc;
-    std::string twice;
-    const char* onceProc;
-    std::string once;
-    // In the log of the repeat; nullptr: no option is said to be given
-    // more than once (the statements add).
-    const char* says;
-  };
+struct twiceCase {
+  const char* twiceProc;
+  std::string twice;
+  const char* onceProc;
+  std::string once;
+  // In the log of the repeat; nullptr: no option is said to be given
+  // more than once (the statements add).
+  const char* says;
+};
+
+std::vector<twiceCase> twiceCases() {
   const std::string m = kLogModel;
-  const Case cases[] = {
+  return {
       // One statement, one option twice: the later value.
       {"", "x11 mode=add mode=mult;", "", "x11 mode=mult;",
        "MODE= of the X11 statement is given more than once: ADD (line 4), "
@@ -207,7 +209,19 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
        "", m + "regression predefined=lom; estimate;",
        "LOM is named in more than one PREDEFINED= list"},
   };
-  for (const Case& c : cases) {
+}
+
+// The cases in parts that ctest runs side by side (case i in part i mod
+// kTwiceParts): each case is two whole runs.
+constexpr int kTwiceParts = 4;
+
+class GivenTwicePart : public ::testing::TestWithParam<int> {};
+
+TEST_P(GivenTwicePart, TheLogSaysWhatTheRunUses) {
+  const std::vector<twiceCase> cases = twiceCases();
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < cases.size();
+       i += kTwiceParts) {
+    const twiceCase& c = cases[i];
     SCOPED_TRACE(std::string(c.twiceProc) + " " + c.twice);
     const Outcome twice =
         runStep("a", std::string(" date=date") + c.twiceProc, c.twice);
@@ -224,7 +238,14 @@ TEST(GivenTwice, TheLogSaysWhatTheRunUses) {
     EXPECT_EQ(twice.dataSets, once.dataSets);
     EXPECT_EQ(twice.graphs, once.graphs);
   }
-  // The report of PLOTS=NONE PLOTS=ALL draws as few graphs as PLOTS=NONE.
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, GivenTwicePart,
+                         ::testing::Range(0, kTwiceParts));
+
+// The report of PLOTS=NONE PLOTS=ALL draws as few graphs as PLOTS=NONE:
+// fewer than PLOTS=ALL.
+TEST(GivenTwice, PlotsNoneThenAllDrawsFewerGraphsThanPlotsAll) {
   EXPECT_LT(runStep("c", " date=date plots=none plots=all", "x11;").graphs,
             runStep("d", " date=date plots=all", "x11;").graphs);
 }

@@ -106,58 +106,61 @@ const isolationCase kIsolation[] = {
     {"jj_earnings.csv", "transform function=auto; automdl; x11;"},
 };
 
-TEST(WholeRunIsolation, EachSeriesAsItRunsAlone) {
-  for (const isolationCase& c : kIsolation) {
-    SCOPED_TRACE(std::string(c.file) + ": " + c.statements);
-    scratchRun run("isolation");
-    const datedSeries s = exampleSeries(c.file);
-    const neighbours n(s);
-    // In the order of the runs: good before, short before, the series,
-    // zero after.
-    const std::vector<std::vector<std::string>> values = {n.good, n.shortOne,
-                                                          s.values, n.zero};
-    const std::vector<std::string> names = {"o", "s", "y", "z"};
-    const std::vector<std::string> groups = {"1", "2", "3", "4"};
-    std::string wide = "date,o,s,y,z\n", grouped = "g,date,y\n";
+// Each row a test of its own, which ctest runs side by side.
+class IsolationRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(IsolationRows, EachSeriesAsItRunsAlone) {
+  const isolationCase& c = kIsolation[GetParam()];
+  SCOPED_TRACE(std::string(c.file) + ": " + c.statements);
+  scratchRun run("isolation");
+  const datedSeries s = exampleSeries(c.file);
+  const neighbours n(s);
+  // In the order of the runs: good before, short before, the series,
+  // zero after.
+  const std::vector<std::vector<std::string>> values = {n.good, n.shortOne,
+                                                        s.values, n.zero};
+  const std::vector<std::string> names = {"o", "s", "y", "z"};
+  const std::vector<std::string> groups = {"1", "2", "3", "4"};
+  std::string wide = "date,o,s,y,z\n", grouped = "g,date,y\n";
+  for (std::size_t k = 0; k < s.dates.size(); ++k)
+    wide += s.dates[k] + "," + values[0][k] + "," + values[1][k] + "," +
+            values[2][k] + "," + values[3][k] + "\n";
+  for (std::size_t g = 0; g < values.size(); ++g)
     for (std::size_t k = 0; k < s.dates.size(); ++k)
-      wide += s.dates[k] + "," + values[0][k] + "," + values[1][k] + "," +
-              values[2][k] + "," + values[3][k] + "\n";
-    for (std::size_t g = 0; g < values.size(); ++g)
-      for (std::size_t k = 0; k < s.dates.size(); ++k)
-        grouped += groups[g] + "," + s.dates[k] + "," + values[g][k] + "\n";
-    run.writeText("wide", wide);
-    run.writeText("grouped", grouped);
-    std::string log;
-    const auto together =
-        runCells(run, step("wide", "o s y z", "", "", c.statements), names, "",
-                 {}, log);
-    const auto byGroups =
-        runCells(run, step("grouped", "y", "g", "", c.statements), {"y"}, "g",
-                 groups, log);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      // The series first, and after it the example series itself, so that
-      // the step writes its data sets also when the series fails.
-      std::string alone = "date,y,k\n";
-      for (std::size_t k = 0; k < s.dates.size(); ++k)
-        alone += s.dates[k] + "," + values[i][k] + "," + s.values[k] + "\n";
-      run.writeText("alone", alone);
-      const auto single =
-          runCells(run, step("alone", "y k", "", "", c.statements), {"y"}, "",
-                   {}, log);
-      if (i == 2) {
-        EXPECT_FALSE(single[0].empty()) << log;
-      }
-      EXPECT_EQ(firstDifference(single[0], together[i], "alone",
-                                "among other variables"),
-                "")
-          << "series " << names[i];
-      EXPECT_EQ(firstDifference(single[0], byGroups[i], "alone",
-                                "among BY groups"),
-                "")
-          << "group " << groups[i];
+      grouped += groups[g] + "," + s.dates[k] + "," + values[g][k] + "\n";
+  run.writeText("wide", wide);
+  run.writeText("grouped", grouped);
+  std::string log;
+  const auto together = runCells(
+      run, step("wide", "o s y z", "", "", c.statements), names, "", {}, log);
+  const auto byGroups =
+      runCells(run, step("grouped", "y", "g", "", c.statements), {"y"}, "g",
+               groups, log);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    // The series first, and after it the example series itself, so that
+    // the step writes its data sets also when the series fails.
+    std::string alone = "date,y,k\n";
+    for (std::size_t k = 0; k < s.dates.size(); ++k)
+      alone += s.dates[k] + "," + values[i][k] + "," + s.values[k] + "\n";
+    run.writeText("alone", alone);
+    const auto single = runCells(
+        run, step("alone", "y k", "", "", c.statements), {"y"}, "", {}, log);
+    if (i == 2) {
+      EXPECT_FALSE(single[0].empty()) << log;
     }
+    EXPECT_EQ(firstDifference(single[0], together[i], "alone",
+                              "among other variables"),
+              "")
+        << "series " << names[i];
+    EXPECT_EQ(
+        firstDifference(single[0], byGroups[i], "alone", "among BY groups"), "")
+        << "group " << groups[i];
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IsolationRows,
+    ::testing::Range(0, static_cast<int>(std::size(kIsolation))));
 
 // The listing of each series holds what it would alone: the outlier
 // search's factoid (its span) for the second series as for the first.
@@ -503,17 +506,16 @@ TEST(WholeRunIsolation, RowsOfARefusedDecompositionBesideFailingSeries) {
 // a series: stored models with one and with several candidates, PICKMDL,
 // AUTOMDL, TRANSFORM FUNCTION=AUTO, AICTEST=, OUTLIER, the X-11 modes,
 // CHECK MAXLAG=, IDENTIFY PRINTREG, events (SEATS in every step).
-TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
+std::vector<orderCase> settingCases() {
   const auto monthly = [] {
     return pairOf(exampleSeries("airline.csv"), exampleSeries("usaccdeaths.csv"), true);
   };
   const auto quarterly = [] {
     return pairOf(exampleSeries("ukgas.csv"), exampleSeries("jj_earnings.csv"), false);
   };
-  const orderCase cases[] = {
+  return {
       {"stored models", monthly, "mdlinfoin=d.cand", "estimate; x11;"},
-      {"stored models, PICKMDL", monthly, "mdlinfoin=d.cand",
-       "pickmdl; x11;"},
+      {"stored models, PICKMDL", monthly, "mdlinfoin=d.cand", "pickmdl; x11;"},
       {"PICKMDL", monthly, "", "transform function=log; pickmdl; x11;"},
       {"AUTOMDL", monthly, "",
        "transform function=auto; automdl; outlier; x11;"},
@@ -540,8 +542,19 @@ TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
        " identify diff=(1) sdiff=(1) printreg;\n"
        " arima model=((0,1,1)(0,1,1)); x11;"},
   };
-  for (const orderCase& c : cases) expectEveryOrderAsAlone(c);
 }
+
+// Each kind a test of its own, which ctest runs side by side.
+class SettingRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(SettingRows, SeriesAfterAnotherOfOtherSettingsAsAlone) {
+  expectEveryOrderAsAlone(
+      settingCases().at(static_cast<std::size_t>(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SettingRows,
+    ::testing::Range(0, static_cast<int>(settingCases().size())));
 
 // Events: one that x's span does not reach is left out of x's model only.
 TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {

@@ -110,12 +110,9 @@ TEST(MessageSubjects, ShortSeriesIsNamedAndOutputsAreSaidOnce) {
   EXPECT_GT(rows, 144);
 }
 
-// A long series whose outliers fill the design matrix's room: the ERROR
-// gives the room, and for a given model a critical value with which the
-// same program adjusts the series; under AUTOMDL, whose choice depends on
-// the critical value too, it gives none.
-TEST(MessageSubjects, NoRoomForAnOutlierGivesAdviceThatWorks) {
-  // 250 years of months with 40 spikes of sizes 40 down to 8.8.
+// A long series whose outliers fill the design matrix's room: 250 years
+// of months with 40 spikes of sizes 40 down to 8.8, as D.S.
+void writeRoomSeries(const scratchRun& run) {
   std::vector<double> y = seasonalWalk(3000, 12, 45);
   unsigned state = 12345;
   for (int i = 0; i < 40; ++i) {
@@ -123,14 +120,27 @@ TEST(MessageSubjects, NoRoomForAnOutlierGivesAdviceThatWorks) {
     const std::size_t at = 50 + (state >> 8) % 2900;
     y[at] += (40.0 - 0.8 * i) * (i % 2 == 0 ? 1 : -1);
   }
-  scratchRun run("room");
   run.writeSeries("s", 12, y, 1750);
-  const auto step = [](const std::string& statements) {
-    return "proc x12 data=d.s date=date;\n var y;\n " + statements +
-           "\nrun;\n";
-  };
+}
+
+std::string roomStep(const std::string& statements) {
+  return "proc x12 data=d.s date=date;\n var y;\n " + statements + "\nrun;\n";
+}
+
+// The critical value the ERROR below gives: the run with it is a test of
+// its own, which ctest runs beside the first (each run of the series takes
+// seconds, and tens of seconds under the sanitizers).
+constexpr const char* kAdvisedCv = "23.95";
+
+// The ERROR gives the room, and for a given model a critical value with
+// which the same program adjusts the series (the next test); under
+// AUTOMDL, whose choice depends on the critical value too, it gives none.
+TEST(MessageSubjects, NoRoomForAnOutlierGivesAdvice) {
+  scratchRun run("room");
+  writeRoomSeries(run);
   std::string log;
-  EXPECT_EQ(run.run(step("arima model=((0,1,1)(0,1,1)); outlier;"), log), 1);
+  EXPECT_EQ(run.run(roomStep("arima model=((0,1,1)(0,1,1)); outlier;"), log),
+            1);
   EXPECT_NE(log.find("over its 3000 rows (the 3000 observations of the model "
                      "span with its backcasts and forecasts) the model has "
                      "room for 18 regressors"),
@@ -138,15 +148,26 @@ TEST(MessageSubjects, NoRoomForAnOutlierGivesAdviceThatWorks) {
       << log;
   const std::size_t at = log.find("with OUTLIER CV=");
   ASSERT_NE(at, std::string::npos) << log;
-  const std::string cv = log.substr(at + 16, log.find(' ', at + 16) - at - 16);
-  EXPECT_EQ(run.run(step("arima model=((0,1,1)(0,1,1)); outlier cv=" + cv +
-                         ";"),
+  EXPECT_EQ(log.substr(at + 16, log.find(' ', at + 16) - at - 16), kAdvisedCv);
+}
+
+TEST(MessageSubjects, NoRoomForAnOutlierAdviceWorks) {
+  scratchRun run("room");
+  writeRoomSeries(run);
+  std::string log;
+  EXPECT_EQ(run.run(roomStep(std::string("arima model=((0,1,1)(0,1,1));"
+                                         " outlier cv=") +
+                             kAdvisedCv + ";"),
                     log),
             0)
-      << cv << "\n"
       << log;
+}
 
-  EXPECT_EQ(run.run(step("automdl; outlier;"), log), 1);
+TEST(MessageSubjects, NoRoomForAnOutlierUnderAutomdlGivesNoCriticalValue) {
+  scratchRun run("room");
+  writeRoomSeries(run);
+  std::string log;
+  EXPECT_EQ(run.run(roomStep("automdl; outlier;"), log), 1);
   EXPECT_NE(log.find("has room for"), std::string::npos) << log;
   EXPECT_EQ(log.find("OUTLIER CV="), std::string::npos) << log;
 }

@@ -334,53 +334,59 @@ TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
 // with a pivot of rounding size in units of 100; the first six years of
 // the seat-belt data's kilometres driven stopped in every unit, singular
 // at TCNOV1973 or at LSJAN1974 by the last digits of its values.
-TEST(UnitScale, OutliersOfOnePassThatCannotBeToldApartAtEveryScale) {
-  struct Case {
-    const char* file;
-    int firstYear;
-    const char* outliers;
-    const char* noted;  // a note of the listing
-    // D11 is taken from ARMA estimates that stop where the estimation's
-    // convergence test stops them, which the last bits of the values move.
-    double d11Tolerance;
-  } const cases[] = {
-      {"tests/wholerun/data/frozenjuice_ppi.csv", 1950, "LSAUG1973 LSJUL1974 ",
-       "The outlier TCJUL1974 cannot be told apart", 1e-9},
-      {"tests/corpus/series/seatbelts_kms_72.csv", 1969,
-       "AOFEB1969 TCDEC1969 AODEC1973 LSDEC1973 ",
-       "The outlier TCFEB1974 cannot be told apart", 1e-7},
-  };
+struct addAllCase {
+  const char* file;
+  int firstYear;
+  const char* outliers;
+  const char* noted;  // a note of the listing
+  // D11 is taken from ARMA estimates that stop where the estimation's
+  // convergence test stops them, which the last bits of the values move.
+  double d11Tolerance;
+};
+
+const addAllCase kAddAllCases[] = {
+    {"tests/wholerun/data/frozenjuice_ppi.csv", 1950, "LSAUG1973 LSJUL1974 ",
+     "The outlier TCJUL1974 cannot be told apart", 1e-9},
+    {"tests/corpus/series/seatbelts_kms_72.csv", 1969,
+     "AOFEB1969 TCDEC1969 AODEC1973 LSDEC1973 ",
+     "The outlier TCFEB1974 cannot be told apart", 1e-7},
+};
+
+// Each series a test of its own, which ctest runs side by side.
+class AddAllRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(AddAllRows, OutliersOfOnePassThatCannotBeToldApartAtEveryScale) {
   const std::string statements =
       "transform function=log; arima model=((0,1,1)(0,1,1));"
       " outlier type=(ao ls tc) method=addall tcrate=0.6; x11;";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::vector<double> series = zov::testing::sampleSeries(c.file);
-    scratchRun run("unit-addall");
-    const decisions unit =
-        runAt(run, series, 12, c.firstYear, 1.0, statements);
-    ASSERT_EQ(unit.exit, 0) << unit.errors;
-    EXPECT_EQ(unit.outliers, c.outliers);
-    EXPECT_NE(run.listing().find(c.noted), std::string::npos);
-    double largest = 0;
-    for (double v : series) largest = std::max(largest, std::fabs(v));
-    for (int k = -9; k <= 9; ++k) {
-      const double scale = std::pow(10.0, k);
-      // (A value of 1e13 or more is too large, and missing.)
-      if (k == 0 || largest * scale >= 1e13) continue;
-      SCOPED_TRACE(scale);
-      const decisions d =
-          runAt(run, series, 12, c.firstYear, scale, statements);
-      EXPECT_EQ(d.exit, 0) << d.errors;
-      EXPECT_EQ(d.outliers, unit.outliers);
-      ASSERT_EQ(d.d11.size(), unit.d11.size());
-      for (std::size_t i = 0; i < d.d11.size(); ++i)
-        EXPECT_TRUE(
-            zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
-            << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
-    }
+  const addAllCase& c = kAddAllCases[GetParam()];
+  SCOPED_TRACE(c.file);
+  const std::vector<double> series = zov::testing::sampleSeries(c.file);
+  scratchRun run("unit-addall");
+  const decisions unit = runAt(run, series, 12, c.firstYear, 1.0, statements);
+  ASSERT_EQ(unit.exit, 0) << unit.errors;
+  EXPECT_EQ(unit.outliers, c.outliers);
+  EXPECT_NE(run.listing().find(c.noted), std::string::npos);
+  double largest = 0;
+  for (double v : series) largest = std::max(largest, std::fabs(v));
+  for (int k = -9; k <= 9; ++k) {
+    const double scale = std::pow(10.0, k);
+    // (A value of 1e13 or more is too large, and missing.)
+    if (k == 0 || largest * scale >= 1e13) continue;
+    SCOPED_TRACE(scale);
+    const decisions d = runAt(run, series, 12, c.firstYear, scale, statements);
+    EXPECT_EQ(d.exit, 0) << d.errors;
+    EXPECT_EQ(d.outliers, unit.outliers);
+    ASSERT_EQ(d.d11.size(), unit.d11.size());
+    for (std::size_t i = 0; i < d.d11.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
+          << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AddAllRows,
+    ::testing::Range(0, static_cast<int>(std::size(kAddAllCases))));
 
 // The monthly deaths of males from lung diseases in the UK, 1974-1979,
 // under the log, with the automatic model: the order search fits its
