@@ -89,6 +89,15 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
   return d;
 }
 
+// Each D11 value agrees with the series' own unit's to `tolerance`.
+void expectSameD11(const std::vector<double>& d11,
+                   const std::vector<double>& unit, double tolerance) {
+  ASSERT_EQ(d11.size(), unit.size());
+  for (std::size_t i = 0; i < d11.size(); ++i)
+    EXPECT_TRUE(zov::testing::agree(d11[i], unit[i], tolerance))
+        << "row " << i << ": " << d11[i] << " " << unit[i];
+}
+
 // The rows of the unit check, each a test of its own so that ctest runs them
 // side by side.
 struct unitScaleCase {
@@ -251,10 +260,7 @@ TEST_P(UnitScaleRows, SameDecisionsAtEveryScale) {
     EXPECT_EQ(d.mode, unit.mode);
     EXPECT_EQ(d.model, unit.model);
     EXPECT_EQ(d.outliers, unit.outliers);
-    ASSERT_EQ(d.d11.size(), unit.d11.size());
-    for (std::size_t i = 0; i < d.d11.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
-          << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+    expectSameD11(d.d11, unit.d11, c.d11Tolerance);
   }
 }
 
@@ -317,10 +323,7 @@ TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
     for (std::size_t i = 0; i < estimates.size(); ++i)
       EXPECT_TRUE(zov::testing::agree(estimates[i], unitEstimates[i], 1e-6))
           << i << ": " << estimates[i] << " " << unitEstimates[i];
-    ASSERT_EQ(d11.size(), unitD11.size());
-    for (std::size_t i = 0; i < d11.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(d11[i], unitD11[i], 1e-6))
-          << "row " << i << ": " << d11[i] << " " << unitD11[i];
+    expectSameD11(d11, unitD11, 1e-6);
   }
 }
 
@@ -377,10 +380,7 @@ TEST_P(AddAllRows, OutliersOfOnePassThatCannotBeToldApartAtEveryScale) {
     const decisions d = runAt(run, series, 12, c.firstYear, scale, statements);
     EXPECT_EQ(d.exit, 0) << d.errors;
     EXPECT_EQ(d.outliers, unit.outliers);
-    ASSERT_EQ(d.d11.size(), unit.d11.size());
-    for (std::size_t i = 0; i < d.d11.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
-          << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+    expectSameD11(d.d11, unit.d11, c.d11Tolerance);
   }
 }
 
