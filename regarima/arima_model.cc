@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <vector>
@@ -430,19 +431,15 @@ int x12armod(outputLabels& labels, regarimaWork& regarima,
   return 0;
 }
 
-int armaord(const outputLabels& labels, const arimaModelTables& arima,
-            std::int32_t& p, std::int32_t& P, std::int32_t& d, std::int32_t& D,
-            std::int32_t& q, std::int32_t& Q, std::int32_t& diffSpan,
-            std::int32_t& arSpan, std::int32_t& maSpan, std::int32_t& nAR,
-            std::int32_t& nMA, std::int32_t& nARMA) {
-  const int s = labels.seasonalPeriod;
-  d = arima.diffOrder;
-  D = arima.seasDiffOrder;
-  diffSpan = s * D + d;
+void armaOrdersOf(const arimaModelTables& arima, int s,
+                  const std::function<int(int)>& order, std::int32_t& p,
+                  std::int32_t& P, std::int32_t& q, std::int32_t& Q,
+                  std::int32_t& arSpan, std::int32_t& maSpan,
+                  std::int32_t& nAR, std::int32_t& nMA, std::int32_t& nARMA) {
   p = P = q = Q = 0;
   for (int k = arima.factorGroups[1]; k < arima.factorGroups[3]; ++k) {
-    const std::int32_t n =
-        arima.factorPointers[k] - arima.factorPointers[k - 1];
+    const int n = order(k);
+    if (n < 0) continue;
     switch (arima.factorCodes[arima.factorCodePointers[k - 1]]) {
       case 881:
         p = n;
@@ -465,6 +462,22 @@ int armaord(const outputLabels& labels, const arimaModelTables& arima,
   nAR = p + P;
   nMA = q + Q;
   nARMA = nAR + nMA;
+}
+
+int armaord(const outputLabels& labels, const arimaModelTables& arima,
+            std::int32_t& p, std::int32_t& P, std::int32_t& d, std::int32_t& D,
+            std::int32_t& q, std::int32_t& Q, std::int32_t& diffSpan,
+            std::int32_t& arSpan, std::int32_t& maSpan, std::int32_t& nAR,
+            std::int32_t& nMA, std::int32_t& nARMA) {
+  const int s = labels.seasonalPeriod;
+  d = arima.diffOrder;
+  D = arima.seasDiffOrder;
+  diffSpan = s * D + d;
+  // Each factor's order is its slot count.
+  armaOrdersOf(
+      arima, s,
+      [&](int k) { return arima.factorPointers[k] - arima.factorPointers[k - 1]; },
+      p, P, q, Q, arSpan, maSpan, nAR, nMA, nARMA);
   return 0;
 }
 

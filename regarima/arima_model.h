@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/procstate.h"
 #include "common/statements.h"
@@ -48,6 +49,16 @@ int armaspc(outputLabels& labels, arimaModelTables& arima,
 // flag is set.
 int x12armod(outputLabels& labels, regarimaWork& regarima,
              seriesContext& series, stepContext& step, std::int32_t& ok);
+
+// The orders p, P, q, Q of the ARMA factors in the tables, each factor's
+// order given by order(k) (a negative one leaves the orders as they are;
+// of several factors of one kind the last counts), and the spans and counts
+// they give for seasonal period s.
+void armaOrdersOf(const arimaModelTables& arima, int s,
+                  const std::function<int(int)>& order, std::int32_t& p,
+                  std::int32_t& P, std::int32_t& q, std::int32_t& Q,
+                  std::int32_t& arSpan, std::int32_t& maSpan,
+                  std::int32_t& nAR, std::int32_t& nMA, std::int32_t& nARMA);
 
 // The orders and derived sizes of the model in the tables.
 int armaord(const outputLabels& labels, const arimaModelTables& arima,

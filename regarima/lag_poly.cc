@@ -303,7 +303,6 @@ int armapoly(const outputLabels& labels, const arimaModelTables& arima,
   // The degree of each factor: its longest lag, in units of its period (the
   // slot count of a factor without gaps).  A seasonal lag is a multiple of
   // the period.
-  const int last = arima.factorGroups[3] - 1;
   auto code = [&](int k) {
     return arima.factorCodes[arima.factorCodePointers[k - 1]];
   };
@@ -311,32 +310,13 @@ int armapoly(const outputLabels& labels, const arimaModelTables& arima,
     const int period = code(k) >= 883 && s > 0 ? s : 1;
     return arima.arimaLags[l] / period;
   };
-  p = P = q = Q = 0;
-  for (int k = arima.factorGroups[1]; k <= last; ++k) {
-    const int b = arima.factorPointers[k] - 1;
-    if (b < arima.factorPointers[k - 1]) continue;
-    switch (code(k)) {
-      case 881:
-        p = unitLag(k, b);
-        break;
-      case 884:
-        P = unitLag(k, b);
-        break;
-      case 882:
-        q = unitLag(k, b);
-        break;
-      case 885:
-        Q = unitLag(k, b);
-        break;
-      default:
-        break;
-    }
-  }
-  arSpan = s * P + p;
-  maSpan = s * Q + q;
-  nAR = p + P;
-  nMA = q + Q;
-  nARMA = nAR + nMA;
+  armaOrdersOf(
+      arima, s,
+      [&](int k) {
+        const int b = arima.factorPointers[k] - 1;
+        return b < arima.factorPointers[k - 1] ? -1 : unitLag(k, b);
+      },
+      p, P, q, Q, arSpan, maSpan, nAR, nMA, nARMA);
   // Orders beyond the capacities of the arrays leave them as they were:
   // the caller refuses the model on its orders.
   if (!armapolyFits(p, P, q, Q, s)) return 1;
@@ -349,7 +329,7 @@ int armapoly(const outputLabels& labels, const arimaModelTables& arima,
   ma[0] = 1.0;
   sma[0] = 1.0;
   // Each coefficient at its lag; the lags a factor leaves out stay 0.
-  for (int k = arima.factorGroups[1]; k <= last; ++k)
+  for (int k = arima.factorGroups[1]; k < arima.factorGroups[3]; ++k)
     for (int l = arima.factorPointers[k - 1]; l < arima.factorPointers[k];
          ++l) {
       const double c = arima.arimaCoefficients[l];
