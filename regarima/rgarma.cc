@@ -1561,6 +1561,144 @@ bool placeSpreadStart(arimaModelTables& s, int which) {
   return placed && allFreeInside(s);
 }
 
+// Every coefficient of factor f fixed.
+void fixFactor(arimaModelTables& s, int f) {
+  for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+    s.arimaFixed[k] = 1;
+}
+
+// Where the refinement puts an MA root that the fit held in the band of
+// the unit circle.  The fit holds a root where its path met the band
+// (0.9994 to 0.99999 of the circle for one series at different units),
+// and the coefficients beside it take their best values for that place,
+// so the estimates followed the path.  The likelihood of an MA part is the
+// same with a root z as with 1 / conj(z) (the innovation variance takes
+// up the difference), so at the circle its slope across the circle is
+// zero and a maximum on the boundary lies on the circle itself.  The
+// refinement puts the held root at one modulus, the same for every path:
+// its inverse at kModulus, as near the circle as the filter's
+// pre-sample part keeps its precision.  A real root keeps its sign and the
+// factor's other roots go on to their best values beside it; a complex
+// pair of a second-degree factor keeps its modulus and goes on in its
+// angle.  A factor with more roots in the band is held whole where the
+// fit held it.
+class heldRoots {
+ public:
+  // Measured on twelve series whose (2 1 2)(0 1 1) fits hold an MA root:
+  // at 1 - 1e-4, 1 - 1e-5 and 1 - 1e-6 the estimates agree over units of
+  // 1e-6 to 1e6 alike (1e-8 to 5e-7), and the likelihood at 1 - 1e-4 is
+  // up to 2e-4 below the circle's.
+  static constexpr double kModulus = 1 - 1e-5;
+
+  // Places and fixes each free MA factor with a root in the band (those
+  // placed before are forgotten); true when a coefficient moved.
+  bool place(arimaModelTables& s) {
+    kept_.clear();
+    pairs_.clear();
+    const int* G = s.factorGroups;
+    bool moved = false;
+    for (int f = G[2]; f <= G[3] - 1; ++f) {
+      inverseRoots r;
+      if (!factorInverseRoots(s, f, r)) continue;
+      const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+      const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+      bool plain = true;  // lags 1, 2, ... times the period
+      for (int k = a; k <= b; ++k)
+        plain = plain && s.arimaLags[k] == (k - a + 1) * period;
+      int inBand = 0, at = -1;
+      for (int i = 0; i < r.n; ++i)
+        if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1) {
+          ++inBand;
+          at = i;
+        }
+      if (inBand == 0) continue;
+      const int d = b - a + 1;
+      if (!plain || r.n != d) {
+        fixFactor(s, f);
+        continue;
+      }
+      const double m = kModulus;
+      double* c = s.arimaCoefficients + a;
+      const bool real = std::abs(r.im[at]) <= 1e-9;
+      if (inBand == 1 && real) {
+        // The real root z0 = 1 / lambda moved to +-1 / m: the factor
+        // divided by (1 - lambda B) and multiplied by (1 - +-m B).
+        const double lambda = r.re[at], to = std::copysign(m, lambda);
+        if (d == 1) {
+          moved = moved || c[0] != to;
+          c[0] = to;
+          fixFactor(s, f);
+          continue;
+        }
+        if (lambda != to) {
+          double q[37] = {1.0};
+          for (int j = 1; j < d; ++j) q[j] = -c[j - 1] + lambda * q[j - 1];
+          for (int j = 1; j <= d; ++j)
+            c[j - 1] = -((j < d ? q[j] : 0.0) - to * q[j - 1]);
+          moved = true;
+        }
+        s.arimaFixed[b] = 1;
+        kept_.push_back({f, b, 1 / to});
+      } else if (inBand == 2 && d == 2 && !real) {
+        // 1 - c1 B - c2 B^2 with inverse roots m e^(+-iw): c2 = -m^2 and
+        // c1 = 2 m cos w, the angle free.
+        const double rho = std::sqrt(-c[1]);
+        if (c[1] != -m * m) {
+          c[0] *= m / rho;
+          c[1] = -m * m;
+          moved = true;
+        }
+        s.arimaFixed[b] = 1;
+        pairs_.push_back(f);
+      } else {
+        fixFactor(s, f);
+      }
+    }
+    return moved;
+  }
+
+  // The fixed last coefficient of each factor that keeps a real root z0
+  // set from the others (1 - sum_j c_j z0^j = 0).
+  void apply(arimaModelTables& s) const {
+    for (const kept& k : kept_) {
+      const int a = s.factorPointers[k.factor - 1];
+      double sum = 1, power = 1;
+      for (int j = a; j < k.last; ++j) {
+        power *= k.root;
+        sum -= s.arimaCoefficients[j] * power;
+      }
+      s.arimaCoefficients[k.last] = sum / (power * k.root);
+    }
+  }
+
+  // True when every held factor's other roots are inside the circle and
+  // outside the band, and each pair is still complex.
+  bool inside(const arimaModelTables& s) const {
+    const double m = kModulus;
+    for (int f : pairs_) {
+      const double c1 = s.arimaCoefficients[s.factorPointers[f - 1]];
+      if (!(std::abs(c1) < 2 * m)) return false;
+    }
+    for (const kept& k : kept_) {
+      // The kept root itself is the one in the band.
+      const factorRoots r(s, k.factor);
+      int inBand = 0;
+      for (int i = 0; i < r.degree; ++i)
+        inBand += !(r.mod[i] > 1 + boundaryHolds::kBand);
+      if (inBand > 1) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct kept {
+    int factor, last;
+    double root;  // z0, in B^period
+  };
+  std::vector<kept> kept_;
+  std::vector<int> pairs_;
+};
+
 // Where the passes of an estimation end: the model's coefficients, what
 // the filter, the regression and the minimiser leave in the state, and the
 // residuals of the last pass.  A trial from another start that is not kept
@@ -1670,6 +1808,7 @@ class estimationPasses {
   double* const x_;
   lmSettings settings_;
   boundaryHolds holds_;
+  heldRoots held_;  // the refinement's places of held MA roots
   double ftol_ = 0;
   int status_ = 1;
   int free_ = 0;  // coefficients the minimiser moves
@@ -1894,12 +2033,6 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   return true;
 }
 
-// Every coefficient of factor f fixed.
-void fixFactor(arimaModelTables& s, int f) {
-  for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
-    s.arimaFixed[k] = 1;
-}
-
 // The quasi-Newton step d = -B^-1 g (B packed, n by n), cut to at most
 // `longest` in any coefficient, and its largest move.  False when B has a
 // pivot whose square is within `flat` (a flat direction: no step along it)
@@ -1956,6 +2089,9 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
                                     bool& fatal) {
   const std::int32_t error = regarima_.estimationError;
   armaput(regarima_, x);
+  held_.apply(regarima_);
+  fatal = false;
+  if (!held_.inside(regarima_)) return false;
   const int done = filterPass();
   fatal = done < 0;
   if (done > 0 && F_ > 0 && std::isfinite(F_)) {
@@ -1990,10 +2126,10 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
 // the steps end when the next would move no coefficient by more than
 // kRefineDone, or when the Hessian has a pivot within the noise of the
 // differences (a flat direction: a ridge, or factors that cancel), where
-// no step is made.  An MA factor with a root
-// in the hold band of the circle (a maximum on the boundary) keeps its
-// coefficients, and no step takes another factor into the band.
-// Evaluations that fail leave nothing behind.
+// no step is made.  An MA root in the hold band of the circle (a maximum
+// on the boundary) is put at the place heldRoots gives it first, and no
+// step takes another factor into the band.  Evaluations that fail leave
+// nothing behind.
 bool estimationPasses::refine(bool& moved) {
   constexpr int kRefineSteps = 16;
   constexpr int kHalvings = 20;
@@ -2010,10 +2146,9 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   passesState first;
   save(first);
-  // An MA factor with a root in the hold band stays where the fit held it
-  // (a maximum on the boundary); the other coefficients go on to their
-  // stationary point beside it.
-  for (int h : maAtCircle(regarima_)) fixFactor(regarima_, h);
+  // An MA root in the hold band goes to its place on the boundary; the
+  // other coefficients go on to their stationary point beside it.
+  moved = held_.place(regarima_);
   std::vector<double> x(x_, x_ + n_);
   const int n = gatherFree(regarima_, x.data());
   if (n == 0) {

@@ -268,6 +268,60 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, UnitScaleRows,
     ::testing::Range(0, static_cast<int>(std::size(kUnitScaleCases))));
 
+// The ARMA estimates of MDLINFOOUT= and D11 (in the series' own unit) of
+// a (2 1 2)(0 1 1) fit, untransformed, of `series` times `scale`.
+void armaTwoTwoAt(scratchRun& run, const std::vector<double>& series,
+                  int period, int firstYear, double scale,
+                  std::vector<double>& estimates, std::vector<double>& d11) {
+  std::vector<double> scaled;
+  for (double v : series) scaled.push_back(v * scale);
+  run.writeSeries("s", period, scaled, firstYear);
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
+                    " transform function=none;"
+                    " arima model=((2,1,2)(0,1,1));\n x11;\n"
+                    " output out=d.out d11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const csvTable m = run.read("m"), out = run.read("out");
+  const int type = zov::testing::columnOf(m, "_PARMTYPE_");
+  const int est = zov::testing::columnOf(m, "_EST_");
+  const int col = zov::testing::columnOf(out, "y_D11");
+  ASSERT_TRUE(type >= 0 && est >= 0 && col >= 0);
+  estimates.clear();
+  d11.clear();
+  for (std::size_t i = 1; i < m.size(); ++i) {
+    const std::string& kind = m[i][static_cast<std::size_t>(type)];
+    if (kind == "AR" || kind == "MA")
+      estimates.push_back(std::stod(m[i][static_cast<std::size_t>(est)]));
+  }
+  for (std::size_t i = 1; i < out.size(); ++i)
+    d11.push_back(std::stod(out[i][static_cast<std::size_t>(col)]) / scale);
+}
+
+// The fit of armaTwoTwoAt at units 1e-6 .. 1e7 against unit 1: the five
+// estimates and D11 within 1e-6 relative.
+void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
+                                     int firstYear) {
+  const std::vector<double> series = zov::testing::sampleSeries(file);
+  ASSERT_GT(series.size(), 40u);
+  scratchRun run("unit-212");
+  std::vector<double> unitEstimates, unitD11;
+  armaTwoTwoAt(run, series, period, firstYear, 1.0, unitEstimates, unitD11);
+  ASSERT_EQ(unitEstimates.size(), 5u);
+  for (double scale : {1e-6, 1e-3, 0.1, 10.0, 100.0, 1e5, 1e7}) {
+    SCOPED_TRACE(scale);
+    std::vector<double> estimates, d11;
+    armaTwoTwoAt(run, series, period, firstYear, scale, estimates, d11);
+    ASSERT_EQ(estimates.size(), unitEstimates.size());
+    for (std::size_t i = 0; i < estimates.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(estimates[i], unitEstimates[i], 1e-6))
+          << i << ": " << estimates[i] << " " << unitEstimates[i];
+    expectSameD11(d11, unitD11, 1e-6);
+  }
+}
+
 // A synthetic monthly series with spikes, untransformed, under
 // (2 1 2)(0 1 1): the fit runs along a flat ridge where its AR and MA pairs
 // nearly cancel, and the minimiser stopped where the relative change of
@@ -280,52 +334,38 @@ INSTANTIATE_TEST_SUITE_P(
 // -2026.38 against -2026.20 at 1e3, which none of the other starts leaves:
 // not in the list.)
 TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
-  const std::vector<double> series =
-      zov::testing::sampleSeries("tests/wholerun/data/spikes_212.csv");
-  ASSERT_EQ(series.size(), 144u);
-  scratchRun run("unit-212");
-  auto fitAt = [&](double scale, std::vector<double>& estimates,
-                   std::vector<double>& d11) {
-    std::vector<double> scaled;
-    for (double v : series) scaled.push_back(v * scale);
-    run.writeSeries("s", 12, scaled, 1990);
-    std::string log;
-    ASSERT_EQ(run.run("proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
-                      " transform function=none;"
-                      " arima model=((2,1,2)(0,1,1));\n x11;\n"
-                      " output out=d.out d11;\nrun;\n",
-                      log),
-              0)
-        << log;
-    const csvTable m = run.read("m"), out = run.read("out");
-    const int type = zov::testing::columnOf(m, "_PARMTYPE_");
-    const int est = zov::testing::columnOf(m, "_EST_");
-    const int col = zov::testing::columnOf(out, "y_D11");
-    ASSERT_TRUE(type >= 0 && est >= 0 && col >= 0);
-    estimates.clear();
-    d11.clear();
-    for (std::size_t i = 1; i < m.size(); ++i) {
-      const std::string& kind = m[i][static_cast<std::size_t>(type)];
-      if (kind == "AR" || kind == "MA")
-        estimates.push_back(std::stod(m[i][static_cast<std::size_t>(est)]));
-    }
-    for (std::size_t i = 1; i < out.size(); ++i)
-      d11.push_back(std::stod(out[i][static_cast<std::size_t>(col)]) / scale);
-  };
-  std::vector<double> unitEstimates, unitD11;
-  fitAt(1.0, unitEstimates, unitD11);
-  ASSERT_EQ(unitEstimates.size(), 5u);
-  for (double scale : {1e-6, 1e-3, 0.1, 10.0, 100.0, 1e5, 1e7}) {
-    SCOPED_TRACE(scale);
-    std::vector<double> estimates, d11;
-    fitAt(scale, estimates, d11);
-    ASSERT_EQ(estimates.size(), unitEstimates.size());
-    for (std::size_t i = 0; i < estimates.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(estimates[i], unitEstimates[i], 1e-6))
-          << i << ": " << estimates[i] << " " << unitEstimates[i];
-    expectSameD11(d11, unitD11, 1e-6);
-  }
+  expectSameArmaTwoTwoAtEveryUnit("tests/wholerun/data/spikes_212.csv", 12,
+                                  1990);
 }
+
+// Fits whose maximum lies on the boundary, an MA root at the unit circle:
+// the fit holds the root where its path meets the circle (the seasonal MA
+// of the deaths from lung diseases at 0.99999999 in one unit and 0.9975 in
+// another; the root at -1 of the temperatures' second-degree MA between
+// 0.9995 and 0.99998), and the estimates beside it followed that place,
+// 2.4e-3 and 5e-5 apart from one unit to the next.  The root is put at one
+// place on the boundary and the others taken to their stationary point
+// beside it.
+struct heldRootCase {
+  const char* file;
+  int period, firstYear;
+};
+constexpr heldRootCase kHeldRootCases[] = {
+    {"tests/corpus/series/ldeaths.csv", 12, 1974},
+    {"tests/corpus/series/nottem.csv", 12, 1920},
+};
+
+class HeldRootRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeldRootRows, EstimatesAreTheSameAtEveryUnit) {
+  const heldRootCase& c = kHeldRootCases[GetParam()];
+  SCOPED_TRACE(c.file);
+  expectSameArmaTwoTwoAtEveryUnit(c.file, c.period, c.firstYear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeldRootRows,
+    ::testing::Range(0, static_cast<int>(std::size(kHeldRootCases))));
 
 // All outliers of a pass added at once: after a pass that added an AO at a
 // date, the next pass finds TCs at that date and the next above the
