@@ -339,11 +339,11 @@ TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
 }
 
 // Fits whose maximum lies on the boundary, an MA root at the unit circle:
-// the fit holds the root where its path meets the circle (the seasonal MA
-// of the deaths from lung diseases at 0.99999999 in one unit and 0.9975 in
-// another; the root at -1 of the temperatures' second-degree MA between
-// 0.9995 and 0.99998), and the estimates beside it followed that place,
-// 2.4e-3 and 5e-5 apart from one unit to the next.  The root is put at one
+// the fit holds the root where its path meets the circle (the root near 1
+// of the second-degree MA of the deaths from lung diseases between 0.99986
+// and 0.99987 of the circle, the root near -1 of the temperatures' between
+// 0.9999997 and 0.99999998), and the estimates beside it followed that
+// place, 2.4e-3 and 5e-5 apart from one unit to the next.  The root is put at one
 // place on the boundary and the others taken to their stationary point
 // beside it.
 struct heldRootCase {
