@@ -1576,19 +1576,20 @@ void fixFactor(arimaModelTables& s, int f) {
 // up the difference), so at the circle its slope across the circle is
 // zero and a maximum on the boundary lies on the circle itself.  The
 // refinement puts the held root at one modulus, the same for every path:
-// its inverse at kModulus, as near the circle as the filter's
-// pre-sample part keeps its precision.  A real root keeps its sign and the
-// factor's other roots go on to their best values beside it; a complex
-// pair of a second-degree factor keeps its modulus and goes on in its
-// angle.  A factor with more roots in the band is held whole where the
-// fit held it.
+// its inverse at kModulus.  A real root keeps its sign and the factor's
+// other roots go on to their best values beside it; a complex pair of a
+// second-degree factor keeps its modulus and goes on in its angle.  A
+// factor with more roots in the band is held whole where the fit held it.
 class heldRoots {
  public:
   // Measured on twelve series whose (2 1 2)(0 1 1) fits hold an MA root:
   // at 1 - 1e-4, 1 - 1e-5 and 1 - 1e-6 the estimates agree over units of
-  // 1e-6 to 1e6 alike (1e-8 to 5e-7), and the likelihood at 1 - 1e-4 is
-  // up to 2e-4 below the circle's.
-  static constexpr double kModulus = 1 - 1e-5;
+  // 1e-6 to 1e6 alike (1e-8 to 8e-7), and the likelihood at 1 - 1e-4 is
+  // up to 2e-4 below the circle's.  Nearer, a seasonal MA's roots in B
+  // come within 1e-6 of the circle, where SEATS takes them as on it and
+  // does not decompose the series (three automatic models of 46 corpus
+  // series that it decomposes at 1 - 1e-4).
+  static constexpr double kModulus = 1 - 1e-4;
 
   // Places and fixes each free MA factor with a root in the band (those
   // placed before are forgotten); true when a coefficient moved.
