@@ -1591,9 +1591,10 @@ class heldRoots {
   // series that it decomposes at 1 - 1e-4).
   static constexpr double kModulus = 1 - 1e-4;
 
-  // Places and fixes each free MA factor with a root in the band (those
+  // Places and fixes each free MA factor with a root in the band, and
+  // each factor of `toBoundary` by its root nearest the circle (those
   // placed before are forgotten); true when a coefficient moved.
-  bool place(arimaModelTables& s) {
+  bool place(arimaModelTables& s, const std::vector<int>& toBoundary) {
     kept_.clear();
     pairs_.clear();
     const int* G = s.factorGroups;
@@ -1601,6 +1602,7 @@ class heldRoots {
     for (int f = G[2]; f <= G[3] - 1; ++f) {
       inverseRoots r;
       if (!factorInverseRoots(s, f, r)) continue;
+
       const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
       const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
       bool plain = true;  // lags 1, 2, ... times the period
@@ -1612,6 +1614,11 @@ class heldRoots {
           ++inBand;
           at = i;
         }
+      if (inBand == 0 && std::find(toBoundary.begin(), toBoundary.end(),
+                                   f) != toBoundary.end()) {
+        at = largestRoot(r);
+        inBand = std::abs(r.im[at]) <= 1e-9 ? 1 : 2;
+      }
       if (inBand == 0) continue;
       const int d = b - a + 1;
       if (!plain || r.n != d) {
@@ -1656,6 +1663,15 @@ class heldRoots {
       }
     }
     return moved;
+  }
+
+  // The inverse root of r of the largest modulus.
+  static int largestRoot(const inverseRoots& r) {
+    int at = 0;
+    for (int i = 1; i < r.n; ++i)
+      if (std::hypot(r.re[i], r.im[i]) > std::hypot(r.re[at], r.im[at]))
+        at = i;
+    return at;
   }
 
   // The fixed last coefficient of each factor that keeps a real root z0
@@ -1774,6 +1790,13 @@ class estimationPasses {
   // the coefficients changed.  False on a fatal error.
   bool refine(bool& moved);
 
+  // refine, and where its steps went on into the band of the circle with
+  // a free MA factor (the likelihood rising towards the boundary), that
+  // factor's root nearest the circle put on the boundary as a held one is
+  // (heldRoots) and refine again from there, kept unless it raises the
+  // objective beyond its rounding; at most kBandRounds times.  False on a fatal error.
+  bool refineToBoundary(bool& moved);
+
   int status() const { return status_; }
   bool closeOnly() const { return closeOnly_; }
   double sumOfSquares() const { return SS_; }
@@ -1810,6 +1833,21 @@ class estimationPasses {
   lmSettings settings_;
   boundaryHolds holds_;
   heldRoots held_;  // the refinement's places of held MA roots
+  std::vector<int> toBoundary_;  // factors refine puts on the boundary
+  std::vector<int> intoBand_;    // factors a step of refine took into the band
+  // A step's point, made: acceptable when `lower` (its objective within
+  // the rounding of the last) and its free factors are inside the circle
+  // and out of the band; one that is lower with a factor in the band
+  // notes that factor in intoBand_.
+  bool acceptable(bool lower) {
+    if (!lower || !allFreeInside(regarima_)) return false;
+    const std::vector<int> band = maAtCircle(regarima_);
+    if (band.empty()) return true;
+    for (int f : band)
+      if (std::find(intoBand_.begin(), intoBand_.end(), f) == intoBand_.end())
+        intoBand_.push_back(f);
+    return false;
+  }
   double ftol_ = 0;
   int status_ = 1;
   int free_ = 0;  // coefficients the minimiser moves
@@ -2149,13 +2187,9 @@ bool estimationPasses::refine(bool& moved) {
   save(first);
   // An MA root in the hold band goes to its place on the boundary; the
   // other coefficients go on to their stationary point beside it.
-  moved = held_.place(regarima_);
+  moved = held_.place(regarima_, toBoundary_);
   std::vector<double> x(x_, x_ + n_);
   const int n = gatherFree(regarima_, x.data());
-  if (n == 0) {
-    restore(first);
-    return true;
-  }
   x.resize(static_cast<std::size_t>(n));
   const auto un = static_cast<std::size_t>(n);
   const double F0 = F_;
@@ -2237,8 +2271,7 @@ bool estimationPasses::refine(bool& moved) {
     double t = 1;
     for (int k = 0; k <= kHalvings; ++k, t /= 2) {
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
-      if (at(y, fy) && fy <= f + kNoise && allFreeInside(regarima_) &&
-          maAtCircle(regarima_).empty()) {
+      if (at(y, fy) && acceptable(fy <= f + kNoise)) {
         largest *= t;
         return true;
       }
@@ -2246,6 +2279,8 @@ bool estimationPasses::refine(bool& moved) {
     }
     return false;
   };
+  // Every coefficient held: the point as placed.
+  if (n == 0) return finish(moved);
   if (!at(x, f) || !slopes(true)) return finish(false);
   bool fresh = true;  // B is the differences' own, not an update
   for (int step = 0; step < kRefineSteps; ++step) {
@@ -2279,6 +2314,31 @@ bool estimationPasses::refine(bool& moved) {
     secantUpdate(B, x, x0, g, g0, n);
   }
   return finish(moved);
+}
+
+bool estimationPasses::refineToBoundary(bool& moved) {
+  constexpr int kBandRounds = 2;
+  constexpr double kRounding = 1e-10;
+  toBoundary_.clear();
+  intoBand_.clear();
+  if (!refine(moved)) return false;
+  for (int round = 0; round < kBandRounds && !intoBand_.empty(); ++round) {
+    passesState reached;
+    save(reached);
+    const double F = F_;
+    for (int f : intoBand_) toBoundary_.push_back(f);
+    intoBand_.clear();
+    bool again = false;
+    if (!refine(again)) return false;
+    // The steps rose towards the boundary: the boundary is kept unless it
+    // is lower beyond the rounding of the objective.
+    if (!again || !(std::log(F_ / F) <= kRounding)) {
+      restore(reached);
+      break;
+    }
+    moved = true;
+  }
+  return true;
 }
 
 int runEstimation(groupContext& group, outputContext& out,
@@ -2388,9 +2448,12 @@ void refineEstimates(groupContext& group, outputContext& out,
   const int n = gatherFree(regarima, x);
   // One or two ARMA coefficients without regressors: the minimiser's path
   // is well determined, and it stops at the same point at any unit to its
-  // rounding; those fits (the airline model's) are left as they end.
+  // rounding; those fits (the airline model's) are left as they end,
+  // unless an MA root is held at the circle, where the path decides.
   constexpr int kFewest = 3;
-  if (n < kFewest && regarima.regressorCount == 0) return;
+  if (n < kFewest && regarima.regressorCount == 0 &&
+      maAtCircle(regarima).empty())
+    return;
   if (n <= 0 || !regarima.estimationConverged ||
       (regarima.estimationError != 0 &&
        regarima.estimationError != kEstCovarianceRank) ||
@@ -2417,7 +2480,8 @@ void refineEstimates(groupContext& group, outputContext& out,
                           ne, rows, quiet, area, lw, x);
   const int settled = passes.settle();
   bool moved = false;
-  if (settled < 0 || (settled > 0 && !passes.refine(moved)) || step.fatal)
+  if (settled < 0 || (settled > 0 && !passes.refineToBoundary(moved)) ||
+      step.fatal)
     return;
   regarima.armaIterations = iterations;
   regarima.functionEvaluations = evaluations;
