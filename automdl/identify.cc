@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/messages.h"
 #include "common/table_numbers.h"
@@ -17,6 +18,7 @@
 #include "regarima/model_reports.h"
 #include "regarima/olsreg.h"
 #include "regarima/regression_list.h"
+#include "regarima/rgarma.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -155,6 +157,16 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
         if (j != constant)
           C[static_cast<std::size_t>(t) * kk + c++] =
               X[static_cast<std::size_t>(t) * k + j - 1];
+    // Each regressor column divided by its unit (designUnits, a power of
+    // two) for the least squares, as in the estimation: the pivots of a
+    // column of 1e-200 would be taken for zero.  The coefficients and the
+    // factor's columns are multiplied back after.
+    std::vector<double> units = designUnits(C.get(), m, kk);
+    units.back() = 1.0;
+    for (int t = 0; t < m; ++t)
+      for (int c = 0; c + 1 < kk; ++c)
+        C[static_cast<std::size_t>(t) * kk + c] /=
+            units[static_cast<std::size_t>(c)];
     double b[81] = {};
     int info = 0;
     olsreg(step, C.get(), m, kk, kk, b + 1, regarima.crossProductFactor,
@@ -162,6 +174,12 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
     if (step.fatal) return 0;
     if (info == 0)
       info = collinearColumn(C.get(), m, kk, regarima.crossProductFactor);
+    for (int j = 1; j < kk; ++j) {
+      const double u = units[static_cast<std::size_t>(j - 1)];
+      b[j] /= u;
+      for (int i = 1; i <= j; ++i)
+        regarima.crossProductFactor[packedIndex(i, j)] *= u;
+    }
     // The singular column counts from the matrix without the constant's
     // column: past it, the design's own column is one further on.
     if (constant > 0 && info >= constant) ++info;

@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/table_numbers.h"
 #include "numeric/missing.h"
+#include "numeric/packed.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/sort.h"
@@ -580,10 +581,27 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
     for (int j = 0; j < kKinds; ++j)
       if (on_[j])
         for (int t = first_; t <= last_; ++t) tv(j, t) = 0;
-  // The design filtered by the ARMA part of the model.
+  // The design filtered by the ARMA part of the model, each regressor
+  // column divided by its unit (designUnits, a power of two) as the
+  // estimation filters it: the filter's tiny-value skips (1.5e-154) would
+  // take an event of VALUE=1e-200 for a column of zeros.  The candidates'
+  // statistics read the factor's columns in the same units, which leaves
+  // them as they are.
   double* X = design_.get();
   std::copy(regarima.designMatrix,
             regarima.designMatrix + static_cast<long>(N_) * k, X);
+  std::vector<double> units = designUnits(X, N_, k);
+  units.back() = 1.0;
+  std::vector<double> factor(
+      regarima.crossProductFactor,
+      regarima.crossProductFactor + static_cast<long>(k) * (k + 1) / 2);
+  for (int j = 1; j < k; ++j) {
+    const double unit = units[static_cast<std::size_t>(j - 1)];
+    if (unit == 1.0) continue;
+    for (int t = 0; t < N_; ++t) X[static_cast<long>(t) * k + j - 1] /= unit;
+    for (int i = 1; i <= j; ++i)
+      factor[static_cast<std::size_t>(packedIndex(i, j))] /= unit;
+  }
   int rows = 0, error = 0;
   X12armaf(group, regarima, control, N_, k, 1, 0, X, rows,
            81 * group.workArrayLength + 5832, error);
@@ -641,8 +659,8 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
       std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
       double u[kKinds] = {};
       double coordinates[kKinds * kCoordinateStride];
-      otltstat(X, rows, k, regarima.crossProductFactor, cand_.get(), sel, order,
-               u, singular, coordinates);
+      otltstat(X, rows, k, factor.data(), cand_.get(), sel, order, u, singular,
+               coordinates);
       for (int j = 0; j < kKinds; ++j) {
         if (!candidate_[j]) continue;
         if (singular[j]) {
