@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,9 @@ constexpr int kFixedRank = -32767;
 // of the factor's columns (chldtivUnits): C(r, c) / (units[r - 1]
 // units[c - 1]) is the element of (X'X)^-1.
 struct covariance {
+  covariance() { std::fill(std::begin(units), std::end(units), 1.0); }
   double C[3403] = {};
-  double units[81] = {};
+  double units[81];  // 1 until the inverse is formed
   double at(int r, int c) const {
     return C[packedIndex(std::min(r, c), std::max(r, c))] / units[r - 1] /
            units[c - 1];

@@ -659,15 +659,16 @@ TEST(UnitScale, StraightLineHasNoAutocorrelationsAtEveryScale) {
 }  // namespace
 
 // An event of VALUE= v is the event of VALUE=1 times v: the same model with
-// its coefficient and standard error divided by v.  Two programs: the log
-// airline model with a level shift; and, after IDENTIFY on the same
-// design, the automatic model with trading day, the outlier search and
-// three events in one group (their chi-square test).  Each gets the ARMA
-// and regression estimates, standard errors, t-values, chi-square tests
-// and D10 and D11 of VALUE=1 (the events' coefficients and standard errors
-// times v), to 1e-9.  (With each column fitted as given, 1e-30 moved the
-// shift's t-value by 4e-5 relative and 1e-150 by 2e-4; read from the
-// inverse cross products as they are, a standard error near 1e-155 or
+// its coefficient and standard error divided by v.  Three programs: the
+// log airline model with a level shift; after IDENTIFY on the same design,
+// the automatic model with trading day, the outlier search and three
+// events in one group (their chi-square test); and the AICC tests of
+// trading day, Easter and two events as holiday regressors.  Each gets the
+// ARMA and regression estimates, standard errors, t-values, chi-square
+// tests and D10 and D11 of VALUE=1 (the events' coefficients and standard
+// errors times v), to 1e-9.  (With each column fitted as given, 1e-30
+// moved the shift's t-value by 4e-5 relative and 1e-150 by 2e-4; read from
+// the inverse cross products as they are, a standard error near 1e-155 or
 // 1e155 has a variance beyond the range of a double, and the series failed
 // with a value of the listing that is not a finite number; IDENTIFY and
 // the outlier search took an event of 1e-200 for a column of zeros.)
@@ -692,9 +693,16 @@ TEST(RegressorScale, EventValueIsTheSameModel) {
       " identify diff=(1) sdiff=(1);\nrun;\n"
       "proc x13 data=d.s date=date inevent=d.ev mdlinfoout=d.m; var y;\n"
       " transform function=log; event e1 e2 e3; regression predefined=td;\n"
+      " automdl; outlier; x11; output out=d.out d10 d11;\nrun;\n",
+      "proc event; eventdef e1 = '01mar1955'd / type=ls value=%1$.17g;\n"
+      "  eventdef e2 = '01jul1957'd / type=point value=%1$.17g;\n"
+      "  eventdata out=d.ev; run;\n"
+      "proc x13 data=d.s date=date inevent=d.ev mdlinfoout=d.m; var y;\n"
+      " transform function=log; event e1 e2 / usertype=holiday;\n"
+      " regression predefined=td; regression aictest=(td user easter);\n"
       " automdl; outlier; x11; output out=d.out d10 d11;\nrun;\n"};
   // The numbers of the chi-square table of the listing.
-  const auto chiSquares = [](const std::string& listing) {
+  const auto chiSquaresOf = [](const std::string& listing) {
     std::vector<double> numbers;
     const std::size_t at =
         listing.find("Chi-Squared Tests for Groups of Regressors");
@@ -730,7 +738,7 @@ TEST(RegressorScale, EventValueIsTheSameModel) {
       f.se.push_back(zov::testing::numberAt(m, i, "_STDERR_") * unit);
       f.t.push_back(zov::testing::numberAt(m, i, "_TVALUE_"));
     }
-    f.chi = chiSquares(run.listing());
+    f.chi = chiSquaresOf(run.listing());
     const csvTable out = run.read("out");
     for (std::size_t i = 1; i < out.size(); ++i) {
       f.d10.push_back(zov::testing::numberAt(out, i, "y_D10"));
@@ -746,14 +754,19 @@ TEST(RegressorScale, EventValueIsTheSameModel) {
           << what << " " << i << ": " << a[i] << " " << b[i];
   };
   // the shift and the two MA coefficients; the six trading days, the three
-  // events, the outlier and the ARMA coefficients of the model chosen
-  const std::size_t estimates[] = {3, 11};
+  // events, the outlier and the ARMA coefficients of the model chosen;
+  // after the AICC tests, the six trading days, the outlier and the ARMA
+  // coefficients
+  const std::size_t estimates[] = {3, 11, 9};
+  // the numbers of the chi-square tests: none; trading day and the events;
+  // trading day (the AICC tests leave the events out)
+  const std::size_t chiSquares[] = {0, 4, 2};
   for (std::size_t p = 0; p < std::size(programs); ++p) {
     SCOPED_TRACE(::testing::Message() << "program " << p);
     const fit one = fitAt(programs[p], 1.0);
     ASSERT_GE(one.est.size(), estimates[p]);
     ASSERT_EQ(one.d11.size(), series.size());
-    EXPECT_EQ(one.chi.size(), p == 0 ? 0u : 4u);  // trading day, the events
+    EXPECT_EQ(one.chi.size(), chiSquares[p]);
     // (Beyond about 1.7e302 the length of the event's column is refused:
     // Hostile.EveryFailedSeriesSaysWhy.)
     for (const double value :
