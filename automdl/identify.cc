@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/messages.h"
 #include "common/table_numbers.h"
@@ -17,6 +18,7 @@
 #include "regarima/model_reports.h"
 #include "regarima/olsreg.h"
 #include "regarima/regression_list.h"
+#include "regarima/rgarma.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -47,6 +49,30 @@ int collinearColumn(const double* x, int rows, int columns,
     if (pivot * pivot <= kCollinear * squares) return j;
   }
   return 0;
+}
+
+// The least squares of the last of the kk columns of C (m rows) on the
+// others: coefficients into b[1..kk - 1], the factor of the cross products
+// into `factor`, info the column found singular or collinear (0: none).
+// Each regressor column is divided by its unit (designUnits, a power of
+// two), as in the estimation, so that the pivots of a column of 1e-200 are
+// not taken for zero; the coefficients and the factor's columns are
+// multiplied back after.
+void regressionInUnits(stepControl& step, double* C, int m, int kk, double* b,
+                       double* factor, int& info) {
+  const std::vector<double> units = designUnits(C, m, kk);
+  for (int t = 0; t < m; ++t)
+    for (int c = 0; c + 1 < kk; ++c)
+      C[static_cast<std::size_t>(t) * kk + c] /=
+          units[static_cast<std::size_t>(c)];
+  olsreg(step, C, m, kk, kk, b + 1, factor, kPackedCapacity, info);
+  if (step.fatal) return;
+  if (info == 0) info = collinearColumn(C, m, kk, factor);
+  for (int j = 1; j < kk; ++j) {
+    const double u = units[static_cast<std::size_t>(j - 1)];
+    b[j] /= u;
+    for (int i = 1; i <= j; ++i) factor[packedIndex(i, j)] *= u;
+  }
 }
 
 // A note of the identification (unless printing is off) and, when asked,
@@ -157,11 +183,9 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
               X[static_cast<std::size_t>(t) * k + j - 1];
     double b[81] = {};
     int info = 0;
-    olsreg(step, C.get(), m, kk, kk, b + 1, regarima.crossProductFactor,
-           kPackedCapacity, info);
+    regressionInUnits(step, C.get(), m, kk, b, regarima.crossProductFactor,
+                      info);
     if (step.fatal) return 0;
-    if (info == 0)
-      info = collinearColumn(C.get(), m, kk, regarima.crossProductFactor);
     // The singular column counts from the matrix without the constant's
     // column: past it, the design's own column is one further on.
     if (constant > 0 && info >= constant) ++info;

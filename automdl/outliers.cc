@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/table_numbers.h"
 #include "numeric/missing.h"
+#include "numeric/packed.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/sort.h"
@@ -570,6 +571,31 @@ bool outlierSearch::addInPass(outputContext& out, regarimaWork& regarima,
   return true;
 }
 
+namespace {
+
+// Divides each regressor column of the design X (N rows of k columns, the
+// series last, left as it is) by its unit (designUnits, a power of two), as
+// the estimation filters it: the filter's tiny-value skips (1.5e-154) would
+// take an event of VALUE=1e-200 for a column of zeros.  Returns the factor
+// of the cross products (packed, order k) with its columns divided the
+// same way, which leaves the candidates' statistics as they are.
+std::vector<double> regressorsInUnits(double* X, int N, int k,
+                                      const double* crossProductFactor) {
+  std::vector<double> units = designUnits(X, N, k);
+  std::vector<double> factor(
+      crossProductFactor, crossProductFactor + static_cast<long>(k) * (k + 1) / 2);
+  for (int j = 1; j < k; ++j) {
+    const double unit = units[static_cast<std::size_t>(j - 1)];
+    if (unit == 1.0) continue;
+    for (int t = 0; t < N; ++t) X[static_cast<long>(t) * k + j - 1] /= unit;
+    for (int i = 1; i <= j; ++i)
+      factor[static_cast<std::size_t>(packedIndex(i, j))] /= unit;
+  }
+  return factor;
+}
+
+}  // namespace
+
 bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
                          outputContext& out, regarimaWork& regarima,
                          seriesContext& seriesRec, stepControl& control,
@@ -580,10 +606,13 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
     for (int j = 0; j < kKinds; ++j)
       if (on_[j])
         for (int t = first_; t <= last_; ++t) tv(j, t) = 0;
-  // The design filtered by the ARMA part of the model.
+  // The design filtered by the ARMA part of the model, in the units of
+  // its regressor columns, and the factor in the same units.
   double* X = design_.get();
   std::copy(regarima.designMatrix,
             regarima.designMatrix + static_cast<long>(N_) * k, X);
+  const std::vector<double> factor =
+      regressorsInUnits(X, N_, k, regarima.crossProductFactor);
   int rows = 0, error = 0;
   X12armaf(group, regarima, control, N_, k, 1, 0, X, rows,
            81 * group.workArrayLength + 5832, error);
@@ -641,8 +670,8 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
       std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
       double u[kKinds] = {};
       double coordinates[kKinds * kCoordinateStride];
-      otltstat(X, rows, k, regarima.crossProductFactor, cand_.get(), sel, order,
-               u, singular, coordinates);
+      otltstat(X, rows, k, factor.data(), cand_.get(), sel, order, u, singular,
+               coordinates);
       for (int j = 0; j < kKinds; ++j) {
         if (!candidate_[j]) continue;
         if (singular[j]) {

@@ -537,11 +537,16 @@ double tdsumt(regarimaWork& s, const seriesContext& series, int g) {
   std::vector<double> v(
       s.crossProductFactor,
       s.crossProductFactor + static_cast<long>(m) * (m + 1) / 2);
-  double det[2];
-  chldtiv(v.data(), m, det, 1);
+  // In the units of the factor's columns, divided back as each element is
+  // read (the trading-day columns are of ordinary size; an event of 1e-200
+  // beside them has elements beyond the range of a double).
+  std::vector<double> units(static_cast<std::size_t>(m));
+  chldtivUnits(v.data(), m, units.data());
   auto V = [&](int a, int b) {
     return v[static_cast<std::size_t>(
-        packedIndex(std::min(a, b), std::max(a, b)))];
+               packedIndex(std::min(a, b), std::max(a, b)))] /
+           units[static_cast<std::size_t>(a - 1)] /
+           units[static_cast<std::size_t>(b - 1)];
   };
   const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
   if (first == last) {

@@ -304,4 +304,19 @@ void chldtiv(double* ap, int n, double det[2], int job) {
   }
 }
 
+void chldtivUnits(double* ap, int n, double* units) {
+  for (int j = 1; j <= n; ++j) {
+    double largest = 0;
+    for (int i = 1; i <= j; ++i)
+      largest = std::max(largest, std::fabs(ap[packedIndex(i, j)]));
+    const double u = largest > 0 && std::isfinite(largest)
+                         ? std::exp2(std::round(std::log2(largest)))
+                         : 1.0;
+    units[j - 1] = u;
+    for (int i = 1; i <= j; ++i) ap[packedIndex(i, j)] /= u;
+  }
+  double det[2] = {};
+  chldtiv(ap, n, det, 1);
+}
+
 }  // namespace zov

@@ -35,4 +35,17 @@ void chlsolm(const double* ap, int n, int m, int job, double* b);
 // determinant); the units digit replaces R by the upper triangle of A^-1.
 void chldtiv(double* ap, int n, double det[2], int job);
 
+// With ap holding R: the upper triangle of A^-1 in the units of R's
+// columns.  units[j - 1] := the power of two nearest to the largest |R(i, j)|
+// of column j (1 for a column of zeros), and ap := the upper triangle of
+// ((R U^-1)'(R U^-1))^-1 = U A^-1 U, U = diag(units).  Element (i, j) of
+// A^-1 is ap(i, j) / (units[i - 1] units[j - 1]), and the root of a
+// diagonal one sqrt(ap(j, j)) / units[j - 1].  A column far from 1 in size
+// (a regressor of 1e-200) has diagonal elements of A^-1 beyond the range of
+// a double (their roots are within it), and a column of 1e200 has them
+// below it; formed in units, each stays a number of ordinary size.  The
+// units are powers of two, so where A^-1 itself is within range the
+// elements divided back equal those of chldtiv to the last bit.
+void chldtivUnits(double* ap, int n, double* units);
+
 }  // namespace zov

@@ -131,7 +131,8 @@ int X12chits(groupPools& state, const regressorTable& list, const double* cov,
   for (int j = first; j <= last && k < kMaxMembers; ++j) {
     if (params[j - 1] == kNotTested) continue;
     member[k] = params[j - 1];
-    b[k] = list.coef[j - 1];
+    b[k] = list.coef[j - 1] *
+           (list.units != nullptr ? list.units[member[k] - 1] : 1.0);
     ++k;
   }
   for (int c = 1; c <= k; ++c)

@@ -42,6 +42,12 @@ struct regressorTable {
   int tdPresent = 0;  // predefined trading-day regressors
   int seasonalPeriod = 12;
   double innovationVariance = 1.0;
+  // The unit of the covariance's row r is units[r - 1] (r the parameter
+  // number of params): the covariance holds the inverse cross products in
+  // the units of the factor's columns (chldtivUnits), and a member's
+  // coefficient is taken times its unit, which leaves the statistic as it
+  // is.  Null: every unit 1.
+  const double* units = nullptr;
 };
 
 // The view of the model's regression-variable list in the state: types,

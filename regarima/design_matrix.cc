@@ -50,25 +50,44 @@ void regimeNotContained() {
   }
 }
 
-// The squares of a user regressor's values (an event's or a variable's),
-// summed over the rows, are finite: the cross products of the regression
-// hold them.  Otherwise 637/9342 names the regressor, its largest value and
-// that value's date, and the series fails.
+// 2^-20 of the largest double (about 1.7e302): room for the filter's gain
+// on a column's length and for the coefficient of an effect of ordinary
+// size.
+constexpr double kLongestRegressor = 0x1.fffffffffffffp+1003;
+
+// The length of a user regressor's column (an event's or a variable's),
+// the root of the sum of its squares over the rows, is within
+// kLongestRegressor.  The estimation takes each column in its own unit (a
+// power of two), so its squares need not be finite; but the factor of the
+// cross products holds the filtered column's length in the column's unit,
+// which the ARMA filter may make some times larger, and the coefficient
+// is the effect divided by it, which must not fall below the smallest
+// normal number.  The length is formed in the unit of the largest value,
+// where it cannot overflow.  Otherwise 637/9342 names the regressor, its
+// largest value and that value's date, and the series fails.
 template <class Value>
 bool regressorFinite(outputLabels& labels, regarimaWork& regarima,
                      seriesContext& series, stepContext& step, int d,
                      seriesDate start, int rows, const Value& value) {
-  double sum = 0, largest = 0;
+  double largest = 0;
   int at = 1;
   for (int r = 1; r <= rows; ++r) {
     const double v = value(r);
-    sum += v * v;
     if (std::fabs(v) > std::fabs(largest)) {
       largest = v;
       at = r;
     }
   }
-  if (std::isfinite(sum)) return true;
+  if (largest == 0) return true;
+  // The power of two at or below the largest (infinite for an infinite
+  // value, which fails below).
+  const double unit = std::ldexp(1.0, std::ilogb(largest));
+  double sum = 0;
+  for (int r = 1; r <= rows; ++r) {
+    const double v = value(r) / unit;
+    sum += v * v;
+  }
+  if (std::sqrt(sum) <= kLongestRegressor / unit) return true;
   char label[33];
   const int n = rgrname(labels, regarima, series, step, d, label, sizeof label);
   char date[kDateLabelRoom];

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,20 @@ namespace {
 
 constexpr int kFixedRank = -32767;
 
+// The inverse cross products of the free regressors by rank, in the units
+// of the factor's columns (chldtivUnits): C(r, c) / (units[r - 1]
+// units[c - 1]) is the element of (X'X)^-1.
 struct covariance {
+  covariance() { std::fill(std::begin(units), std::end(units), 1.0); }
   double C[3403] = {};
+  double units[81];  // 1 until the inverse is formed
   double at(int r, int c) const {
-    return C[packedIndex(std::min(r, c), std::max(r, c))];
+    return C[packedIndex(std::min(r, c), std::max(r, c))] / units[r - 1] /
+           units[c - 1];
+  }
+  // The root of the diagonal element of rank r, formed without its square.
+  double root(int r) const {
+    return std::sqrt(C[packedIndex(r, r)]) / units[r - 1];
   }
 };
 
@@ -176,7 +187,7 @@ int prtitol(outputContext& out, regressionLists& regression,
 
 int prtvcov(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
             stepControl& control, int dfBase, const double* C,
-            const std::int32_t* pos) {
+            const std::int32_t* pos, const double* units) {
   const int n = regarima.regressorCount;
   if (n <= 1) return 0;
   // The free regressors, each read through its rank in C.
@@ -199,8 +210,14 @@ int prtvcov(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
     for (int j : listed) {
       char v[32];
       const int a = std::min(pos[i], pos[j]), b = std::max(pos[i], pos[j]);
+      // Divided back in long double: the variance of a regressor of
+      // 1e-200 is beyond the range of a double.
       if (usable)
-        std::snprintf(v, sizeof v, " %10.4g", factor * C[packedIndex(a, b)]);
+        std::snprintf(v, sizeof v, " %10.4Lg",
+                      static_cast<long double>(factor) *
+                          C[packedIndex(a, b)] /
+                          (units != nullptr ? units[a - 1] : 1.0) /
+                          (units != nullptr ? units[b - 1] : 1.0));
       else
         std::snprintf(v, sizeof v, " %10s", ".");
       line += v;
@@ -321,8 +338,9 @@ bool groupChiSquareTests(groupPools& pools, outputContext& out,
                          regarimaWork& regarima,
                          userRegressorSettings& userSettings,
                          stepControl& control, const double* C,
-                         std::int32_t* pos) {
-  const regressorTable list = regressorTableOf(out, regarima, userSettings, 0);
+                         const double* units, std::int32_t* pos) {
+  regressorTable list = regressorTableOf(out, regarima, userSettings, 0);
+  list.units = units;
   int needOpen = 1, opened = 0;
   bool fixedGroup = false;
   for (int g = 1; g <= regarima.groupCount; ++g) {
@@ -404,8 +422,7 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
   if (nfree >= 1 && v > varianceFloor(series)) {
     sigma = std::sqrt(v);
     stepcpd(regarima.crossProductFactor, (nfree + 1) * (nfree + 2) / 2, 1, C);
-    double det[2] = {};
-    chldtiv(C, nfree, det, 1);
+    chldtivUnits(C, nfree, cov->units);
   }
   std::int32_t pos[81] = {};
   for (int i = 1, k = 0; i <= n; ++i)
@@ -430,7 +447,7 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
     bool named = false;
     for (int i = first; i <= last; ++i) {
       const bool fixed = regarima.regressorFixed[i] != 0;
-      const double se = fixed ? 0 : sigma * std::sqrt(cov->at(pos[i], pos[i]));
+      const double se = fixed ? 0 : sigma * cov->root(pos[i]);
       const double t = se > 0 ? b[i] / se : 0;
       char label[33] = {};
       const int labelLength =
@@ -459,12 +476,13 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
   if (show) closeEstimatesTable(out, regarima, showStats, starOne, starTwo);
 
   if (show && groupTests && regarima.regressorFixedSummary < 3 &&
-      !groupChiSquareTests(group, out, regarima, series, control, C, pos))
+      !groupChiSquareTests(group, out, regarima, series, control, C,
+                           cov->units, pos))
     return 0;
 
   if (showStats) {
     if (printCov) {
-      prtvcov(out, regarima, series, control, dfBase, C, pos);
+      prtvcov(out, regarima, series, control, dfBase, C, pos, cov->units);
       if (control.fatal) return 0;
     }
     if (printCorr) {
@@ -480,7 +498,7 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
     }
     if (tlsCount > 1 && tlsWanted && regarima.regressorFixedSummary < 3) {
       prttls(out, regarima, series, control, tlsCount, sigma, C, pos,
-             tlsWanted);
+             tlsWanted, cov->units);
       if (control.fatal) return 0;
     }
   }

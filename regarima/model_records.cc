@@ -239,13 +239,16 @@ int mdoreg(groupLayout& groupLayout, outputLabels& labels,
   if (regarima.regressorFixedSummary >= 2)
     for (int i = 1; i <= k; ++i) e -= regarima.regressorFixed[i] != 0 ? 1 : 0;
   const double v = variance(regarima);
-  std::vector<double> inverse;
+  // The inverse cross products in the units of the factor's columns: a
+  // standard error is read from them without forming its square, which a
+  // regressor of 1e-200 puts beyond the range of a double.
+  std::vector<double> inverse, units;
   double s = 0;
   if (e > 0 && v > varianceFloor(series)) {
     inverse.assign(regarima.crossProductFactor,
                    regarima.crossProductFactor + (e + 1) * (e + 2) / 2);
-    double det[2] = {};
-    chldtiv(inverse.data(), e, det, 1);
+    units.resize(static_cast<std::size_t>(e));
+    chldtivUnits(inverse.data(), e, units.data());
     s = std::sqrt(v);
   }
   const int P = regarima.userRegressorCount > 0 && regarima.groupCount > 0
@@ -282,7 +285,8 @@ int mdoreg(groupLayout& groupLayout, outputLabels& labels,
         ++fixedSoFar;
       } else if (!inverse.empty()) {
         const int q = j - fixedSoFar;
-        se = s * std::sqrt(inverse[q * (q + 1) / 2 - 1]);
+        se = s * (std::sqrt(inverse[q * (q + 1) / 2 - 1]) /
+                  units[static_cast<std::size_t>(q - 1)]);
         t = se > 0 ? regarima.regressorCoefficients[j] / se : 0.0;
       }
       mdoParameter entry;

@@ -81,17 +81,22 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
              int groupTests, int& tlsCount, int armaAlways, int tlsWanted);
 // The covariance listing of the free regression estimates in the log
 // (pos(i): rank of regressor i in C, -32767 when fixed); missing values
-// when the degrees of freedom dfBase do not exceed the regressors.
+// when the degrees of freedom dfBase do not exceed the regressors.  With
+// `units`, C holds the inverse cross products in the units of the factor's
+// columns (chldtivUnits): element (r, c) divided by units[r - 1] and
+// units[c - 1].
 int prtvcov(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
             stepControl& control, int dfBase, const double* C,
-            const std::int32_t* pos);
+            const std::int32_t* pos, const double* units = nullptr);
 
 // The "TLSTest" table: runs of 2 .. maxCount consecutive free level shifts
 // (in date order) and the t test that their coefficients sum to zero; C and
-// pos as for prtvcov, sigma the square root of the fit's variance.
+// pos and units as for prtvcov, sigma the square root of the fit's
+// variance.
 int prttls(outputContext& out, regarimaWork& regarima, seriesSpans& spans,
            stepControl& control, int maxCount, double sigma, const double* C,
-           const std::int32_t* pos, int wanted);
+           const std::int32_t* pos, int wanted,
+           const double* units = nullptr);
 
 // Names the transformation (code 0 automatic, 3 logit, else the power
 // lambda) in the Transform fields of the identification ACF and PACF rows

@@ -202,10 +202,12 @@ int otlmint(outputLabels& labels, regarimaWork& regarima,
     return setfatal(control);
   }
   const double sigma = e / std::sqrt(static_cast<double>(n));
+  // In the units of the factor's columns (an event of 1e-200 among them
+  // has a variance beyond the range of a double).
   std::vector<double> inverse(regarima.crossProductFactor,
                               regarima.crossProductFactor + k * (k + 1) / 2);
-  double det[2] = {};
-  chldtiv(inverse.data(), k, det, 1);
+  std::vector<double> units(static_cast<std::size_t>(std::max(k, 1)));
+  chldtivUnits(inverse.data(), k, units.data());
   std::fill(best, best + 3, kNone);
   for (int j = first; j <= last; ++j) {
     const int L =
@@ -214,10 +216,11 @@ int otlmint(outputLabels& labels, regarimaWork& regarima,
     if (type == 0) return setfatal(control);
     const double v = inverse[j * (j + 1) / 2 - 1];
     const double t =
-        v > 0
-            ? safediv(safediv(regarima.regressorCoefficients[j], std::sqrt(v)),
-                      sigma)
-            : kMissing;
+        v > 0 ? safediv(safediv(regarima.regressorCoefficients[j],
+                                std::sqrt(v) /
+                                    units[static_cast<std::size_t>(j - 1)]),
+                        sigma)
+              : kMissing;
     if (v <= 0 || notFinite(t)) {
       char text[120];
       labelText(text, sizeof text, 56, {labels.seriesName});

@@ -821,14 +821,17 @@ int regtval(const regarimaWork& regarima, const seriesContext& series,
     for (int i = 1; i <= regarima.regressorCount; ++i)
       nf -= regarima.regressorFixed[i] != 0;
   double sigma = 0;
-  std::vector<double> inverse;
+  // The inverse cross products in the units of the factor's columns: the
+  // variance of the coefficient of a column of 1e-200 is beyond the range
+  // of a double, its standard error is not.
+  std::vector<double> inverse, units;
   if (nf > 0 && regarima.innovationVariance > varianceFloor(series)) {
     sigma = std::sqrt(regarima.innovationVariance);
     inverse.assign(
         regarima.crossProductFactor,
         regarima.crossProductFactor + static_cast<long>(nf) * (nf + 1) / 2);
-    double det[2];
-    chldtiv(inverse.data(), nf, det, 1);
+    units.resize(static_cast<std::size_t>(nf));
+    chldtivUnits(inverse.data(), nf, units.data());
   }
   if (dbleq(sigma, 0.0)) return 0;
   int fixedSoFar = 0;
@@ -841,7 +844,9 @@ int regtval(const regarimaWork& regarima, const seriesContext& series,
         continue;
       }
       const int p = i - fixedSoFar;
-      const double se = sigma * std::sqrt(inverse[packedIndex(p, p)]);
+      const double se =
+          sigma * (std::sqrt(inverse[packedIndex(p, p)]) /
+                   units[static_cast<std::size_t>(p - 1)]);
       t[i] = se > 0 ? regarima.regressorCoefficients[i] / se : 0.0;
     }
   return 0;

@@ -17,7 +17,7 @@ namespace zov {
 
 int prttls(outputContext& out, regarimaWork& regarima, seriesSpans& spans,
            stepControl& control, int maxCount, double sigma, const double* C,
-           const std::int32_t* pos, int wanted) {
+           const std::int32_t* pos, int wanted, const double* units) {
   const int n = regarima.regressorCount;
   if (n == 0) return 0;
   // The free level shifts by observation number (stable for equal ones).
@@ -57,7 +57,8 @@ int prttls(outputContext& out, regarimaWork& regarima, seriesSpans& spans,
   // C holds the free regressors in rank order: read it through the ranks.
   const auto S = [&](const shift& a, const shift& b) {
     const int ra = pos[a.regressor], rb = pos[b.regressor];
-    return C[packedIndex(std::min(ra, rb), std::max(ra, rb))];
+    const double element = C[packedIndex(std::min(ra, rb), std::max(ra, rb))];
+    return units == nullptr ? element : element / units[ra - 1] / units[rb - 1];
   };
   const int K = std::min(maxCount, m);
   int testSet = 0;

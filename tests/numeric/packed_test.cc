@@ -326,5 +326,50 @@ TEST(PackedCholesky, TinyDeterminantKeepsItsValue) {
   EXPECT_EQ(det[0], 0.0);
 }
 
+// The inverse in the units of the factor's columns: divided back, it is
+// chldtiv's to the last bit; with one column of the factor times 1e-200 or
+// 1e200 (a regressor of that size), whose diagonal element of the inverse
+// is beyond the range of a double, the root of that element divided by its
+// unit is the root of the unscaled one divided by the factor, and every
+// other element is the unscaled one.
+TEST(PackedCholesky, InverseInColumnUnits) {
+  std::mt19937 rng(7);
+  const int n = 9, scaled = 4;
+  std::vector<double> R = pack(randomSpd(n, rng));
+  int info = 0;
+  chlfac(R.data(), n, info);
+  ASSERT_EQ(info, 0);
+  std::vector<double> plain = R, units(n);
+  double det[2] = {};
+  chldtiv(plain.data(), n, det, 1);
+  std::vector<double> inUnits = R;
+  chldtivUnits(inUnits.data(), n, units.data());
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= j; ++i)
+      EXPECT_EQ(inUnits[packedIndex(i, j)] / units[i - 1] / units[j - 1],
+                plain[packedIndex(i, j)])
+          << i << " " << j;
+  for (const double size : {1e-200, 1e200}) {
+    SCOPED_TRACE(size);
+    std::vector<double> wide = R;
+    for (int i = 1; i <= scaled; ++i) wide[packedIndex(i, scaled)] *= size;
+    chldtivUnits(wide.data(), n, units.data());
+    for (int j = 1; j <= n; ++j) {
+      const double root =
+          std::sqrt(wide[packedIndex(j, j)]) / units[j - 1];
+      const double expected = std::sqrt(plain[packedIndex(j, j)]) /
+                              (j == scaled ? size : 1.0);
+      EXPECT_NEAR(root / expected, 1.0, 1e-14) << j;
+      for (int i = 1; i < j; ++i) {
+        if (i == scaled || j == scaled) continue;
+        EXPECT_NEAR(wide[packedIndex(i, j)] / units[i - 1] / units[j - 1],
+                    plain[packedIndex(i, j)],
+                    1e-14 * std::fabs(plain[packedIndex(j, j)]))
+            << i << " " << j;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zov

@@ -699,28 +699,71 @@ TEST(UnitScale, StraightLineHasNoAutocorrelationsAtEveryScale) {
 }  // namespace
 
 // An event of VALUE= v is the event of VALUE=1 times v: the same model with
-// its coefficient divided by v.  The log airline model with a level shift
-// of VALUE=1e-30 and 1e-150 gets the estimates, t-values and D10 and D11
-// of VALUE=1 (the coefficient times v), to 1e-9.  (With each column fitted
-// as given, 1e-30 moved the shift's t-value by 4e-5 relative and 1e-150 by
-// 2e-4.)
+// its coefficient and standard error divided by v.  Three programs: the
+// log airline model with a level shift; after IDENTIFY on the same design,
+// the automatic model with trading day, the outlier search and three
+// events in one group (their chi-square test); and the AICC tests of
+// trading day, Easter and two events as holiday regressors.  Each gets the
+// ARMA and regression estimates, standard errors, t-values, chi-square
+// tests and D10 and D11 of VALUE=1 (the events' coefficients and standard
+// errors times v), to 1e-9.  (With each column fitted as given, 1e-30
+// moved the shift's t-value by 4e-5 relative and 1e-150 by 2e-4; read from
+// the inverse cross products as they are, a standard error near 1e-155 or
+// 1e155 has a variance beyond the range of a double, and the series failed
+// with a value of the listing that is not a finite number; IDENTIFY and
+// the outlier search took an event of 1e-200 for a column of zeros.)
 TEST(RegressorScale, EventValueIsTheSameModel) {
   const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
   scratchRun run("regressor-scale-event");
   struct fit {
-    std::vector<double> est, t, d10, d11;
+    std::vector<double> est, se, t, chi, d10, d11;
   };
-  const auto fitAt = [&](double value) {
+  const char* const programs[] = {
+      "proc event; eventdef e1 = '01mar1955'd / type=ls value=%.17g;\n"
+      "  eventdata out=d.ev; run;\n"
+      "proc x13 data=d.s date=date inevent=d.ev mdlinfoout=d.m; var y;\n"
+      " transform function=log; event e1; arima model=((0,1,1)(0,1,1));\n"
+      " x11; output out=d.out d10 d11;\nrun;\n",
+      "proc event; eventdef e1 = '01mar1955'd / type=ls value=%1$.17g;\n"
+      "  eventdef e2 = '01jul1957'd / type=point value=%1$.17g;\n"
+      "  eventdef e3 = '01feb1960'd / type=tc value=%1$.17g;\n"
+      "  eventdata out=d.ev; run;\n"
+      "proc x13 data=d.s date=date inevent=d.ev; var y;\n"
+      " transform function=log; event e1 e2 e3; regression predefined=td;\n"
+      " identify diff=(1) sdiff=(1);\nrun;\n"
+      "proc x13 data=d.s date=date inevent=d.ev mdlinfoout=d.m; var y;\n"
+      " transform function=log; event e1 e2 e3; regression predefined=td;\n"
+      " automdl; outlier; x11; output out=d.out d10 d11;\nrun;\n",
+      "proc event; eventdef e1 = '01mar1955'd / type=ls value=%1$.17g;\n"
+      "  eventdef e2 = '01jul1957'd / type=point value=%1$.17g;\n"
+      "  eventdata out=d.ev; run;\n"
+      "proc x13 data=d.s date=date inevent=d.ev mdlinfoout=d.m; var y;\n"
+      " transform function=log; event e1 e2 / usertype=holiday;\n"
+      " regression predefined=td; regression aictest=(td user easter);\n"
+      " automdl; outlier; x11; output out=d.out d10 d11;\nrun;\n"};
+  // The numbers of the chi-square table of the listing.
+  const auto chiSquaresOf = [](const std::string& listing) {
+    std::vector<double> numbers;
+    const std::size_t at =
+        listing.find("Chi-Squared Tests for Groups of Regressors");
+    if (at == std::string::npos) return numbers;
+    std::size_t line = listing.find("\n---", at);
+    while ((line = listing.find('\n', line + 1)) != std::string::npos &&
+           listing[line + 1] != '\n') {
+      const std::string row =
+          listing.substr(line + 1, listing.find('\n', line + 1) - line - 1);
+      // the statistic and its probability: the row's last two fields
+      const std::size_t p = row.find_last_of(' ');
+      const std::size_t c = row.find_last_not_of(' ', p);
+      numbers.push_back(std::stod(row.substr(row.find_last_of(' ', c) + 1)));
+      numbers.push_back(std::stod(row.substr(p + 1)));
+    }
+    return numbers;
+  };
+  const auto fitAt = [&](const char* statements, double value) {
     fit f;
-    char program[900];
-    std::snprintf(
-        program, sizeof program,
-        "proc event; eventdef e1 = '01mar1955'd / type=ls value=%.17g;\n"
-        "  eventdata out=d.ev; run;\n"
-        "proc x13 data=d.s date=date inevent=d.ev mdlinfoout=d.m; var y;\n"
-        " transform function=log; event e1; arima model=((0,1,1)(0,1,1));\n"
-        " x11; output out=d.out d10 d11;\nrun;\n",
-        value);
+    char program[1200];
+    std::snprintf(program, sizeof program, statements, value);
     std::filesystem::remove(run.folder() / "m.csv");
     if (!runScaled(run, series, 1.0, program, "out") || !run.exists("m"))
       return f;
@@ -728,12 +771,14 @@ TEST(RegressorScale, EventValueIsTheSameModel) {
     const int type = zov::testing::columnOf(m, "_PARMTYPE_");
     for (std::size_t i = 1; type >= 0 && i < m.size(); ++i) {
       const std::string& kind = m[i][static_cast<std::size_t>(type)];
-      if (kind != "MA" && kind != "user") continue;
-      // the event's coefficient in the units of VALUE=1
+      if (std::isnan(zov::testing::numberAt(m, i, "_EST_"))) continue;
+      // an event's coefficient in the units of VALUE=1
       const double unit = kind == "user" ? value : 1.0;
       f.est.push_back(zov::testing::numberAt(m, i, "_EST_") * unit);
+      f.se.push_back(zov::testing::numberAt(m, i, "_STDERR_") * unit);
       f.t.push_back(zov::testing::numberAt(m, i, "_TVALUE_"));
     }
+    f.chi = chiSquaresOf(run.listing());
     const csvTable out = run.read("out");
     for (std::size_t i = 1; i < out.size(); ++i) {
       f.d10.push_back(zov::testing::numberAt(out, i, "y_D10"));
@@ -741,23 +786,39 @@ TEST(RegressorScale, EventValueIsTheSameModel) {
     }
     return f;
   };
-  const fit one = fitAt(1.0);
-  ASSERT_EQ(one.est.size(), 3u);  // the shift, the two MA coefficients
-  ASSERT_EQ(one.d11.size(), series.size());
-  for (const double value : {1e-30, 1e-150}) {
-    SCOPED_TRACE(::testing::Message() << "VALUE=" << value);
-    const fit f = fitAt(value);
-    ASSERT_EQ(f.est.size(), one.est.size());
-    ASSERT_EQ(f.d11.size(), one.d11.size());
-    for (std::size_t i = 0; i < f.est.size(); ++i) {
-      EXPECT_TRUE(zov::testing::agree(f.est[i], one.est[i], 1e-9))
-          << "estimate " << i << ": " << f.est[i] << " " << one.est[i];
-      EXPECT_TRUE(zov::testing::agree(f.t[i], one.t[i], 1e-9))
-          << "t-value " << i << ": " << f.t[i] << " " << one.t[i];
-    }
-    for (std::size_t i = 0; i < f.d11.size(); ++i) {
-      EXPECT_TRUE(zov::testing::agree(f.d10[i], one.d10[i], 1e-9)) << i;
-      EXPECT_TRUE(zov::testing::agree(f.d11[i], one.d11[i], 1e-9)) << i;
+  const auto expectSame = [](const std::vector<double>& a,
+                             const std::vector<double>& b, const char* what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(a[i], b[i], 1e-9))
+          << what << " " << i << ": " << a[i] << " " << b[i];
+  };
+  // the shift and the two MA coefficients; the six trading days, the three
+  // events, the outlier and the ARMA coefficients of the model chosen;
+  // after the AICC tests, the six trading days, the outlier and the ARMA
+  // coefficients
+  const std::size_t estimates[] = {3, 11, 9};
+  // the numbers of the chi-square tests: none; trading day and the events;
+  // trading day (the AICC tests leave the events out)
+  const std::size_t chiSquares[] = {0, 4, 2};
+  for (std::size_t p = 0; p < std::size(programs); ++p) {
+    SCOPED_TRACE(::testing::Message() << "program " << p);
+    const fit one = fitAt(programs[p], 1.0);
+    ASSERT_GE(one.est.size(), estimates[p]);
+    ASSERT_EQ(one.d11.size(), series.size());
+    EXPECT_EQ(one.chi.size(), chiSquares[p]);
+    // (Beyond about 1.7e302 the length of the event's column is refused:
+    // Hostile.EveryFailedSeriesSaysWhy.)
+    for (const double value :
+         {1e-30, 1e-150, 1e-200, 1e-300, 1e30, 1e150, 1e200, 1e300}) {
+      SCOPED_TRACE(::testing::Message() << "VALUE=" << value);
+      const fit f = fitAt(programs[p], value);
+      expectSame(f.est, one.est, "estimate");
+      expectSame(f.se, one.se, "standard error");
+      expectSame(f.t, one.t, "t-value");
+      expectSame(f.chi, one.chi, "chi-square");
+      expectSame(f.d10, one.d10, "D10");
+      expectSame(f.d11, one.d11, "D11");
     }
   }
 }
