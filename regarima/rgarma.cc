@@ -1313,10 +1313,12 @@ ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
 // apart (the AR roots out and the MA roots in, then the other way), the MA
 // factors at the circle moved inside it, the Hannan-Rissanen estimates,
 // the mirror image of the point reached, the pair's MA factor stretched
-// towards the circle, and the pair alone reflected.  A later start's end
-// is kept only when it is higher than the best before it by the keeping
-// margin, so a start added at the end changes no fit that an earlier one
-// already took to its maximum.
+// towards the circle, the pair alone reflected, a complex pair's MA roots
+// put on the real axis, and the roots of the MA factors at the circle
+// that stand in its band moved inside, their others as reached.  A later
+// start's end is kept only when it is higher than the best before it by
+// the keeping margin, so a start added at the end changes no fit that an
+// earlier one already took to its maximum.
 enum class otherStart {
   arOut,
   arIn,
@@ -1325,12 +1327,15 @@ enum class otherStart {
   mirror,
   maOut,
   pairReflected,
-  maOnAxis
+  maOnAxis,
+  circleRootInside
 };
 constexpr otherStart kOtherStarts[] = {
-    otherStart::arOut,          otherStart::arIn,   otherStart::maInside,
-    otherStart::hannanRissanen, otherStart::mirror, otherStart::maOut,
-    otherStart::pairReflected,  otherStart::maOnAxis};
+    otherStart::arOut,          otherStart::arIn,
+    otherStart::maInside,       otherStart::hannanRissanen,
+    otherStart::mirror,         otherStart::maOut,
+    otherStart::pairReflected,  otherStart::maOnAxis,
+    otherStart::circleRootInside};
 
 // The pair's two inverse roots a (AR) and b (MA) taken to -a and -b, the
 // other roots of their factors and every other factor as reached.  Along
@@ -1444,6 +1449,45 @@ bool maOnAxis(arimaModelTables& s, const ridgeStop& stop) {
   return false;
 }
 
+// The MA factors at the circle with only their roots in the hold band
+// moved inside (times 1 - kApart), their other roots as reached: false
+// when no factor has both kinds of root.  A factor that met the circle
+// with one real root kept that root there while its others moved on (see
+// boundaryHolds::hold), so the end is the best point of the surface where
+// that root stands on the circle.  The likelihood can rise from there
+// into the region, towards a maximum with that root and its partner a
+// complex pair just inside the circle, which the minimiser does not reach
+// from the end with every root of the factor moved in (maInside): with the
+// partner moved in as well, the path runs back to the circle, and whether
+// it does turns on the last bits of the series.  A (2 1 2)(0 1 1) fit of
+// 144 months with spikes stops at (1 - B)(1 - 0.89B) in some units and
+// reaches the maximum 0.18 higher, a pair at 0.98 of the circle, in
+// others; from this start it reaches that maximum in every unit tried,
+// with the root moved in to anywhere from 0.995 to 0.7.
+bool circleRootsInside(arimaModelTables& s, const ridgeStop& stop) {
+  bool moved = false;
+  for (int f : stop.circle) {
+    inverseRoots r;
+    if (!factorInverseRoots(s, f, r)) continue;
+    int inBand = 0;
+    for (int i = 0; i < r.n; ++i)
+      if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1) {
+        r.re[i] *= 1 - kApart;
+        r.im[i] *= 1 - kApart;
+        ++inBand;
+      }
+    if (inBand == 0 || inBand == r.n) continue;
+    const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+    const std::vector<double> before(s.arimaCoefficients + a,
+                                     s.arimaCoefficients + b + 1);
+    if (setFactorRoots(s, f, r))
+      moved = true;
+    else
+      std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
+  }
+  return moved;
+}
+
 // Whether start `which` is made in a round after the first: the pair of
 // the end kept reflected, the start that reaches the other side of its
 // ridge, and not when that end came from reflecting a pair (it would go
@@ -1492,6 +1536,9 @@ bool placeOtherStart(groupContext& group, outputContext& out,
       break;
     case otherStart::maOnAxis:
       if (!maOnAxis(s, stop)) return false;
+      break;
+    case otherStart::circleRootInside:
+      if (!circleRootsInside(s, stop)) return false;
       break;
   }
   return allFreeInside(s);

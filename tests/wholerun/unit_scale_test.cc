@@ -300,7 +300,7 @@ void armaTwoTwoAt(scratchRun& run, const std::vector<double>& series,
     d11.push_back(std::stod(out[i][static_cast<std::size_t>(col)]) / scale);
 }
 
-// The fit of armaTwoTwoAt at units 1e-6 .. 1e7 against unit 1: the five
+// The fit of armaTwoTwoAt at units 1e-9 .. 1e7 against unit 1: the five
 // estimates and D11 within 1e-6 relative.
 void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
                                      int firstYear) {
@@ -310,7 +310,8 @@ void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
   std::vector<double> unitEstimates, unitD11;
   armaTwoTwoAt(run, series, period, firstYear, 1.0, unitEstimates, unitD11);
   ASSERT_EQ(unitEstimates.size(), 5u);
-  for (double scale : {1e-6, 1e-3, 0.1, 10.0, 100.0, 1e5, 1e7}) {
+  for (double scale :
+       {1e-9, 1e-8, 1e-6, 1e-3, 0.1, 3.0, 10.0, 100.0, 1e3, 1e5, 1e7}) {
     SCOPED_TRACE(scale);
     std::vector<double> estimates, d11;
     armaTwoTwoAt(run, series, period, firstYear, scale, estimates, d11);
@@ -329,10 +330,15 @@ void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
 // the values moved: the estimates were 1e-2 apart from one unit to the
 // next and D11 3e-3.  Taken on to the stationary point, they agree to the
 // precision of the differences that find it (a few 1e-7 with the MA pair
-// at 0.98 of the circle).  (In units of exactly 1e3 and 1e-8 the fit runs
-// to the lower maximum with a root of the MA factor on the circle,
-// -2026.38 against -2026.20 at 1e3, which none of the other starts leaves:
-// not in the list.)
+// at 0.98 of the circle).  From the default start, whose AR and MA factors
+// cancel exactly, the path runs along that ridge by the rounding of its
+// first steps, and in units of 1e3, 1e-8 and 3 it met the circle with one
+// real MA root: the factor kept that root there, and the fit ended at
+// (1 - B)(1 - 0.89B), a lower maximum (-2026.38 against -2026.20 at 1e3)
+// that the starts moving the factor's every root inside did not leave.
+// The start with only the root at the circle moved inside reaches the
+// maximum from there.  (In units of 2 and 1024 the path is the same, bit
+// for bit.)
 TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
   expectSameArmaTwoTwoAtEveryUnit("tests/wholerun/data/spikes_212.csv", 12,
                                   1990);
@@ -343,9 +349,9 @@ TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
 // of the second-degree MA of the deaths from lung diseases between 0.99986
 // and 0.99987 of the circle, the root near -1 of the temperatures' between
 // 0.9999997 and 0.99999998), and the estimates beside it followed that
-// place, 2.4e-3 and 5e-5 apart from one unit to the next.  The root is put at one
-// place on the boundary and the others taken to their stationary point
-// beside it.
+// place, 2.4e-3 and 5e-5 apart from one unit to the next.  The root is
+// put at one place on the boundary and the others taken to their
+// stationary point beside it.
 struct heldRootCase {
   const char* file;
   int period, firstYear;
