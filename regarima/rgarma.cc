@@ -997,22 +997,44 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
     // function fills the whole span before it filters: as much room as
     // the minimiser's trial residuals.
     constexpr double kCovarianceStep = 6e-6;
-    std::vector<double> below(static_cast<std::size_t>(std::max(N, m) + 36));
-    for (int j = 0; j < n && iflag >= 0; ++j) {
-      const double at = x[j];
-      x[j] = at + kCovarianceStep;
-      lmresid(group, outRec, regarima, series, step, m, n, x, wa4, soft,
-              iflag, 0);
-      if (step.fatal || iflag < 0) break;
-      x[j] = at - kCovarianceStep;
-      lmresid(group, outRec, regarima, series, step, m, n, x, below.data(),
-              soft, iflag, 0);
-      x[j] = at;
-      if (step.fatal || iflag < 0) break;
-      double* col = fjac + static_cast<long>(j) * ld;
-      for (int i = 0; i < m; ++i)
-        col[i] = (wa4[i] - below[static_cast<std::size_t>(i)]) /
-                 (2 * kCovarianceStep);
+    constexpr int L = kFilterLanes;
+    const std::size_t room = static_cast<std::size_t>(std::max(N, m) + 72);
+    const auto un = static_cast<std::size_t>(n);
+    // The residuals at x + h e_j and x - h e_j, two columns at a time in
+    // the lanes (the same residuals as lmresid's bit for bit), or one
+    // point after the other where the lanes do not apply.
+    std::vector<double> points(un * L), res(room * L);
+    const double* params[L];
+    double* out[L];
+    for (int l = 0; l < L; ++l) out[l] = res.data() + room * l;
+    for (int first = 0; first < n && iflag >= 0; first += L / 2) {
+      const int columns = std::min(L / 2, n - first), count = 2 * columns;
+      for (int l = 0; l < count; ++l) {
+        double* p = points.data() + un * l;
+        std::copy(x, x + n, p);
+        const int j = first + l / 2;
+        p[j] = x[j] + (l % 2 == 0 ? kCovarianceStep : -kCovarianceStep);
+        params[l] = p;
+      }
+      int rows = 0;
+      if (!residualsLanes(regarima, series, group, step, count, params, out,
+                          rows) ||
+          rows != m) {
+        if (step.fatal) break;
+        for (int l = 0; l < count && iflag >= 0; ++l) {
+          lmresid(group, outRec, regarima, series, step, m, n,
+                  points.data() + un * l, out[l], soft, iflag, 0);
+          if (step.fatal) break;
+        }
+        if (step.fatal || iflag < 0) break;
+      }
+      for (int c = 0; c < columns; ++c) {
+        double* col = fjac + static_cast<long>(first + c) * ld;
+        const double* above = out[2 * c];
+        const double* below = out[2 * c + 1];
+        for (int i = 0; i < m; ++i)
+          col[i] = (above[i] - below[i]) / (2 * kCovarianceStep);
+      }
     }
   }
   armaput(regarima, x);
@@ -2032,6 +2054,69 @@ bool estimationPasses::refine(bool& moved) {
   auto at = [&](const std::vector<double>& p, double& value) {
     return logObjective(p.data(), F0, value, fatal);
   };
+  // f at the first count of `points` into `values`, in order, false at
+  // the first that fails.  Without regressors the filter runs on
+  // kFilterLanes points at a time: the series in the pass's unit, the
+  // filter's residuals and log-determinant the same as the pass's bit for
+  // bit, and f made from them as the pass makes it, so each value is the
+  // one a pass at the point gives.  A batch the lanes do not take is
+  // evaluated point by point.
+  std::vector<double> points, values, series, residuals;
+  std::vector<const double*> batch(static_cast<std::size_t>(kFilterLanes));
+  std::vector<double*> out(static_cast<std::size_t>(kFilterLanes));
+  auto evaluate = [&](int count) {
+    const bool lanes = lanes::kLanesBuilt && r_ == 0 && k_ == 1;
+    if (lanes) {
+      // The lanes filter adjustedSeries: the series as the pass divides it.
+      series = regarima_.adjustedSeries;
+      regarima_.adjustedSeries.resize(
+          std::max(regarima_.adjustedSeries.size(),
+                   static_cast<std::size_t>(N_)));
+      const double u = units_.back();
+      for (int t = 0; t < N_; ++t)
+        regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
+            regarima_.designMatrix[t] / u;
+      const std::size_t room = static_cast<std::size_t>(N_) + 72;
+      residuals.resize(room * kFilterLanes);
+      for (int l = 0; l < kFilterLanes; ++l)
+        out[static_cast<std::size_t>(l)] = residuals.data() + room * l;
+    }
+    bool ok = true;
+    for (int first = 0; ok && first < count; first += kFilterLanes) {
+      const int size = std::min(kFilterLanes, count - first);
+      int rows = 0;
+      double logDets[kFilterLanes] = {};
+      for (int l = 0; l < size; ++l)
+        batch[static_cast<std::size_t>(l)] =
+            points.data() + static_cast<std::size_t>(first + l) * un;
+      if (lanes &&
+          residualsLanes(regarima_, series_, group_, step_, size, batch.data(),
+                         out.data(), rows, logDets) &&
+          rows == rows_) {
+        const double u = units_.back();
+        for (int l = 0; l < size && ok; ++l) {
+          // The pass's own arithmetic (regressionStep, filterPass).
+          double SS = sumsq(out[static_cast<std::size_t>(l)], rows);
+          if (u != 1.0) SS *= u * u;
+          const double F = expovf(logDets[l] / nEff_) * SS;
+          ok = F > 0 && std::isfinite(F);
+          if (ok) values[static_cast<std::size_t>(first + l)] = std::log(F / F0);
+        }
+        if (ok) continue;
+        ok = true;
+      }
+      if (step_.fatal) {
+        fatal = true;
+        ok = false;
+        break;
+      }
+      for (int l = 0; l < size && ok; ++l)
+        ok = logObjective(batch[static_cast<std::size_t>(l)], F0,
+                          values[static_cast<std::size_t>(first + l)], fatal);
+    }
+    if (lanes) regarima_.adjustedSeries = series;
+    return ok;
+  };
   auto finish = [&](bool keep) {
     trial_ = wasTrial;
     bool kept = keep && !fatal;
@@ -2058,36 +2143,45 @@ bool estimationPasses::refine(bool& moved) {
   // e_j) and x - h(e_i + e_j) for the cross terms.
   std::vector<double> up(un), down(un);
   auto slopes = [&](bool hessian) {
+    const int count = 4 * n + (hessian ? n * (n - 1) : 0);
+    points.resize(static_cast<std::size_t>(count) * un);
+    values.resize(static_cast<std::size_t>(count));
+    int c = 0;
+    auto point = [&](int i, double a, int j, double b) {
+      double* p = points.data() + static_cast<std::size_t>(c++) * un;
+      std::copy(x.begin(), x.end(), p);
+      p[i] += a;
+      if (j >= 0) p[j] += b;
+    };
     for (int i = 0; i < n; ++i) {
-      double far[2] = {};
-      y = x;
-      y[i] = x[i] + kStep;
-      if (!at(y, up[i])) return false;
-      y[i] = x[i] - kStep;
-      if (!at(y, down[i])) return false;
-      y[i] = x[i] + 2 * kStep;
-      if (!at(y, far[0])) return false;
-      y[i] = x[i] - 2 * kStep;
-      if (!at(y, far[1])) return false;
-      g[i] = (8 * (up[i] - down[i]) - (far[0] - far[1])) / (12 * kStep);
+      point(i, kStep, -1, 0);
+      point(i, -kStep, -1, 0);
+      point(i, 2 * kStep, -1, 0);
+      point(i, -2 * kStep, -1, 0);
+    }
+    if (hessian)
+      for (int j = 1; j < n; ++j)
+        for (int i = 0; i < j; ++i) {
+          point(i, kStep, j, kStep);
+          point(i, -kStep, j, -kStep);
+        }
+    if (!evaluate(count)) return false;
+    for (int i = 0; i < n; ++i) {
+      const double* v = values.data() + static_cast<std::size_t>(4 * i);
+      up[i] = v[0];
+      down[i] = v[1];
+      g[i] = (8 * (up[i] - down[i]) - (v[2] - v[3])) / (12 * kStep);
       if (hessian)
         B[packedIndex(i + 1, i + 1)] =
             (up[i] - 2 * f + down[i]) / (kStep * kStep);
     }
     if (!hessian) return true;
+    const double* both = values.data() + static_cast<std::size_t>(4 * n);
     for (int j = 1; j < n; ++j)
-      for (int i = 0; i < j; ++i) {
-        double both[2] = {};
-        for (int c = 0; c < 2; ++c) {
-          y = x;
-          y[i] += c == 0 ? kStep : -kStep;
-          y[j] += c == 0 ? kStep : -kStep;
-          if (!at(y, both[c])) return false;
-        }
+      for (int i = 0; i < j; ++i, both += 2)
         B[packedIndex(i + 1, j + 1)] =
             (both[0] + both[1] - up[i] - up[j] - down[i] - down[j] + 2 * f) /
             (2 * kStep * kStep);
-      }
     return true;
   };
   double largest = 0;
