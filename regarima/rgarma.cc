@@ -1676,6 +1676,13 @@ class estimationPasses {
   // F0 (the pass made there); false when the filter or the regression
   // fails there, `fatal` on a fatal error.
   bool logObjective(const double* x, double F0, double& f, bool& fatal);
+  // The same at several points at a time (see the definition).
+  bool logObjectives(const std::vector<double>& points, int count, int n,
+                     double F0, std::vector<double>& values, bool& fatal);
+  // The differences of the refinement: its gradient and first Hessian.
+  bool differences(const std::vector<double>& x, double f, double F0,
+                   double h, bool hessian, std::vector<double>& g,
+                   std::vector<double>& B, bool& fatal);
 
   groupContext& group_;
   outputContext& out_;
@@ -1992,6 +1999,126 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
   return false;
 }
 
+// f at the first `count` points (n free coefficients each, one after the
+// other in `points`) into `values`, in order; false at the first that
+// fails, `fatal` on a fatal error.  Without regressors the filter runs on
+// kFilterLanes points at a time: the series in the pass's unit, the
+// filter's residuals and log-determinant the same as the pass's bit for
+// bit, and f made from them as the pass makes it, so each value is the
+// one a pass at the point gives.  A batch the lanes do not take is
+// evaluated point by point.
+bool estimationPasses::logObjectives(const std::vector<double>& points,
+                                     int count, int n, double F0,
+                                     std::vector<double>& values,
+                                     bool& fatal) {
+  constexpr int L = kFilterLanes;
+  const auto un = static_cast<std::size_t>(n);
+  const bool lanes = lanes::kLanesBuilt && r_ == 0 && k_ == 1;
+  std::vector<double> series, residuals;
+  const double* batch[L] = {};
+  double* out[L] = {};
+  if (lanes) {
+    // The lanes filter adjustedSeries: the series as the pass divides it.
+    series = regarima_.adjustedSeries;
+    regarima_.adjustedSeries.resize(
+        std::max(regarima_.adjustedSeries.size(), static_cast<std::size_t>(N_)));
+    const double u = units_.back();
+    for (int t = 0; t < N_; ++t)
+      regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
+          regarima_.designMatrix[t] / u;
+    const std::size_t room = static_cast<std::size_t>(N_) + 72;
+    residuals.resize(room * L);
+    for (int l = 0; l < L; ++l) out[l] = residuals.data() + room * l;
+  }
+  bool ok = true;
+  for (int first = 0; ok && first < count; first += L) {
+    const int size = std::min(L, count - first);
+    int rows = 0;
+    double logDets[L] = {};
+    for (int l = 0; l < size; ++l)
+      batch[l] = points.data() + static_cast<std::size_t>(first + l) * un;
+    if (lanes &&
+        residualsLanes(regarima_, series_, group_, step_, size, batch, out,
+                       rows, logDets) &&
+        rows == rows_) {
+      const double u = units_.back();
+      for (int l = 0; l < size && ok; ++l) {
+        // The pass's own arithmetic (regressionStep, filterPass).
+        double SS = sumsq(out[l], rows);
+        if (u != 1.0) SS *= u * u;
+        const double F = expovf(logDets[l] / nEff_) * SS;
+        ok = F > 0 && std::isfinite(F);
+        if (ok) values[static_cast<std::size_t>(first + l)] = std::log(F / F0);
+      }
+      if (ok) continue;
+      ok = true;
+    }
+    if (step_.fatal) {
+      fatal = true;
+      ok = false;
+      break;
+    }
+    for (int l = 0; l < size && ok; ++l)
+      ok = logObjective(batch[l], F0, values[static_cast<std::size_t>(first + l)],
+                        fatal);
+  }
+  if (lanes) regarima_.adjustedSeries = series;
+  return ok;
+}
+
+// The gradient g of the log objective at x (f its value there) and with
+// `hessian` its Hessian B (packed), from differences at a step of h:
+// f at x +- h e_i and x +- 2h e_i (the
+// five-point gradient; the first two give the Hessian's diagonal), and
+// with `hessian` at x + h(e_i + e_j) and x - h(e_i + e_j) for the cross
+// terms.  False when an evaluation fails.
+bool estimationPasses::differences(const std::vector<double>& x, double f,
+                                   double F0, double h, bool hessian,
+                                   std::vector<double>& g,
+                                   std::vector<double>& B, bool& fatal) {
+  const int n = static_cast<int>(x.size());
+  const auto un = x.size();
+  const int count = 4 * n + (hessian ? n * (n - 1) : 0);
+  std::vector<double> points(static_cast<std::size_t>(count) * un),
+      values(static_cast<std::size_t>(count)), up(un), down(un);
+  int c = 0;
+  auto point = [&](int i, double a, int j, double b) {
+    double* p = points.data() + static_cast<std::size_t>(c++) * un;
+    std::copy(x.begin(), x.end(), p);
+    p[i] += a;
+    if (j >= 0) p[j] += b;
+  };
+  for (int i = 0; i < n; ++i) {
+    point(i, h, -1, 0);
+    point(i, -h, -1, 0);
+    point(i, 2 * h, -1, 0);
+    point(i, -2 * h, -1, 0);
+  }
+  if (hessian)
+    for (int j = 1; j < n; ++j)
+      for (int i = 0; i < j; ++i) {
+        point(i, h, j, h);
+        point(i, -h, j, -h);
+      }
+  if (!logObjectives(points, count, n, F0, values, fatal)) return false;
+  for (int i = 0; i < n; ++i) {
+    const double* v = values.data() + static_cast<std::size_t>(4 * i);
+    up[i] = v[0];
+    down[i] = v[1];
+    g[i] = (8 * (up[i] - down[i]) - (v[2] - v[3])) / (12 * h);
+    if (hessian)
+      B[packedIndex(i + 1, i + 1)] = (up[i] - 2 * f + down[i]) / (h * h);
+  }
+  if (!hessian) return true;
+  const double* both = values.data() + static_cast<std::size_t>(4 * n);
+  for (int j = 1; j < n; ++j)
+    for (int i = 0; i < j; ++i, both += 2)
+      B[packedIndex(i + 1, j + 1)] =
+          (both[0] + both[1] - up[i] - up[j] - down[i] - down[j] + 2 * f) /
+          (2 * h * h);
+  return true;
+}
+
 // The minimiser stops where the relative change of the objective falls
 // below the tolerance.  That leaves the estimates short of the maximum by
 // as much as the likelihood is flat there (some 1e-4 along a ridge of an
@@ -2054,69 +2181,6 @@ bool estimationPasses::refine(bool& moved) {
   auto at = [&](const std::vector<double>& p, double& value) {
     return logObjective(p.data(), F0, value, fatal);
   };
-  // f at the first count of `points` into `values`, in order, false at
-  // the first that fails.  Without regressors the filter runs on
-  // kFilterLanes points at a time: the series in the pass's unit, the
-  // filter's residuals and log-determinant the same as the pass's bit for
-  // bit, and f made from them as the pass makes it, so each value is the
-  // one a pass at the point gives.  A batch the lanes do not take is
-  // evaluated point by point.
-  std::vector<double> points, values, series, residuals;
-  std::vector<const double*> batch(static_cast<std::size_t>(kFilterLanes));
-  std::vector<double*> out(static_cast<std::size_t>(kFilterLanes));
-  auto evaluate = [&](int count) {
-    const bool lanes = lanes::kLanesBuilt && r_ == 0 && k_ == 1;
-    if (lanes) {
-      // The lanes filter adjustedSeries: the series as the pass divides it.
-      series = regarima_.adjustedSeries;
-      regarima_.adjustedSeries.resize(
-          std::max(regarima_.adjustedSeries.size(),
-                   static_cast<std::size_t>(N_)));
-      const double u = units_.back();
-      for (int t = 0; t < N_; ++t)
-        regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
-            regarima_.designMatrix[t] / u;
-      const std::size_t room = static_cast<std::size_t>(N_) + 72;
-      residuals.resize(room * kFilterLanes);
-      for (int l = 0; l < kFilterLanes; ++l)
-        out[static_cast<std::size_t>(l)] = residuals.data() + room * l;
-    }
-    bool ok = true;
-    for (int first = 0; ok && first < count; first += kFilterLanes) {
-      const int size = std::min(kFilterLanes, count - first);
-      int rows = 0;
-      double logDets[kFilterLanes] = {};
-      for (int l = 0; l < size; ++l)
-        batch[static_cast<std::size_t>(l)] =
-            points.data() + static_cast<std::size_t>(first + l) * un;
-      if (lanes &&
-          residualsLanes(regarima_, series_, group_, step_, size, batch.data(),
-                         out.data(), rows, logDets) &&
-          rows == rows_) {
-        const double u = units_.back();
-        for (int l = 0; l < size && ok; ++l) {
-          // The pass's own arithmetic (regressionStep, filterPass).
-          double SS = sumsq(out[static_cast<std::size_t>(l)], rows);
-          if (u != 1.0) SS *= u * u;
-          const double F = expovf(logDets[l] / nEff_) * SS;
-          ok = F > 0 && std::isfinite(F);
-          if (ok) values[static_cast<std::size_t>(first + l)] = std::log(F / F0);
-        }
-        if (ok) continue;
-        ok = true;
-      }
-      if (step_.fatal) {
-        fatal = true;
-        ok = false;
-        break;
-      }
-      for (int l = 0; l < size && ok; ++l)
-        ok = logObjective(batch[static_cast<std::size_t>(l)], F0,
-                          values[static_cast<std::size_t>(first + l)], fatal);
-    }
-    if (lanes) regarima_.adjustedSeries = series;
-    return ok;
-  };
   auto finish = [&](bool keep) {
     trial_ = wasTrial;
     bool kept = keep && !fatal;
@@ -2138,51 +2202,8 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   };
   // The gradient g at x (f its value there); with `hessian` also B.
-  // f at x +- h e_i and x +- 2h e_i (the five-point gradient; the first
-  // two give the Hessian's diagonal), and with `hessian` at x + h(e_i +
-  // e_j) and x - h(e_i + e_j) for the cross terms.
-  std::vector<double> up(un), down(un);
   auto slopes = [&](bool hessian) {
-    const int count = 4 * n + (hessian ? n * (n - 1) : 0);
-    points.resize(static_cast<std::size_t>(count) * un);
-    values.resize(static_cast<std::size_t>(count));
-    int c = 0;
-    auto point = [&](int i, double a, int j, double b) {
-      double* p = points.data() + static_cast<std::size_t>(c++) * un;
-      std::copy(x.begin(), x.end(), p);
-      p[i] += a;
-      if (j >= 0) p[j] += b;
-    };
-    for (int i = 0; i < n; ++i) {
-      point(i, kStep, -1, 0);
-      point(i, -kStep, -1, 0);
-      point(i, 2 * kStep, -1, 0);
-      point(i, -2 * kStep, -1, 0);
-    }
-    if (hessian)
-      for (int j = 1; j < n; ++j)
-        for (int i = 0; i < j; ++i) {
-          point(i, kStep, j, kStep);
-          point(i, -kStep, j, -kStep);
-        }
-    if (!evaluate(count)) return false;
-    for (int i = 0; i < n; ++i) {
-      const double* v = values.data() + static_cast<std::size_t>(4 * i);
-      up[i] = v[0];
-      down[i] = v[1];
-      g[i] = (8 * (up[i] - down[i]) - (v[2] - v[3])) / (12 * kStep);
-      if (hessian)
-        B[packedIndex(i + 1, i + 1)] =
-            (up[i] - 2 * f + down[i]) / (kStep * kStep);
-    }
-    if (!hessian) return true;
-    const double* both = values.data() + static_cast<std::size_t>(4 * n);
-    for (int j = 1; j < n; ++j)
-      for (int i = 0; i < j; ++i, both += 2)
-        B[packedIndex(i + 1, j + 1)] =
-            (both[0] + both[1] - up[i] - up[j] - down[i] - down[j] + 2 * f) /
-            (2 * kStep * kStep);
-    return true;
+    return differences(x, f, F0, kStep, hessian, g, B, fatal);
   };
   double largest = 0;
   auto direction = [&]() {
