@@ -94,6 +94,12 @@ bool fdjacLanes(regarimaWork&, const seriesContext&, groupPools&, stepControl&,
   return false;
 }
 
+bool residualsLanes(regarimaWork&, const seriesContext&, groupPools&,
+                    stepControl&, int, const double* const*, double* const*,
+                    int&, double*) {
+  return false;
+}
+
 }  // namespace zov
 
 #else
@@ -782,6 +788,12 @@ class residualLanes {
     return seriesFinish(len, out, rows);
   }
 
+  // Without lmresid's scaling: the residuals as the filter leaves them.
+  void unscaled() { scaled_ = false; }
+
+  // The log-determinant of lane l's pre-sample factors after a run.
+  double logDet(int l) const { return logDet_[l]; }
+
   // Leaves in the state what the scalar evaluation of the last lane leaves:
   // its coefficients, the exact-likelihood terms (maLogDet, maSeriesLength,
   // the two pre-sample factors and the AR cross covariances), factorCount.
@@ -994,7 +1006,7 @@ class residualLanes {
       for (int i = 0; i < len; ++i)
         r[p + i] = block[static_cast<std::size_t>(i) * L + l];
       if (p > 0) chlsolm(arChol_[l], p, 1, 0, r);
-      sclvec(expovf(0.5 * logDet_[l] / s_.effectiveObs), rows, r);
+      if (scaled_) sclvec(expovf(0.5 * logDet_[l] / s_.effectiveObs), rows, r);
     }
     return true;
   }
@@ -1006,6 +1018,7 @@ class residualLanes {
   int G_[4] = {};
   int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
   int crossLength_ = 0;  // the cross covariances of the last run
+  bool scaled_ = true;
   laneBuffers& buffers_ = threadBuffers;
   std::vector<double>& coefs_ = buffers_.coefs;
   double scalar_[L][kSlots];
@@ -1078,6 +1091,21 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
     for (int l = 0; l < count; ++l)
       points[static_cast<long>(l) * n + first + l] = x[first + l];
   }
+  return true;
+}
+
+bool residualsLanes(regarimaWork& model, const seriesContext& series,
+                    groupPools& pools, stepControl& control, int count,
+                    const double* const* points, double* const* out,
+                    int& rows, double* logDets) {
+  if (count < 1 || count > L) return false;
+  residualLanes lanes(model, series, pools, control);
+  if (!lanes.applies()) return false;
+  if (logDets != nullptr) lanes.unscaled();
+  rows = 0;
+  if (!lanes.run(count, points, out, rows)) return false;
+  if (logDets != nullptr)
+    for (int l = 0; l < count; ++l) logDets[l] = lanes.logDet(l);
   return true;
 }
 

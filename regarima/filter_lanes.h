@@ -129,4 +129,20 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
                 double* x, const double* fvec, double* fjac, int ldfjac,
                 int& iflag, double eps, double* wa);
 
+// lmresid's residuals (check = 0) at count points, at most kFilterLanes,
+// in one run of the lanes: point l is points[l] (the free coefficients, as
+// armaput takes them), its residuals go to out[l] (room for the model
+// span and 72 more) and rows is their count; each the same as the scalar
+// lmresid's bit for bit.  With logDets, the residuals as the filter
+// leaves them, before lmresid's scaling, and each point's log-determinant
+// of the pre-sample factors (maLogDet) in logDets[l].  The same cases as
+// fdjacLanes; false when they do not apply or some point would fail, with
+// nothing changed that a scalar evaluation reads before writing it (the
+// coefficients in the tables are those of some point).  The fatal flag
+// set (a failed work allocation) also gives false.
+bool residualsLanes(regarimaWork& model, const seriesContext& series,
+                    groupPools& pools, stepControl& control, int count,
+                    const double* const* points, double* const* out,
+                    int& rows, double* logDets = nullptr);
+
 }  // namespace zov

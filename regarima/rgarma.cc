@@ -1002,22 +1002,44 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
     // function fills the whole span before it filters: as much room as
     // the minimiser's trial residuals.
     constexpr double kCovarianceStep = 6e-6;
-    std::vector<double> below(static_cast<std::size_t>(std::max(N, m) + 36));
-    for (int j = 0; j < n && iflag >= 0; ++j) {
-      const double at = x[j];
-      x[j] = at + kCovarianceStep;
-      lmresid(group, outRec, regarima, series, step, m, n, x, wa4, soft,
-              iflag, 0);
-      if (step.fatal || iflag < 0) break;
-      x[j] = at - kCovarianceStep;
-      lmresid(group, outRec, regarima, series, step, m, n, x, below.data(),
-              soft, iflag, 0);
-      x[j] = at;
-      if (step.fatal || iflag < 0) break;
-      double* col = fjac + static_cast<long>(j) * ld;
-      for (int i = 0; i < m; ++i)
-        col[i] = (wa4[i] - below[static_cast<std::size_t>(i)]) /
-                 (2 * kCovarianceStep);
+    constexpr int L = kFilterLanes;
+    const std::size_t room = static_cast<std::size_t>(std::max(N, m) + 72);
+    const auto un = static_cast<std::size_t>(n);
+    // The residuals at x + h e_j and x - h e_j, two columns at a time in
+    // the lanes (the same residuals as lmresid's bit for bit), or one
+    // point after the other where the lanes do not apply.
+    std::vector<double> points(un * L), res(room * L);
+    const double* params[L];
+    double* out[L];
+    for (int l = 0; l < L; ++l) out[l] = res.data() + room * l;
+    for (int first = 0; first < n && iflag >= 0; first += L / 2) {
+      const int columns = std::min(L / 2, n - first), count = 2 * columns;
+      for (int l = 0; l < count; ++l) {
+        double* p = points.data() + un * l;
+        std::copy(x, x + n, p);
+        const int j = first + l / 2;
+        p[j] = x[j] + (l % 2 == 0 ? kCovarianceStep : -kCovarianceStep);
+        params[l] = p;
+      }
+      int rows = 0;
+      if (!residualsLanes(regarima, series, group, step, count, params, out,
+                          rows) ||
+          rows != m) {
+        if (step.fatal) break;
+        for (int l = 0; l < count && iflag >= 0; ++l) {
+          lmresid(group, outRec, regarima, series, step, m, n,
+                  points.data() + un * l, out[l], soft, iflag, 0);
+          if (step.fatal) break;
+        }
+        if (step.fatal || iflag < 0) break;
+      }
+      for (int c = 0; c < columns; ++c) {
+        double* col = fjac + static_cast<long>(first + c) * ld;
+        const double* above = out[2 * c];
+        const double* below = out[2 * c + 1];
+        for (int i = 0; i < m; ++i)
+          col[i] = (above[i] - below[i]) / (2 * kCovarianceStep);
+      }
     }
   }
   armaput(regarima, x);
@@ -1717,6 +1739,10 @@ class heldRoots {
     return moved;
   }
 
+  // True when a placed factor has a coefficient set from the others or a
+  // bound on them (a kept root, a pair).
+  bool setsCoefficients() const { return !kept_.empty() || !pairs_.empty(); }
+
   // The inverse root of r of the largest modulus.
   static int largestRoot(const inverseRoots& r) {
     int at = 0;
@@ -1868,6 +1894,13 @@ class estimationPasses {
   // F0 (the pass made there); false when the filter or the regression
   // fails there, `fatal` on a fatal error.
   bool logObjective(const double* x, double F0, double& f, bool& fatal);
+  // The same at several points at a time (see the definition).
+  bool logObjectives(const std::vector<double>& points, int count, int n,
+                     double F0, std::vector<double>& values, bool& fatal);
+  // The differences of the refinement: its gradient and first Hessian.
+  bool differences(const std::vector<double>& x, double f, double F0,
+                   double h, bool hessian, std::vector<double>& g,
+                   std::vector<double>& B, bool& fatal);
 
   groupContext& group_;
   outputContext& out_;
@@ -2197,6 +2230,129 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
   return false;
 }
 
+// f at the first `count` points (n free coefficients each, one after the
+// other in `points`) into `values`, in order; false at the first that
+// fails, `fatal` on a fatal error.  Without regressors the filter runs on
+// kFilterLanes points at a time: the series in the pass's unit, the
+// filter's residuals and log-determinant the same as the pass's bit for
+// bit, and f made from them as the pass makes it, so each value is the
+// one a pass at the point gives.  A batch the lanes do not take is
+// evaluated point by point.
+bool estimationPasses::logObjectives(const std::vector<double>& points,
+                                     int count, int n, double F0,
+                                     std::vector<double>& values,
+                                     bool& fatal) {
+  constexpr int L = kFilterLanes;
+  const auto un = static_cast<std::size_t>(n);
+  // The lanes write the free coefficients into copies of the tables, which
+  // the coefficients heldRoots sets from them would not reach.
+  const bool lanes =
+      lanes::kLanesBuilt && r_ == 0 && k_ == 1 && !held_.setsCoefficients();
+  std::vector<double> series, residuals;
+  const double* batch[L] = {};
+  double* out[L] = {};
+  if (lanes) {
+    // The lanes filter adjustedSeries: the series as the pass divides it.
+    series = regarima_.adjustedSeries;
+    regarima_.adjustedSeries.resize(
+        std::max(regarima_.adjustedSeries.size(), static_cast<std::size_t>(N_)));
+    const double u = units_.back();
+    for (int t = 0; t < N_; ++t)
+      regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
+          regarima_.designMatrix[t] / u;
+    const std::size_t room = static_cast<std::size_t>(N_) + 72;
+    residuals.resize(room * L);
+    for (int l = 0; l < L; ++l) out[l] = residuals.data() + room * l;
+  }
+  bool ok = true;
+  for (int first = 0; ok && first < count; first += L) {
+    const int size = std::min(L, count - first);
+    int rows = 0;
+    double logDets[L] = {};
+    for (int l = 0; l < size; ++l)
+      batch[l] = points.data() + static_cast<std::size_t>(first + l) * un;
+    if (lanes &&
+        residualsLanes(regarima_, series_, group_, step_, size, batch, out,
+                       rows, logDets) &&
+        rows == rows_) {
+      const double u = units_.back();
+      for (int l = 0; l < size && ok; ++l) {
+        // The pass's own arithmetic (regressionStep, filterPass).
+        double SS = sumsq(out[l], rows);
+        if (u != 1.0) SS *= u * u;
+        const double F = expovf(logDets[l] / nEff_) * SS;
+        ok = F > 0 && std::isfinite(F);
+        if (ok) values[static_cast<std::size_t>(first + l)] = std::log(F / F0);
+      }
+      if (ok) continue;
+      ok = true;
+    }
+    if (step_.fatal) {
+      fatal = true;
+      ok = false;
+      break;
+    }
+    for (int l = 0; l < size && ok; ++l)
+      ok = logObjective(batch[l], F0, values[static_cast<std::size_t>(first + l)],
+                        fatal);
+  }
+  if (lanes) regarima_.adjustedSeries = series;
+  return ok;
+}
+
+// The gradient g of the log objective at x (f its value there) and with
+// `hessian` its Hessian B (packed), from differences at a step of h:
+// f at x +- h e_i and x +- 2h e_i (the
+// five-point gradient; the first two give the Hessian's diagonal), and
+// with `hessian` at x + h(e_i + e_j) and x - h(e_i + e_j) for the cross
+// terms.  False when an evaluation fails.
+bool estimationPasses::differences(const std::vector<double>& x, double f,
+                                   double F0, double h, bool hessian,
+                                   std::vector<double>& g,
+                                   std::vector<double>& B, bool& fatal) {
+  const int n = static_cast<int>(x.size());
+  const auto un = x.size();
+  const int count = 4 * n + (hessian ? n * (n - 1) : 0);
+  std::vector<double> points(static_cast<std::size_t>(count) * un),
+      values(static_cast<std::size_t>(count)), up(un), down(un);
+  int c = 0;
+  auto point = [&](int i, double a, int j, double b) {
+    double* p = points.data() + static_cast<std::size_t>(c++) * un;
+    std::copy(x.begin(), x.end(), p);
+    p[i] += a;
+    if (j >= 0) p[j] += b;
+  };
+  for (int i = 0; i < n; ++i) {
+    point(i, h, -1, 0);
+    point(i, -h, -1, 0);
+    point(i, 2 * h, -1, 0);
+    point(i, -2 * h, -1, 0);
+  }
+  if (hessian)
+    for (int j = 1; j < n; ++j)
+      for (int i = 0; i < j; ++i) {
+        point(i, h, j, h);
+        point(i, -h, j, -h);
+      }
+  if (!logObjectives(points, count, n, F0, values, fatal)) return false;
+  for (int i = 0; i < n; ++i) {
+    const double* v = values.data() + static_cast<std::size_t>(4 * i);
+    up[i] = v[0];
+    down[i] = v[1];
+    g[i] = (8 * (up[i] - down[i]) - (v[2] - v[3])) / (12 * h);
+    if (hessian)
+      B[packedIndex(i + 1, i + 1)] = (up[i] - 2 * f + down[i]) / (h * h);
+  }
+  if (!hessian) return true;
+  const double* both = values.data() + static_cast<std::size_t>(4 * n);
+  for (int j = 1; j < n; ++j)
+    for (int i = 0; i < j; ++i, both += 2)
+      B[packedIndex(i + 1, j + 1)] =
+          (both[0] + both[1] - up[i] - up[j] - down[i] - down[j] + 2 * f) /
+          (2 * h * h);
+  return true;
+}
+
 // The minimiser stops where the relative change of the objective falls
 // below the tolerance.  That leaves the estimates short of the maximum by
 // as much as the likelihood is flat there (some 1e-4 along a ridge of an
@@ -2275,42 +2431,8 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   };
   // The gradient g at x (f its value there); with `hessian` also B.
-  // f at x +- h e_i and x +- 2h e_i (the five-point gradient; the first
-  // two give the Hessian's diagonal), and with `hessian` at x + h(e_i +
-  // e_j) and x - h(e_i + e_j) for the cross terms.
-  std::vector<double> up(un), down(un);
   auto slopes = [&](bool hessian) {
-    for (int i = 0; i < n; ++i) {
-      double far[2] = {};
-      y = x;
-      y[i] = x[i] + kStep;
-      if (!at(y, up[i])) return false;
-      y[i] = x[i] - kStep;
-      if (!at(y, down[i])) return false;
-      y[i] = x[i] + 2 * kStep;
-      if (!at(y, far[0])) return false;
-      y[i] = x[i] - 2 * kStep;
-      if (!at(y, far[1])) return false;
-      g[i] = (8 * (up[i] - down[i]) - (far[0] - far[1])) / (12 * kStep);
-      if (hessian)
-        B[packedIndex(i + 1, i + 1)] =
-            (up[i] - 2 * f + down[i]) / (kStep * kStep);
-    }
-    if (!hessian) return true;
-    for (int j = 1; j < n; ++j)
-      for (int i = 0; i < j; ++i) {
-        double both[2] = {};
-        for (int c = 0; c < 2; ++c) {
-          y = x;
-          y[i] += c == 0 ? kStep : -kStep;
-          y[j] += c == 0 ? kStep : -kStep;
-          if (!at(y, both[c])) return false;
-        }
-        B[packedIndex(i + 1, j + 1)] =
-            (both[0] + both[1] - up[i] - up[j] - down[i] - down[j] + 2 * f) /
-            (2 * kStep * kStep);
-      }
-    return true;
+    return differences(x, f, F0, kStep, hessian, g, B, fatal);
   };
   double largest = 0;
   auto direction = [&]() {

@@ -1,6 +1,9 @@
 // The forward-difference Jacobian of the exact-likelihood residuals with the
 // columns evaluated side by side: every column, and the state the
-// evaluations leave, equal the scalar loop's to the bit.
+// evaluations leave, equal the scalar loop's to the bit.  The residuals of
+// several points side by side (the refinement's differences, the central
+// covariance) equal the scalar evaluation's, as do the unscaled residuals
+// and log-determinants the refinement makes its objective from.
 #include "regarima/filter_lanes.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 
 #include "estimation_fixture.h"
 #include "regarima/arima_model.h"
+#include "regarima/armafilt.h"
 #include "regarima/forecast.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lmfit.h"
@@ -158,6 +162,80 @@ TEST(FilterLanes, JacobianEqualsScalarLoop) {
     EXPECT_TRUE(sameBits(got.arCholesky, want.arCholesky));
     EXPECT_TRUE(sameBits(got.cross, want.cross));
     EXPECT_EQ(got.failFlags, want.failFlags);
+  }
+}
+
+TEST(FilterLanes, ResidualsOfPointsEqualScalarEvaluation) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  struct Points {
+    const char* name;
+    int p, d, q, P, D, Q;
+    std::vector<Vec> points;
+    bool batched;
+  };
+  const Points kCases[] = {
+      {"(2 1 2)(0 1 1), four points",
+       2, 1, 2, 0, 1, 1,
+       {{0.3, -0.2, 0.4, 0.2, 0.6},
+        {0.3001, -0.2, 0.4, 0.2, 0.6},
+        {0.3, -0.2, 0.4, 0.2002, 0.6},
+        {0.2999, -0.2001, 0.4, 0.2, 0.6}},
+       true},
+      {"airline, three points",
+       0, 1, 1, 0, 1, 1,
+       {{0.4, 0.6}, {0.4, 0.99999}, {0.39, 0.6}},
+       true},
+      {"one point not stationary", 1, 1, 0, 0, 1, 1,
+       {{0.5, 0.5}, {1.5, 0.5}}, false},
+  };
+  for (const Points& c : kCases) {
+    SCOPED_TRACE(c.name);
+    model mdl(y, c.p, c.d, c.q, c.P, c.D, c.Q, c.points[0]);
+    x12MainStructure& s = mdl.st();
+    const int count = static_cast<int>(c.points.size());
+    const int n = static_cast<int>(c.points[0].size());
+    const int N = s.modelSpanLength;
+    // The series the residuals are made from (the model's set-up leaves
+    // zeros there).
+    std::copy(y.begin(), y.end(), s.adjustedSeries.begin());
+    const std::size_t room = static_cast<std::size_t>(N) + 72;
+    // Scaled (lmresid's residuals), then unscaled with the log-determinants.
+    std::vector<Vec> scaled(4, Vec(room)), unscaled(4, Vec(room));
+    const double* params[4];
+    double *outScaled[4], *outUnscaled[4];
+    for (int l = 0; l < count; ++l) {
+      params[l] = c.points[l].data();
+      outScaled[l] = scaled[l].data();
+      outUnscaled[l] = unscaled[l].data();
+    }
+    int rows = 0, rowsUnscaled = 0;
+    double logDets[4] = {};
+    const bool batched =
+        residualsLanes(s, s, s, s, count, params, outScaled, rows);
+    EXPECT_EQ(batched, c.batched && kFilterLanesBuilt);
+    EXPECT_EQ(residualsLanes(s, s, s, s, count, params, outUnscaled,
+                             rowsUnscaled, logDets),
+              batched);
+    if (!batched) continue;
+    EXPECT_EQ(rowsUnscaled, rows);
+    for (int l = 0; l < count; ++l) {
+      Vec x = c.points[l], want(room), filtered(room);
+      int soft = 0, iflag = 1, wantRows = 0, error = 0;
+      lmresid(s, s, s, s, s, rows, n, x.data(), want.data(), soft, iflag, 0);
+      std::copy(s.adjustedSeries.begin(), s.adjustedSeries.begin() + N,
+                filtered.begin());
+      X12armaf(s, s, s, N, 1, 1, 0, filtered.data(), wantRows,
+               s.workArrayLength + 72, error);
+      ASSERT_EQ(error, 0);
+      ASSERT_EQ(wantRows, rows);
+      want.resize(rows);
+      filtered.resize(rows);
+      EXPECT_TRUE(sameBits(Vec(scaled[l].begin(), scaled[l].begin() + rows),
+                           want));
+      EXPECT_TRUE(sameBits(
+          Vec(unscaled[l].begin(), unscaled[l].begin() + rows), filtered));
+      EXPECT_TRUE(sameBits({logDets[l]}, {s.maLogDet}));
+    }
   }
 }
 
