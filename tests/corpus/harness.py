@@ -71,7 +71,9 @@ then one line per difference: the series, variant, way, the first cell
 that differs (data set, date or row, column) and the two values.  The exit
 status is 1 when a ulp, val or DIFF is left or a run ends by a signal or
 an internal fault (exit 2 or 6), else 0.  Each run has a
-temporary folder of its own; the runs go in a pool of --jobs processes (4).
+temporary folder of its own; the runs go in a pool of --jobs processes (4),
+and each comparison is made as soon as its two runs are done, so that the
+harness holds only the cells of the runs still to be compared.
 """
 
 import argparse
@@ -84,6 +86,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from functools import partial
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERIES_DIR = os.path.join(HERE, "series")
@@ -505,6 +508,14 @@ def wide_rows(members, series, with_u, unit=1.0, u_scale=1.0):
     return rows
 
 
+def missing_beside(name, series, with_u, first):
+    """The rows of wide_rows for one series with a column beside it whose
+    every value is missing: after it (`first`) or before it."""
+    at = 2 if first else 1
+    return [r[:at] + [""] + r[at:]
+            for r in wide_rows([name], series, with_u)]
+
+
 def by_rows(groups, series, with_u, period):
     """Rows grp,date,y[,u] of BY groups: a series' name, or "zshort" (eight
     values of the first member) or "zzero" (ten years of zeros)."""
@@ -770,8 +781,10 @@ def criterion_difference(run, ref, series, most=6):
 # ---------------------------------------------------------------- runs
 
 class Job:
-    """One zov run: files to write, the program, and which series to
-    read back from which outputs (suffix) under which alias."""
+    """One zov run: files to write (name: header and a function that makes
+    the rows, called when the run starts, so that the plan of the whole
+    harness holds no data), the program, and which series to read back
+    from which outputs (suffix) under which alias."""
 
     def __init__(self, key, files, prog, reads, subdir=""):
         self.key, self.files, self.prog = key, files, prog
@@ -785,7 +798,7 @@ def run_job(zov, job, keep=None):
         data = os.path.join(folder, job.subdir) if job.subdir else folder
         os.makedirs(data, exist_ok=True)
         for name, (header, rows) in job.files.items():
-            write_csv(os.path.join(data, name + ".csv"), header, rows)
+            write_csv(os.path.join(data, name + ".csv"), header, rows())
         if job.subdir:
             # the program in another folder, the library relative to it
             cwd = os.path.join(folder, "elsewhere")
@@ -951,7 +964,7 @@ def plan(series, groups, variants, ways, only, units=UNITS):
     def add(job):
         jobs[job.key] = job
 
-    plain = series
+    plain, blank = series, None
     for g in groups:
         for variant in variants:
             _, _, opts = VARIANTS[variant]
@@ -959,8 +972,9 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                 continue
             if opts.get("needs_log") and not g.log:
                 continue
-            series = ({n: blanked(v) for n, v in plain.items()}
-                      if opts.get("blank") else plain)
+            if opts.get("blank") and blank is None:
+                blank = {n: blanked(v) for n, v in plain.items()}
+            series = blank if opts.get("blank") else plain
             with_u = bool(opts.get("input"))
             extra = ["u"] if with_u else []
             members = [s for s in g.members if s in only]
@@ -968,7 +982,7 @@ def plan(series, groups, variants, ways, only, units=UNITS):
             for s in members:
                 add(Job("alone/%s/%s" % (variant, s),
                         {s: (["date", s] + extra,
-                             wide_rows([s], series, with_u))},
+                             partial(wide_rows, [s], series, with_u))},
                         program([step(s, s, g, variant)]),
                         [("S", "", s, "", "")]))
             if not members:
@@ -978,7 +992,8 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                                      ("rev", g.members[::-1])):
                     key = "a-var/%s/%s/%s" % (variant, g.name, order)
                     add(Job(key, {"all": (["date"] + names + extra,
-                                          wide_rows(names, series, with_u))},
+                                          partial(wide_rows, names, series,
+                                                  with_u))},
                             program([step("all", " ".join(names), g,
                                           variant)]),
                             [(s, "", s, "", "") for s in members]))
@@ -990,13 +1005,12 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                 # beside a series whose every value is missing (it fails)
                 for s in members:
                     for order, first in (("fwd", True), ("rev", False)):
-                        rows = wide_rows([s], series, with_u)
-                        at = 2 if first else 1
-                        rows = [r[:at] + [""] + r[at:] for r in rows]
                         names = [s, "zmiss"] if first else ["zmiss", s]
                         key = "a-fail/%s/%s/%s" % (variant, s, order)
                         add(Job(key, {"all": (["date"] + names + extra,
-                                              rows)},
+                                              partial(missing_beside, s,
+                                                      series, with_u,
+                                                      first))},
                                 program([step("all", " ".join(names), g,
                                               variant)]),
                                 [(s, "", s, "", "")]))
@@ -1010,7 +1024,8 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                                      ("rev", g.members[::-1])):
                     key = "c-var/%s/%s/%s" % (variant, g.name, order)
                     add(Job(key, {"all": (["date"] + names + extra,
-                                          wide_rows(names, series, with_u))},
+                                          partial(wide_rows, names, series,
+                                                  with_u))},
                             program([step("all", " ".join(names), g, variant,
                                           suffix="0"),
                                      step("all", " ".join(names), g, variant,
@@ -1029,8 +1044,8 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                 for order, names in orders:
                     key = "a-by/%s/%s/%s" % (variant, g.name, order)
                     add(Job(key, {"by": (["grp", "date", "y"] + extra,
-                                         by_rows(names, series, with_u,
-                                                 g.period))},
+                                         partial(by_rows, names, series,
+                                                 with_u, g.period))},
                             program([step("by", "y", g, variant, by="grp")]),
                             [(s, "", "y", "grp", s) for s in members]))
                     for s in members:
@@ -1040,7 +1055,7 @@ def plan(series, groups, variants, ways, only, units=UNITS):
             for s in members:
                 ref = "alone/%s/%s" % (variant, s)
                 files = {s: (["date", s] + extra,
-                             wide_rows([s], series, with_u))}
+                             partial(wide_rows, [s], series, with_u))}
                 if "b" in ways and not (opts.get("unit_needs_log") and
                                         not g.log):
                     for unit in units:
@@ -1048,8 +1063,8 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                             continue
                         key = "b/%s/%s/%g" % (variant, s, unit)
                         add(Job(key, {s: (["date", s] + extra,
-                                          wide_rows([s], series, with_u,
-                                                    unit))},
+                                          partial(wide_rows, [s], series,
+                                                  with_u, unit))},
                                 program([step(s, s, g, variant)]),
                                 [("S", "", s, "", "")]))
                         checks.append((s, variant, "b", "x%g" % unit, key,
@@ -1060,8 +1075,8 @@ def plan(series, groups, variants, ways, only, units=UNITS):
                     # nothing else moves
                     for scale in units:
                         key = "r/%s/%s/%g" % (variant, s, scale)
-                        add(Job(key, {s: (["date", s] + extra, wide_rows(
-                            [s], series, with_u, u_scale=scale))},
+                        add(Job(key, {s: (["date", s] + extra, partial(
+                            wide_rows, [s], series, with_u, u_scale=scale))},
                             program([step(s, s, g, variant,
                                           event_value=scale)]),
                             [("S", "", s, "", "")]))
@@ -1128,7 +1143,8 @@ def job_cost(job, variant):
     list of group m1, four long monthly series, is the longest run of the
     sample)."""
     values = sum(len(rows) * (len(header) - 1)
-                 for header, rows in job.files.values())
+                 for header, rows in ((h, make()) for h, make in
+                                      job.files.values()))
     search = variant in ("automdl", "autotd", "autoseats", "pickmdl")
     return 0.1 + (6e-4 if search else 1.5e-4) * values * \
         job.prog.count("proc x13")
@@ -1211,61 +1227,71 @@ def main():
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
 
-    results = {}
+    # The runs go in plan order (a series' reference, then its other runs)
+    # through a pool of --jobs threads, with a few more queued than run.  A
+    # comparison is made as soon as both of its runs are done, and a run's
+    # cells are dropped when the last comparison that reads them is made:
+    # the harness holds the cells of the runs in flight and of the
+    # references still wanted, not of every run.
+    wanted = {}
+    waiting = {}
+    for i, c in enumerate(checks):
+        for key in {c[4], c[6]}:
+            wanted[key] = wanted.get(key, 0) + 1
+            waiting.setdefault(key, []).append(i)
+    live, rcs, broken = {}, {}, []
+    outcomes = [None] * len(checks)
+    differences = {}
+    failed = False
+
+    def finished(key, result):
+        nonlocal failed
+        rcs[key] = result["rc"]
+        # a run that ends by a signal or reports an internal fault fails too
+        if (result["rc"] < 0 or result["rc"] in (2, 6) or
+                "Internal error" in result["log"]):
+            broken.append(key)
+        live[key] = result
+        for i in waiting.pop(key, ()):
+            c = checks[i]
+            if c[4] not in live or c[6] not in live:
+                continue
+            outcome, line, bad = compare(c, live[c[4]], live[c[6]])
+            outcomes[i] = outcome
+            failed = failed or bad
+            if line:
+                differences[i] = line
+            for k in {c[4], c[6]}:
+                wanted[k] -= 1
+                if not wanted[k]:
+                    del live[k]
+        if not wanted.get(key):
+            live.pop(key, None)
+
+    queue = iter(jobs.values())
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        futures = [pool.submit(run_job, args.zov, job, args.keep)
-                   for job in jobs.values()]
-        for f in concurrent.futures.as_completed(futures):
-            key, result = f.result()
-            results[key] = result
+        running = set()
+        while True:
+            for job in queue:
+                running.add(pool.submit(run_job, args.zov, job, args.keep))
+                if len(running) >= 2 * args.jobs:
+                    break
+            if not running:
+                break
+            done, running = concurrent.futures.wait(
+                running, return_when=concurrent.futures.FIRST_COMPLETED)
+            for f in done:
+                finished(*f.result())
 
     # series x (variant, way): the worst outcome of its checks
     rank = {"ok": 0, "tol": 1, "tie": 2, "design": 3, "open": 4, "ulp": 5,
             "val": 6, "DIFF": 7}
-    matrix, lines = {}, []
-    failed = False
-    for (s, variant, way, label, run_key, run_label, ref_key, ref_label,
-         last) in checks:
-        run, ref = results[run_key], results[ref_key]
-        a, b = run["cells"].get(run_label, {}), ref["cells"].get(ref_label, {})
-        unit = None if way == "f-show" else last
-        if way == "f-show":
-            # a data set not asked for is not compared
-            b = {k: v for k, v in b.items() if k.split(" ", 1)[0] not in last}
-        if way in ("a-var", "a-by", "a-fail", "c-var"):
-            # A step whose every series fails writes no data set (the old
-            # one stays); beside series that are adjusted, the failed
-            # series has its columns.  Only the data sets the series alone
-            # wrote compare.
-            kept = ref["written"].get(ref_label, set())
-            a = {k: v for k, v in a.items() if k.split(" ", 1)[0] in kept}
-        diff = (unit_difference(a, b, unit, loose=True) if unit
-                else first_difference(a, b))
-        if diff is None and unit and unit_difference(a, b, unit, True):
-            outcome = "tol"
-        elif diff is None:
-            outcome = "ok"
-        else:
-            kind = ("ulp" if not unit and last_digits_only(a, b)
-                    else "val" if same_shape(a, b) else "DIFF")
-            tie = sorted(set(ties_of(run) + ties_of(ref)))
-            mark = known(s, variant, way)
-            if tie:
-                outcome = "tie"
-                diff += "; near-tie: " + "; ".join(tie[:3])
-            elif mark:
-                outcome = mark[0]
-                diff += "; %s: %s" % mark
-            else:
-                outcome = kind
-                failed = True
-            if kind == "DIFF" or outcome not in ("ok", "tie"):
-                diff += "\n      " + criterion_difference(run, ref, s)
-            lines.append("%-5s %s %s %s (%s): %s" % (
-                outcome, s, variant, way, label, diff))
-        cell = (s, variant, way)
+    matrix = {}
+    for c, outcome in zip(checks, outcomes):
+        cell = (c[0], c[1], c[2])
         if rank[outcome] >= rank[matrix.get(cell, "ok")]:
             matrix[cell] = outcome
+    lines = [differences[i] for i in sorted(differences)]
 
     variants_run = [v for v in VARIANTS if any(c[1] == v for c in matrix)]
     for variant in variants_run:
@@ -1279,8 +1305,8 @@ def main():
         for s in names:
             if not any(c[0] == s and c[1] == variant for c in matrix):
                 continue
-            alone = results["alone/%s/%s" % (variant, s)]
-            print("%-22s %-5s " % (s, "rc%d" % alone["rc"]) +
+            alone = rcs["alone/%s/%s" % (variant, s)]
+            print("%-22s %-5s " % (s, "rc%d" % alone) +
                   " ".join("%-7s" % matrix.get((s, variant, w), "-")
                            for w in ways))
     counts = {}
@@ -1297,12 +1323,8 @@ def main():
         print("\nDifferences:")
         for line in lines:
             print(line)
-    # a run that ends by a signal or reports an internal fault fails too
-    broken = sorted(k for k, r in results.items()
-                    if r["rc"] < 0 or r["rc"] in (2, 6) or
-                    "Internal error" in r["log"])
-    for k in broken:
-        print("BROKEN %s: exit %d" % (k, results[k]["rc"]))
+    for k in sorted(broken):
+        print("BROKEN %s: exit %d" % (k, rcs[k]))
         failed = True
     print("\n%d runs, %d comparisons: %s" % (
         len(jobs), len(checks), "differences that are neither near-ties nor"
@@ -1312,6 +1334,48 @@ def main():
 
 def ties_of(result):
     return result["ties"]
+
+
+def compare(check, run, ref):
+    """One comparison: its outcome, the line that prints a difference
+    (None where there is none) and whether the outcome fails the run."""
+    (s, variant, way, label, run_key, run_label, ref_key, ref_label,
+     last) = check
+    a, b = run["cells"].get(run_label, {}), ref["cells"].get(ref_label, {})
+    unit = None if way == "f-show" else last
+    if way == "f-show":
+        # a data set not asked for is not compared
+        b = {k: v for k, v in b.items() if k.split(" ", 1)[0] not in last}
+    if way in ("a-var", "a-by", "a-fail", "c-var"):
+        # A step whose every series fails writes no data set (the old one
+        # stays); beside series that are adjusted, the failed series has
+        # its columns.  Only the data sets the series alone wrote compare.
+        kept = ref["written"].get(ref_label, set())
+        a = {k: v for k, v in a.items() if k.split(" ", 1)[0] in kept}
+    diff = (unit_difference(a, b, unit, loose=True) if unit
+            else first_difference(a, b))
+    if diff is None and unit and unit_difference(a, b, unit, True):
+        return "tol", None, False
+    if diff is None:
+        return "ok", None, False
+    failed = False
+    kind = ("ulp" if not unit and last_digits_only(a, b)
+            else "val" if same_shape(a, b) else "DIFF")
+    tie = sorted(set(ties_of(run) + ties_of(ref)))
+    mark = known(s, variant, way)
+    if tie:
+        outcome = "tie"
+        diff += "; near-tie: " + "; ".join(tie[:3])
+    elif mark:
+        outcome = mark[0]
+        diff += "; %s: %s" % mark
+    else:
+        outcome = kind
+        failed = True
+    if kind == "DIFF" or outcome not in ("ok", "tie"):
+        diff += "\n      " + criterion_difference(run, ref, s)
+    return outcome, "%-5s %s %s %s (%s): %s" % (
+        outcome, s, variant, way, label, diff), failed
 
 
 if __name__ == "__main__":
