@@ -120,6 +120,19 @@ int gatherFree(const arimaModelTables& s, double* x) {
   return n;
 }
 
+// The last coefficient (slot `last`) of factor f set from the others so
+// that the factor keeps the root z0 (in B^period): 1 - sum_j c_j z0^j = 0
+// gives c_d = (1 - sum_(j<d) c_j z0^j) / z0^d.
+void keepRoot(arimaModelTables& s, int f, int last, double z0) {
+  const int a = s.factorPointers[f - 1];
+  double sum = 1, power = 1;
+  for (int j = a; j < last; ++j) {
+    power *= z0;
+    sum -= s.arimaCoefficients[j] * power;
+  }
+  s.arimaCoefficients[last] = sum / (power * z0);
+}
+
 class boundaryHolds {
  public:
   // A factor is held when a root lies within this distance of the circle
@@ -173,19 +186,10 @@ class boundaryHolds {
   // True when a factor keeps a root at the circle while its others move.
   bool keepsRoots() const { return !kept_.empty(); }
 
-  // The held last coefficient of each factor that keeps a root z0 (in
-  // B^period) set from the others: 1 - sum_j c_j z0^j = 0 gives
-  // c_d = (1 - sum_(j<d) c_j z0^j) / z0^d.
+  // The held last coefficient of each factor that keeps a root set from
+  // the others.
   void applyRoots() {
-    for (const keptRoot& k : kept_) {
-      const int a = s_.factorPointers[k.factor - 1];
-      double sum = 1, power = 1;
-      for (int j = a; j < k.last; ++j) {
-        power *= k.root;
-        sum -= s_.arimaCoefficients[j] * power;
-      }
-      s_.arimaCoefficients[k.last] = sum / (power * k.root);
-    }
+    for (const keptRoot& k : kept_) keepRoot(s_, k.factor, k.last, k.root);
   }
 
   // Frees the held coefficients again; x (when given) gets the whole
@@ -1755,15 +1759,7 @@ class heldRoots {
   // The fixed last coefficient of each factor that keeps a real root z0
   // set from the others (1 - sum_j c_j z0^j = 0).
   void apply(arimaModelTables& s) const {
-    for (const kept& k : kept_) {
-      const int a = s.factorPointers[k.factor - 1];
-      double sum = 1, power = 1;
-      for (int j = a; j < k.last; ++j) {
-        power *= k.root;
-        sum -= s.arimaCoefficients[j] * power;
-      }
-      s.arimaCoefficients[k.last] = sum / (power * k.root);
-    }
+    for (const kept& k : kept_) keepRoot(s, k.factor, k.last, k.root);
   }
 
   // True when every held factor's other roots are inside the circle and
