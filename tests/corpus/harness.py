@@ -248,18 +248,18 @@ KNOWN += [("seatbelts_petrolprice_72", "missing", "b", "design", ROUNDING)]
 # A model without differences under the log: its constant is the mean of
 # the log of the series, which a unit moves by its logarithm (compared so),
 # and the constant's t-value with it.
-KNOWN += [("nino34_72", "automdl", "b", "design",
+KNOWN += [(s, v, "b", "design",
            "the constant of a model without differences is the mean of the "
-           "log, moved by the log of the unit; its t-value moves with it")]
-# Estimates whose standard errors (a seasonal MA near 1) or values move by
-# 1e-4 to 4e-4 between units, beyond what x(1 + 2^-50) moves them: not yet
-# explained.
-KNOWN += [(s, v, "b", "open", "an estimate near the unit circle, or its "
-           "standard error, moves by 1e-4 to 4e-4 between units")
-          for s, v in (("fdeaths", "airline"), ("nino34", "automdl"),
-                       ("useconomic_logm1", "missing"),
-                       ("dutchsales", "missing"),
-                       ("mdeaths", "missing"))]
+           "log, moved by the log of the unit; its t-value moves with it")
+          for s, v in (("nino34_72", "automdl"),
+                       ("useconomic_logm1", "missing"))]
+# A temporary change found by the outlier search is estimated with its rate
+# of decay, which a model data set does not keep: read back, it takes the
+# rate of the event of its name (a WARNING says so), and the estimates move.
+KNOWN += [(s, "outtypes", "c-est|c-noest", "design",
+           "a stored TC is read back with the event's rate of decay, not the "
+           "rate it was estimated with")
+          for s in ("seatbelts_petrolprice_72", "frozenjuice_price_72")]
 # PICKMDL's default candidates: on these series none passes the checks, so
 # no model is stored (a WARNING says so), MDLINFOOUT= is not written and the
 # cycles that read it back have nothing to read.
@@ -268,7 +268,7 @@ NO_CANDIDATE = ("airpassengers", "dutchsales", "gas", "ldeaths", "nino3",
                 "sunspot_month", "useconomic_rs", "usmacrog_consumption",
                 "usmacrog_cpi", "usmacrog_unemp", "manaus", "mdeaths",
                 "nottem_72", "seatbelts_driverskilled", "seatbelts_vankilled",
-                "ukdriverdeaths")
+                "ukdriverdeaths", "nottem")
 KNOWN += [(s, "pickmdl", "c-est|c-noest", "design",
            "no PICKMDL candidate passes the checks: no model is stored, so "
            "the cycles have none to read back") for s in NO_CANDIDATE]
