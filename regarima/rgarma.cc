@@ -1340,8 +1340,9 @@ ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
 // factors at the circle moved inside it, the Hannan-Rissanen estimates,
 // the mirror image of the point reached, the pair's MA factor stretched
 // towards the circle, the pair alone reflected, a complex pair's MA roots
-// put on the real axis, and the roots of the MA factors at the circle
-// that stand in its band moved inside, their others as reached.  A later
+// put on the real axis, the roots of the MA factors at the circle
+// that stand in its band moved inside, their others as reached, and the
+// pair put beside 1.  A later
 // start's end is kept only when it is higher than the best before it by
 // the keeping margin, so a start added at the end changes no fit that an
 // earlier one already took to its maximum.
@@ -1354,14 +1355,15 @@ enum class otherStart {
   maOut,
   pairReflected,
   maOnAxis,
-  circleRootInside
+  circleRootInside,
+  pairBesideOne
 };
 constexpr otherStart kOtherStarts[] = {
     otherStart::arOut,          otherStart::arIn,
     otherStart::maInside,       otherStart::hannanRissanen,
     otherStart::mirror,         otherStart::maOut,
     otherStart::pairReflected,  otherStart::maOnAxis,
-    otherStart::circleRootInside};
+    otherStart::circleRootInside, otherStart::pairBesideOne};
 
 // The pair's two inverse roots a (AR) and b (MA) taken to -a and -b, the
 // other roots of their factors and every other factor as reached.  Along
@@ -1514,6 +1516,53 @@ bool circleRootsInside(arimaModelTables& s, const ridgeStop& stop) {
   return moved;
 }
 
+// The pair put beside 1: its AR root (and its conjugate) at kBesideOneAr
+// and its MA root (and conjugate) at kBesideOneMa on the positive real
+// axis, the other roots of their factors and every other factor as
+// reached.  Along the ridge where the pair cancels the objective is flat,
+// the model being the model without the pair wherever the pair stands;
+// at the ridge's end beside 1 the pair is close to one more difference
+// on either side, and there the likelihood can rise off the ridge to a
+// maximum with the MA root on the circle and the AR root just inside it
+// (a (2 1 2)(0 1 1) fit of 179 months reaches one 1.07 above the ridge,
+// its MA factor close to (1 - B)^2).  From a stop elsewhere on the ridge
+// no other start reaches it: moving the pair apart or stretching its MA
+// factor keeps it where the ridge is flat, and a reflected pair that
+// starts on the ridge beside 1 walks to the circle at some units of the
+// series and stops on the tolerance on the ridge at others.  Put within
+// a few hundredths of 1 the trial climbs off the ridge at every unit
+// tried (AR at 0.9 to 0.97, MA at 0.95 to 0.99); the last steps to the
+// circle are the refinement's (see refineToBoundary).
+constexpr double kBesideOneAr = 0.95;
+constexpr double kBesideOneMa = 0.98;
+
+bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
+  int i = 0, j = 0;
+  inverseRoots ar, ma;
+  if (!stop.pair ||
+      !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
+      !factorInverseRoots(s, stop.arFactor, ar) ||
+      !factorInverseRoots(s, stop.maFactor, ma))
+    return false;
+  auto put = [](inverseRoots& r, int k, double to) {
+    const int c = conjugateOf(r, k);
+    if (c < 0) return false;
+    r.re[k] = r.re[c] = to;
+    r.im[k] = r.im[c] = 0;
+    return true;
+  };
+  if (!put(ar, i, kBesideOneAr) || !put(ma, j, kBesideOneMa)) return false;
+  const int a = s.factorPointers[stop.arFactor - 1];
+  const int b = s.factorPointers[stop.maFactor] - 1;
+  const std::vector<double> before(s.arimaCoefficients + a,
+                                   s.arimaCoefficients + b + 1);
+  if (setFactorRoots(s, stop.arFactor, ar) &&
+      setFactorRoots(s, stop.maFactor, ma))
+    return true;
+  std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
+  return false;
+}
+
 // Whether start `which` is made in a round after the first: the pair of
 // the end kept reflected, the start that reaches the other side of its
 // ridge, and not when that end came from reflecting a pair (it would go
@@ -1565,6 +1614,9 @@ bool placeOtherStart(groupContext& group, outputContext& out,
       break;
     case otherStart::circleRootInside:
       if (!circleRootsInside(s, stop)) return false;
+      break;
+    case otherStart::pairBesideOne:
+      if (!pairBesideOne(s, stop)) return false;
       break;
   }
   return allFreeInside(s);
@@ -1868,7 +1920,11 @@ class estimationPasses {
   // a free MA factor (the likelihood rising towards the boundary), that
   // factor's root nearest the circle put on the boundary as a held one is
   // (heldRoots) and refine again from there, kept unless it raises the
-  // objective beyond its rounding; at most kBandRounds times.  False on a fatal error.
+  // objective beyond its rounding; at most kBandRounds times.  Where refine
+  // made no step at a flat Hessian with a free MA factor near the circle
+  // (kNearCircle), that factor put on the boundary the same way and refine
+  // again, kept only when it is higher by the keeping margin of the other
+  // starts.  False on a fatal error.
   bool refineToBoundary(bool& moved);
 
   int status() const { return status_; }
@@ -1897,6 +1953,9 @@ class estimationPasses {
   bool differences(const std::vector<double>& x, double f, double F0,
                    double h, bool hessian, std::vector<double>& g,
                    std::vector<double>& B, bool& fatal);
+  // The flat stop of refineToBoundary: the free MA factors near the circle
+  // on the boundary (see kNearCircle).  False on a fatal error.
+  bool nearCircleToBoundary(bool& moved);
 
   groupContext& group_;
   outputContext& out_;
@@ -1916,6 +1975,7 @@ class estimationPasses {
   heldRoots held_;  // the refinement's places of held MA roots
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
+  bool flatAtStart_ = false;     // refine's first Hessian was flat: no step
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
   // and out of the band; one that is lower with a factor in the band
@@ -2458,6 +2518,7 @@ bool estimationPasses::refine(bool& moved) {
     // the precision of the differences, and a fit started there (a model
     // stored and read back) stays there.
     bool ahead = direction();
+    if (step == 0 && !ahead) flatAtStart_ = true;
     if (ahead && largest <= kRefineDone) break;
     bool taken = ahead && search();
     if (fatal) return finish(false);
@@ -2486,12 +2547,54 @@ bool estimationPasses::refine(bool& moved) {
   return finish(moved);
 }
 
+// An MA factor with an inverse root this near the circle (not yet in the
+// hold band) is tried on the boundary where the refinement finds its
+// first Hessian flat.  The likelihood can rise slowly towards the circle
+// along a ridge where an AR root and an MA root near 1 nearly cancel (the
+// Hessian is flat across the pair): the minimiser stops on its tolerance
+// short of the circle, at MA roots of modulus 0.994 to 0.997 in a
+// (2 1 2)(0 1 1) fit of 179 months at different units, some 0.03 below
+// the maximum on the boundary, and the refinement makes no step there.
+constexpr double kNearCircle = 0.99;
+
+bool estimationPasses::nearCircleToBoundary(bool& moved) {
+  if (!converged()) return true;
+  std::vector<int> near;
+  const int* G = regarima_.factorGroups;
+  for (int f = G[2]; f <= G[3] - 1; ++f) {
+    inverseRoots r;
+    if (!factorInverseRoots(regarima_, f, r)) continue;
+    for (int i = 0; i < r.n; ++i)
+      if (std::hypot(r.re[i], r.im[i]) >= kNearCircle) {
+        near.push_back(f);
+        break;
+      }
+  }
+  if (near.empty()) return true;
+  passesState reached;
+  save(reached);
+  const double F = F_;
+  toBoundary_ = near;
+  bool placed = false;
+  if (!refine(placed)) return false;
+  toBoundary_.clear();
+  intoBand_.clear();
+  if (placed && F_ < F * (1 - kKeepTolerances * tol_))
+    moved = true;
+  else
+    restore(reached);
+  return true;
+}
+
 bool estimationPasses::refineToBoundary(bool& moved) {
   constexpr int kBandRounds = 2;
   constexpr double kRounding = 1e-10;
   toBoundary_.clear();
   intoBand_.clear();
+  flatAtStart_ = false;
   if (!refine(moved)) return false;
+  if (flatAtStart_ && intoBand_.empty() && !nearCircleToBoundary(moved))
+    return false;
   for (int round = 0; round < kBandRounds && !intoBand_.empty(); ++round) {
     passesState reached;
     save(reached);
