@@ -1532,7 +1532,11 @@ bool circleRootsInside(arimaModelTables& s, const ridgeStop& stop) {
 // series and stops on the tolerance on the ridge at others.  Put within
 // a few hundredths of 1 the trial climbs off the ridge at every unit
 // tried (AR at 0.9 to 0.97, MA at 0.95 to 0.99); the last steps to the
-// circle are the refinement's (see refineToBoundary).
+// circle are the refinement's (see refineToBoundary).  A pair whose MA
+// root is real and already kStretchedMa or more stands beside 1: the
+// minimiser has come from there, and the trial (a tenth of the cost of
+// the (2 1 2)(0 1 1) fit of the airline passengers under the log) goes
+// back to where it stopped.
 constexpr double kBesideOneAr = 0.95;
 constexpr double kBesideOneMa = 0.98;
 
@@ -1551,7 +1555,9 @@ bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
     r.im[k] = r.im[c] = 0;
     return true;
   };
-  if (!put(ar, i, kBesideOneAr) || !put(ma, j, kBesideOneMa)) return false;
+  if ((conjugateOf(ma, j) == j && ma.re[j] >= kStretchedMa) ||
+      !put(ar, i, kBesideOneAr) || !put(ma, j, kBesideOneMa))
+    return false;
   const int a = s.factorPointers[stop.arFactor - 1];
   const int b = s.factorPointers[stop.maFactor] - 1;
   const std::vector<double> before(s.arimaCoefficients + a,

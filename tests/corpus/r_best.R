@@ -48,6 +48,7 @@ x                     tests/wholerun/data/simulated_212.csv         (2,1,2)(0,1,
 x                     tests/wholerun/data/us_production.csv         (2,1,2)(0,1,1) 0   0 -
 nino3                 tests/corpus/series/nino3.csv                 (1,1,2)(0,1,1) 0   0 -
 nino3                 tests/corpus/series/nino3.csv                 (1,1,2)(0,1,1) 1   0 -
+seatbelts_vankilled   tests/corpus/series/seatbelts_vankilled.csv   (2,1,2)(0,1,1) 0   0 1.0646,-0.0761,-1.9984,0.9998,-0.9403
 ", header = TRUE, stringsAsFactors = FALSE)
 
 # The period from the first two dates (a month or a quarter apart).
