@@ -1536,7 +1536,12 @@ bool circleRootsInside(arimaModelTables& s, const ridgeStop& stop) {
 // root is real and already kStretchedMa or more stands beside 1: the
 // minimiser has come from there, and the trial (a tenth of the cost of
 // the (2 1 2)(0 1 1) fit of the airline passengers under the log) goes
-// back to where it stopped.
+// back to where it stopped.  An end whose AR root beside 1 has gone on to
+// the band of the circle is the far end of the ridge (the pair cancels
+// there again, both roots at 1) and not the maximum the start looks for:
+// along it the likelihood is flat to some 0.01, and where the trial stops
+// on it turns on the last bits of the series (monthly series of 72 values
+// under (2 1 2)(0 1 1) at units 1e-9 to 1e9); such an end is not kept.
 constexpr double kBesideOneAr = 0.95;
 constexpr double kBesideOneMa = 0.98;
 
@@ -1566,6 +1571,17 @@ bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
       setFactorRoots(s, stop.maFactor, ma))
     return true;
   std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
+  return false;
+}
+
+// True when free AR factor f has an inverse root in the hold band of the
+// unit circle.
+bool arInBand(const arimaModelTables& s, int f) {
+  inverseRoots r;
+  if (!factorInverseRoots(s, f, r)) return false;
+  for (int i = 0; i < r.n; ++i)
+    if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1)
+      return true;
   return false;
 }
 
@@ -2184,6 +2200,9 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
       soft_ = soft;  // a failed trial is no failure of the fit
       if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
         continue;
+      if (t < nOther && which == otherStart::pairBesideOne &&
+          arInBand(regarima_, stop.arFactor))
+        continue;
       improved = true;
       bestF = F_;
       save(kept);
@@ -2562,6 +2581,9 @@ bool estimationPasses::refine(bool& moved) {
 // (2 1 2)(0 1 1) fit of 179 months at different units, some 0.03 below
 // the maximum on the boundary, and the refinement makes no step there.
 constexpr double kNearCircle = 0.99;
+// The boundary is kept unless its objective is higher than the point
+// reached beyond this (relative) rounding.
+constexpr double kBoundaryRounding = 1e-10;
 
 bool estimationPasses::nearCircleToBoundary(bool& moved) {
   if (!converged()) return true;
@@ -2585,7 +2607,7 @@ bool estimationPasses::nearCircleToBoundary(bool& moved) {
   if (!refine(placed)) return false;
   toBoundary_.clear();
   intoBand_.clear();
-  if (placed && F_ < F * (1 - kKeepTolerances * tol_))
+  if (placed && std::log(F_ / F) <= kBoundaryRounding)
     moved = true;
   else
     restore(reached);
@@ -2594,7 +2616,7 @@ bool estimationPasses::nearCircleToBoundary(bool& moved) {
 
 bool estimationPasses::refineToBoundary(bool& moved) {
   constexpr int kBandRounds = 2;
-  constexpr double kRounding = 1e-10;
+  constexpr double kRounding = kBoundaryRounding;
   toBoundary_.clear();
   intoBand_.clear();
   flatAtStart_ = false;
