@@ -1519,31 +1519,32 @@ bool circleRootsInside(arimaModelTables& s, const ridgeStop& stop) {
 // The pair put beside 1: its AR root (and its conjugate) at kBesideOneAr
 // and its MA root (and conjugate) at kBesideOneMa on the positive real
 // axis, the other roots of their factors and every other factor as
-// reached.  Along the ridge where the pair cancels the objective is flat,
-// the model being the model without the pair wherever the pair stands;
-// at the ridge's end beside 1 the pair is close to one more difference
-// on either side, and there the likelihood can rise off the ridge to a
-// maximum with the MA root on the circle and the AR root just inside it
-// (a (2 1 2)(0 1 1) fit of 179 months reaches one 1.07 above the ridge,
-// its MA factor close to (1 - B)^2).  From a stop elsewhere on the ridge
-// no other start reaches it: moving the pair apart or stretching its MA
-// factor keeps it where the ridge is flat, and a reflected pair that
-// starts on the ridge beside 1 walks to the circle at some units of the
-// series and stops on the tolerance on the ridge at others.  Put within
-// a few hundredths of 1 the trial climbs off the ridge at every unit
-// tried (AR at 0.9 to 0.97, MA at 0.95 to 0.99); the last steps to the
-// circle are the refinement's (see refineToBoundary).  A pair whose MA
-// root is real and already kStretchedMa or more stands beside 1: the
-// minimiser has come from there, and the trial (a tenth of the cost of
-// the (2 1 2)(0 1 1) fit of the airline passengers under the log) goes
-// back to where it stopped.  An end whose AR root beside 1 has gone on to
-// the band of the circle is the far end of the ridge (the pair cancels
-// there again, both roots at 1) and not the maximum the start looks for:
-// along it the likelihood is flat to some 0.01, and where the trial stops
-// on it turns on the last bits of the series (monthly series of 72 values
-// under (2 1 2)(0 1 1) at units 1e-9 to 1e9); such an end is not kept.
+// reached; made only when the pair's MA factor has another root, real,
+// at kBesideOneOther or beyond.  Along the ridge where the pair cancels
+// the objective is flat, the model being the model without the pair
+// wherever the pair stands.  An MA root beside 1 undoes most of a
+// difference; with the pair beside 1 as well the MA factor is close to
+// (1 - B)^2 and the AR factor has a root close to 1, and there the
+// likelihood can rise off the ridge to a maximum with the MA factor on
+// the circle and the AR root just inside it: a (2 1 2)(0 1 1) fit of 179
+// months stops with its pair at -0.34 and -0.38 beside an MA root at
+// 0.97, and the maximum, 1.07 higher, has the MA factor at the circle
+// close to (1 - B)^2 and an AR root at 0.988.  No other start reaches it
+// at every unit of the series: moving the pair apart or stretching its MA
+// factor keeps it where the ridge is flat, and the pair reflected to the
+// positive side walks to the circle at some units and stops on the
+// tolerance on the ridge at others.  Put within a few hundredths of 1
+// the trial climbs off the ridge at every unit tried (AR at 0.9 to 0.97,
+// MA at 0.95 to 0.99); the last steps to the circle are the
+// refinement's (see refineToBoundary).  The trial can be long (up to the
+// iteration limit where it follows the ridge to the circle), and it is
+// not made where the MA factor shows no root beside 1: of the corpus
+// series' (2 1 2)(0 1 1) fits that stop at a pair, those whose other MA
+// root lies below 0.9 gained nothing from it that the other starts miss
+// and cost up to five times the instructions.
 constexpr double kBesideOneAr = 0.95;
 constexpr double kBesideOneMa = 0.98;
+constexpr double kBesideOneOther = 0.95;
 
 bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
   int i = 0, j = 0;
@@ -1553,6 +1554,11 @@ bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
       !factorInverseRoots(s, stop.arFactor, ar) ||
       !factorInverseRoots(s, stop.maFactor, ma))
     return false;
+  const int cj = conjugateOf(ma, j);
+  bool besideOne = false;
+  for (int k = 0; k < ma.n; ++k)
+    besideOne = besideOne || (k != j && k != cj && conjugateOf(ma, k) == k &&
+                              ma.re[k] >= kBesideOneOther);
   auto put = [](inverseRoots& r, int k, double to) {
     const int c = conjugateOf(r, k);
     if (c < 0) return false;
@@ -1560,8 +1566,7 @@ bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
     r.im[k] = r.im[c] = 0;
     return true;
   };
-  if ((conjugateOf(ma, j) == j && ma.re[j] >= kStretchedMa) ||
-      !put(ar, i, kBesideOneAr) || !put(ma, j, kBesideOneMa))
+  if (!besideOne || !put(ar, i, kBesideOneAr) || !put(ma, j, kBesideOneMa))
     return false;
   const int a = s.factorPointers[stop.arFactor - 1];
   const int b = s.factorPointers[stop.maFactor] - 1;
@@ -1571,17 +1576,6 @@ bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
       setFactorRoots(s, stop.maFactor, ma))
     return true;
   std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
-  return false;
-}
-
-// True when free AR factor f has an inverse root in the hold band of the
-// unit circle.
-bool arInBand(const arimaModelTables& s, int f) {
-  inverseRoots r;
-  if (!factorInverseRoots(s, f, r)) return false;
-  for (int i = 0; i < r.n; ++i)
-    if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1)
-      return true;
   return false;
 }
 
@@ -2199,9 +2193,6 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
       if (!run(none)) return false;
       soft_ = soft;  // a failed trial is no failure of the fit
       if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
-        continue;
-      if (t < nOther && which == otherStart::pairBesideOne &&
-          arInBand(regarima_, stop.arFactor))
         continue;
       improved = true;
       bestF = F_;

@@ -232,6 +232,17 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       // best20(w, 1, 2, 12) on the logs: 1639.1563 (own 1630.8957; the MA
       //   root at 0.99998, where zov holds it at 0.999); before 1638.9478.
       {"nino3", "(1,1,2)(0,1,1)", false, 1639.1563, true},
+      // The vans' drivers killed: the fit stopped where an AR and an MA
+      // root nearly cancel (-459.6542, the model without them); the
+      // maximum lies off that ridge at its end beside 1, the MA factor
+      // on the circle close to (1 - B)^2 and an AR root at 0.988, which
+      // the pair put beside 1 reaches.  R's random starts stay on the
+      // ridge: best20(w, 2, 2, 12) -459.7512 (own -459.7519); from zov's
+      // estimates
+      //   arima(w, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", init = c(1.0646, -0.0761,
+      //   -1.9984, 0.9998, -0.9403), transform.pars = FALSE): -458.5826.
+      {"seatbelts_vankilled", "(2,1,2)(0,1,1)", false, -458.5826},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file ? c.file : c.series) + " " + c.model +

@@ -301,9 +301,9 @@ void armaTwoTwoAt(scratchRun& run, const std::vector<double>& series,
 }
 
 // The fit of armaTwoTwoAt at units 1e-9 .. 1e7 against unit 1: the five
-// estimates and D11 within 1e-6 relative.
+// estimates and D11 within `tolerance` relative.
 void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
-                                     int firstYear) {
+                                     int firstYear, double tolerance = 1e-6) {
   const std::vector<double> series = zov::testing::sampleSeries(file);
   ASSERT_GT(series.size(), 40u);
   scratchRun run("unit-212");
@@ -317,9 +317,10 @@ void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
     armaTwoTwoAt(run, series, period, firstYear, scale, estimates, d11);
     ASSERT_EQ(estimates.size(), unitEstimates.size());
     for (std::size_t i = 0; i < estimates.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(estimates[i], unitEstimates[i], 1e-6))
+      EXPECT_TRUE(
+          zov::testing::agree(estimates[i], unitEstimates[i], tolerance))
           << i << ": " << estimates[i] << " " << unitEstimates[i];
-    expectSameD11(d11, unitD11, 1e-6);
+    expectSameD11(d11, unitD11, tolerance);
   }
 }
 
@@ -352,13 +353,30 @@ TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
 // place, 2.4e-3 and 5e-5 apart from one unit to the next.  The root is
 // put at one place on the boundary and the others taken to their
 // stationary point beside it.
+// The vans' drivers killed (179 differenced months): the maximum, -458.5826,
+// has its MA factor at the circle, close to (1 - B)^2, beside an AR root
+// at 0.988; the fit stopped at -459.654 in 16 of 19 units 10^k, a pair
+// that nearly cancels (the model without it), and from the pair reflected
+// it walked to the circle in the others.  The pair put beside 1 leads off
+// the ridge at every unit, and the refinement, which finds its Hessian
+// flat there, puts the MA factor on the boundary.  The objective rounds
+// at some 1e-10 of itself beside the circle, and the refinement's steps
+// end within a few 1e-6 of one another (the seasonal MA 0.9402889 to
+// 0.9402928 over 10^k, k = -9..9).  R at that point:
+//   w <- diff(diff(read.csv("tests/corpus/series/seatbelts_vankilled.csv")[[2]], 12))
+//   arima(w, c(2,0,2), list(order = c(0,0,1), period = 12),
+//     include.mean = FALSE, method = "ML", init = c(1.0646, -0.0761,
+//     -1.9984, 0.9998, -0.9403), transform.pars = FALSE)$loglik
+//   -458.5826 (best of 20 random starts -459.7512, own start -459.7519).
 struct heldRootCase {
   const char* file;
   int period, firstYear;
+  double tolerance = 1e-6;
 };
 constexpr heldRootCase kHeldRootCases[] = {
     {"tests/corpus/series/ldeaths.csv", 12, 1974},
     {"tests/corpus/series/nottem.csv", 12, 1920},
+    {"tests/corpus/series/seatbelts_vankilled.csv", 12, 1969, 1e-5},
 };
 
 class HeldRootRows : public ::testing::TestWithParam<int> {};
@@ -366,7 +384,7 @@ class HeldRootRows : public ::testing::TestWithParam<int> {};
 TEST_P(HeldRootRows, EstimatesAreTheSameAtEveryUnit) {
   const heldRootCase& c = kHeldRootCases[GetParam()];
   SCOPED_TRACE(c.file);
-  expectSameArmaTwoTwoAtEveryUnit(c.file, c.period, c.firstYear);
+  expectSameArmaTwoTwoAtEveryUnit(c.file, c.period, c.firstYear, c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
