@@ -1540,8 +1540,10 @@ bool circleRootsInside(arimaModelTables& s, const ridgeStop& stop) {
 // iteration limit where it follows the ridge to the circle), and it is
 // not made where the MA factor shows no root beside 1: of the corpus
 // series' (2 1 2)(0 1 1) fits that stop at a pair, those whose other MA
-// root lies below 0.9 gained nothing from it that the other starts miss
-// and cost up to five times the instructions.
+// root lies at 0.9 or below reached no maximum from it above the other
+// starts' but ends where an AR root went on to the circle beside the MA,
+// which turned on the last bits of the series, and it cost up to five
+// times the instructions.
 constexpr double kBesideOneAr = 0.95;
 constexpr double kBesideOneMa = 0.98;
 constexpr double kBesideOneOther = 0.95;
