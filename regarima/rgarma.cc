@@ -1939,10 +1939,10 @@ class estimationPasses {
   // factor's root nearest the circle put on the boundary as a held one is
   // (heldRoots) and refine again from there, kept unless it raises the
   // objective beyond its rounding; at most kBandRounds times.  Where refine
-  // made no step at a flat Hessian with a free MA factor near the circle
-  // (kNearCircle), that factor put on the boundary the same way and refine
-  // again, kept only when it is higher by the keeping margin of the other
-  // starts.  False on a fatal error.
+  // made no step at its first Hessian (flat, or not positive definite) and
+  // a free MA factor is near the circle (kNearCircle), that factor put on
+  // the boundary the same way and refine again, kept on the same rule.
+  // False on a fatal error.
   bool refineToBoundary(bool& moved);
 
   int status() const { return status_; }
@@ -1993,7 +1993,7 @@ class estimationPasses {
   heldRoots held_;  // the refinement's places of held MA roots
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
-  bool flatAtStart_ = false;     // refine's first Hessian was flat: no step
+  bool flatAtStart_ = false;     // refine's first Hessian gave no step
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
   // and out of the band; one that is lower with a factor in the band
@@ -2566,13 +2566,14 @@ bool estimationPasses::refine(bool& moved) {
 }
 
 // An MA factor with an inverse root this near the circle (not yet in the
-// hold band) is tried on the boundary where the refinement finds its
-// first Hessian flat.  The likelihood can rise slowly towards the circle
-// along a ridge where an AR root and an MA root near 1 nearly cancel (the
-// Hessian is flat across the pair): the minimiser stops on its tolerance
-// short of the circle, at MA roots of modulus 0.994 to 0.997 in a
-// (2 1 2)(0 1 1) fit of 179 months at different units, some 0.03 below
-// the maximum on the boundary, and the refinement makes no step there.
+// hold band) is tried on the boundary where the refinement's first
+// Hessian gives no step (flat, or not positive definite).  The likelihood
+// can rise slowly towards the circle along a ridge where an AR root and
+// an MA root near 1 nearly cancel (the Hessian is flat across the pair):
+// the minimiser stops on its tolerance short of the circle, at MA roots
+// of modulus 0.994 to 0.997 in a (2 1 2)(0 1 1) fit of 179 months at
+// different units, some 0.03 below the maximum on the boundary, and the
+// refinement makes no step there.
 constexpr double kNearCircle = 0.99;
 // The boundary is kept unless its objective is higher than the point
 // reached beyond this (relative) rounding.
