@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <vector>
 
@@ -1724,7 +1725,9 @@ void fixFactor(arimaModelTables& s, int f) {
 // up the difference), so at the circle its slope across the circle is
 // zero and a maximum on the boundary lies on the circle itself.  The
 // refinement puts the held root at one modulus, the same for every path:
-// its inverse at kModulus.  A real root keeps its sign and the factor's
+// its inverse, in B, at kModulus (a factor in B^s at kModulus^s, so that
+// a seasonal factor's roots are as far from the circle as a nonseasonal
+// one's).  A real root keeps its sign and the factor's
 // other roots go on to their best values beside it; a complex pair of a
 // second-degree factor keeps its modulus and goes on in its angle.  A
 // factor with more roots in the band is held whole where the fit held it.
@@ -1736,8 +1739,17 @@ class heldRoots {
   // up to 2e-4 below the circle's.  Nearer, a seasonal MA's roots in B
   // come within 1e-6 of the circle, where SEATS takes them as on it and
   // does not decompose the series (three automatic models of 46 corpus
-  // series that it decomposes at 1 - 1e-4).
+  // series that it decomposes at 1 - 1e-4).  Placed at 1 - 1e-4 in its
+  // own B^12, a seasonal factor's roots in B were 8e-6 from the circle,
+  // and there SEATS's components missed the series by 1e-4 to 5e-3 as the
+  // last bits of the estimates fell (one series decomposed at some units
+  // and not at others); at 1 - 1e-4 in B they miss it by 1e-6.
   static constexpr double kModulus = 1 - 1e-4;
+
+  // The modulus of a placed inverse root of a factor in B^period.
+  static double modulusIn(int period) {
+    return std::max(std::pow(kModulus, period), 1 - boundaryHolds::kBand / 2);
+  }
 
   // Places and fixes each free MA factor with a root in the band, and
   // each factor of `toBoundary` by its root nearest the circle (those
@@ -1773,7 +1785,7 @@ class heldRoots {
         fixFactor(s, f);
         continue;
       }
-      const double m = kModulus;
+      const double m = modulusIn(period);
       double* c = s.arimaCoefficients + a;
       const bool real = std::abs(r.im[at]) <= 1e-9;
       if (inBand == 1 && real) {
@@ -1835,8 +1847,9 @@ class heldRoots {
   // True when every held factor's other roots are inside the circle and
   // outside the band, and each pair is still complex.
   bool inside(const arimaModelTables& s) const {
-    const double m = kModulus;
     for (int f : pairs_) {
+      const double m =
+          modulusIn(std::max(1, static_cast<int>(s.factorPeriods[f])));
       const double c1 = s.arimaCoefficients[s.factorPointers[f - 1]];
       if (!(std::abs(c1) < 2 * m)) return false;
     }
