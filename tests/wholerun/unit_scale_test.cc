@@ -614,6 +614,43 @@ TEST(UnitScale, AdditiveRatiosAndFilterAtEveryScale) {
   }
 }
 
+// The SEATS components of the series in units of `scale`, over the
+// observations and `lead` forecasts, put back in its own unit (under the log
+// the seasonal and irregular factors have none); empty when SEATS gave none.
+std::vector<double> seatsComponentsAt(scratchRun& run,
+                                      const std::vector<double>& series,
+                                      double scale, const char* statements,
+                                      bool logged) {
+  std::vector<double> values;
+  const std::string program =
+      std::string("proc x13 data=d.s date=date; var y;\n") + statements +
+      "\n seatsdecomp out=d.seats lead=12;\nrun;\n";
+  if (!runScaled(run, series, scale, program.c_str(), "seats")) return values;
+  const csvTable t = run.read("seats");
+  for (const char* column : {"y_SC", "y_TC", "y_SA", "y_IC"}) {
+    const int c = zov::testing::columnOf(t, column);
+    EXPECT_GE(c, 0) << column;
+    const std::string name = column;
+    const bool factor = logged && (name == "y_SC" || name == "y_IC");
+    for (std::size_t i = 1; c >= 0 && i < t.size(); ++i) {
+      const std::string& cell = t[i][static_cast<std::size_t>(c)];
+      values.push_back(cell.empty() ? NAN
+                                    : std::stod(cell) / (factor ? 1 : scale));
+    }
+  }
+  return values;
+}
+
+void expectSameComponents(const std::vector<double>& d,
+                          const std::vector<double>& unit, double tolerance) {
+  ASSERT_EQ(d.size(), unit.size());
+  for (std::size_t i = 0; i < d.size(); ++i)
+    EXPECT_TRUE(std::isnan(d[i]) == std::isnan(unit[i]) &&
+                (std::isnan(d[i]) ||
+                 zov::testing::agree(d[i], unit[i], tolerance)))
+        << "value " << i << ": " << d[i] << " " << unit[i];
+}
+
 // The SEATS components of an untransformed series in another unit are its
 // components in that unit: the end values of the filtered series, which
 // the signal extraction solves for as right-hand sides of a linear system,
@@ -621,36 +658,40 @@ TEST(UnitScale, AdditiveRatiosAndFilterAtEveryScale) {
 TEST(UnitScale, SeatsComponentsAtEveryScale) {
   const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
   scratchRun run("unit-scale-seats");
-  const auto componentsAt = [&](double scale) {
-    std::vector<double> values;
-    if (!runScaled(run, series, scale,
-                   "proc x13 data=d.s date=date; var y;\n"
-                   " transform function=none;"
-                   " arima model=((0,1,1)(0,1,1));\n"
-                   " seatsdecomp out=d.seats lead=12;\nrun;\n",
-                   "seats"))
-      return values;
-    const csvTable t = run.read("seats");
-    for (const char* column : {"y_SC", "y_TC", "y_SA", "y_IC"}) {
-      const int c = zov::testing::columnOf(t, column);
-      EXPECT_GE(c, 0) << column;
-      for (std::size_t i = 1; c >= 0 && i < t.size(); ++i) {
-        const std::string& cell = t[i][static_cast<std::size_t>(c)];
-        values.push_back(cell.empty() ? NAN : std::stod(cell) / scale);
-      }
-    }
-    return values;
-  };
-  const std::vector<double> unit = componentsAt(1.0);
+  const char* statements =
+      " transform function=none; arima model=((0,1,1)(0,1,1));";
+  const std::vector<double> unit =
+      seatsComponentsAt(run, series, 1.0, statements, false);
   ASSERT_EQ(unit.size(), 4 * (series.size() + 12));  // and the forecasts
   for (double scale : {1e-20, 1e-16, 1e-9, 1e9}) {
     SCOPED_TRACE(::testing::Message() << "x " << scale);
-    const std::vector<double> d = componentsAt(scale);
-    ASSERT_EQ(d.size(), unit.size());
-    for (std::size_t i = 0; i < d.size(); ++i)
-      EXPECT_TRUE(std::isnan(d[i]) == std::isnan(unit[i]) &&
-                  (std::isnan(d[i]) || zov::testing::agree(d[i], unit[i], 1e-5)))
-          << "value " << i << ": " << d[i] << " " << unit[i];
+    expectSameComponents(
+        seatsComponentsAt(run, series, scale, statements, false), unit, 1e-5);
+  }
+}
+
+// The automatic model of the last six years of the nino3 temperatures under
+// the log holds its seasonal MA at the circle.  Put at 1 - 1e-4 in B^12
+// (roots in B 8e-6 from the circle), SEATS's components missed the series
+// by up to 5e-3 as the last bits of the estimates fell, and SEATS
+// decomposed the series in some units and refused it in others, unit 1
+// among them; put as far from the circle in B as its band allows, every
+// unit gives the components (the same to 3e-5: beside the circle the
+// filters keep about that many digits of them).
+TEST(UnitScale, SeatsDecomposesAHeldSeasonalMaAtEveryUnit) {
+  const std::vector<double> series =
+      zov::testing::sampleSeries("tests/corpus/series/nino3_72.csv");
+  ASSERT_EQ(series.size(), 72u);
+  scratchRun run("unit-scale-seats-held");
+  const char* statements = " transform function=log; automdl;";
+  const std::vector<double> unit =
+      seatsComponentsAt(run, series, 1.0, statements, true);
+  ASSERT_EQ(unit.size(), 4 * (series.size() + 12));
+  ASSERT_FALSE(std::isnan(unit[0])) << "SEATS gave no components";
+  for (double scale : {1e-9, 1e-5, 1e-3, 0.1, 10.0, 1e3, 1e5, 1e6}) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    expectSameComponents(
+        seatsComponentsAt(run, series, scale, statements, true), unit, 1e-4);
   }
 }
 
