@@ -90,7 +90,7 @@ namespace zov {
 
 bool fdjacLanes(regarimaWork&, const seriesContext&, groupPools&, stepControl&,
                 int, int, double*, const double*, double*, int, int&, double,
-                double*) {
+                double*, int) {
   return false;
 }
 
@@ -1034,8 +1034,10 @@ class residualLanes {
 bool fdjacLanes(regarimaWork& model, const seriesContext& series,
                 groupPools& pools, stepControl& control, int m, int n,
                 double* x, const double* fvec, double* fjac, int ldfjac,
-                int& iflag, double eps, double* wa) {
+                int& iflag, double eps, double* wa, int columns) {
   if (n < 1) return false;
+  const int made = columns < 0 ? n : std::min(columns, n);
+  if (made < 1) return false;
   residualLanes lanes(model, series, pools, control);
   if (!lanes.applies()) return false;
   const double* params[L];
@@ -1048,8 +1050,8 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
   // Each lane's point is x with one value stepped, put back after the batch.
   for (int l = 0; l < std::min(L, n); ++l)
     std::copy(x, x + n, points.data() + static_cast<long>(l) * n);
-  for (int first = 0; first < n; first += L) {
-    const int count = std::min(L, n - first);
+  for (int first = 0; first < made; first += L) {
+    const int count = std::min(L, made - first);
     for (int l = 0; l < count; ++l) {
       const int j = first + l;
       // The step of fdjac (lmfit.cc).
@@ -1083,7 +1085,7 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
       const double h = steps[j];
       differenceQuotients(m, out[l], fvec, h, col);
     }
-    if (first + count == n) {
+    if (first + count == made) {
       lanes.commit(params[count - 1]);
       // wa holds the last column's residuals, as after the scalar loop.
       std::copy(out[count - 1], out[count - 1] + m, wa);

@@ -54,12 +54,18 @@ void armaResiduals(void* context, int m, int n, double* x, double* fvec,
           check);
 }
 
-bool armaJacobian(void* context, int m, int n, double* x, const double* fvec,
-                  double* fjac, int ldfjac, int& iflag, double eps,
-                  double* wa) {
+// A last batch of one column costs the lanes more than that column's
+// evaluation alone (every kernel runs for all the lanes): the lanes make
+// the full batches and fdjac's loop the column left.
+int armaJacobian(void* context, int m, int n, double* x, const double* fvec,
+                 double* fjac, int ldfjac, int& iflag, double eps,
+                 double* wa) {
   armaCostRecords& r = recordsOf(context);
+  const int columns = n % kFilterLanes == 1 ? n - 1 : n;
   return fdjacLanes(r.model, r.series, r.group, r.step, m, n, x, fvec, fjac,
-                    ldfjac, iflag, eps, wa);
+                    ldfjac, iflag, eps, wa, columns)
+             ? columns
+             : 0;
 }
 
 void armaPut(void* context, const double* x, int) {
