@@ -125,6 +125,15 @@ using lanes::valueOf;
 // The largest number of slots of the model tables.
 constexpr int kSlots = 134;
 
+// v(j), or zero past v(zeroAfter): the values a division leaves after its
+// first ones are zero, and each is read here once, where it is made, so
+// none is stored beforehand.  A zero read from memory and this one are
+// the same bits.
+[[gnu::always_inline]] inline laneD valueOrZero(const double* v, int j,
+                                                int zeroAfter) {
+  return j > zeroAfter ? laneD{} : load(v + static_cast<long>(j - 1) * L);
+}
+
 // The values v(j ..) of a factor whose terms (lags 1 .. K at most, one per
 // lag, every lane keeping every coefficient) are the K values before each:
 // those stay in registers, and the plain sums are taken while every term's
@@ -133,7 +142,8 @@ constexpr int kSlots = 134;
 template <int K>
 [[gnu::always_inline]] inline int windowRecursion(double* v, int j, int n,
                                                   const laneD* cAt,
-                                                  const bool* present) {
+                                                  const bool* present,
+                                                  int zeroAfter) {
   auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
   laneD win[K];  // win[k - 1] = v(j - k)
   for (int k = 1; k <= K; ++k) win[k - 1] = load(at(j - k));
@@ -142,7 +152,7 @@ template <int K>
     for (int k = 1; k <= K; ++k)
       if (present[k]) all &= aboveTiny(win[k - 1]);
     if (!allOf(all)) break;
-    laneD x = load(at(j));
+    laneD x = valueOrZero(v, j, zeroAfter);
     for (int k = 1; k <= K; ++k)
       if (present[k]) x += win[k - 1] * cAt[k];
     store(at(j), x);
@@ -211,7 +221,8 @@ template <int K>
 // not in its chain; from the first value where some lane leaves the term
 // out, the masked sum.
 [[gnu::always_inline]] inline void lagOneFrom(double* v, int j, int n, laneD c0,
-                                              laneI k0, bool allKept) {
+                                              laneI k0, bool allKept,
+                                              int zeroAfter) {
   auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
   if (j > n) return;
   laneD prev = load(at(j - 1));
@@ -219,12 +230,12 @@ template <int K>
     for (; j <= n; ++j) {
       const laneI keep = aboveTiny(prev);
       if (!allOf(keep)) break;
-      const laneD x = load(at(j)) + prev * c0;
+      const laneD x = valueOrZero(v, j, zeroAfter) + prev * c0;
       store(at(j), x);
       prev = x;
     }
   for (; j <= n; ++j) {
-    laneD x = load(at(j));
+    laneD x = valueOrZero(v, j, zeroAfter);
     const laneI keep = aboveTiny(prev) & k0;
     x += keptOrNegativeZero(prev * c0, keep);
     store(at(j), x);
@@ -246,8 +257,13 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int start = b > a ? lags[a] + 1 : 1;
-    for (int j = m + 1; j <= n; ++j)
-      store(v + static_cast<long>(j - 1) * L, laneD{});
+    // The values after v(m) are zero: those before the first one the
+    // factor makes are stored, the others made from zero.
+    const int zeroAfter = m;
+    auto zeroUpTo = [&](int j) {
+      for (int i = zeroAfter + 1; i <= std::min(j, n); ++i)
+        store(v + static_cast<long>(i - 1) * L, laneD{});
+    };
     m = n;
     // The terms some lane keeps (|c| > kTiny), in slot order, each with the
     // lanes that keep it.
@@ -272,8 +288,9 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       const int j0 = std::max(start, l0 + 1);
       const bool allKept = allOf(k0);
       int j = j0;
+      zeroUpTo(j0 - 1);
       if (l0 == 1 && j0 <= n) {
-        lagOneFrom(v, j0, n, c0, k0, allKept);
+        lagOneFrom(v, j0, n, c0, k0, allKept, zeroAfter);
       } else {
         // Runs of up to l0 values read only values before the run: the
         // run's terms are tested once, before any of its values is written.
@@ -285,10 +302,11 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
               all &= aboveTiny(load(at(j + r - l0)));
             if (!allOf(all)) break;
             for (int r = 0; r < run; ++r)
-              store(at(j + r), load(at(j + r)) + load(at(j + r - l0)) * c0);
+              store(at(j + r), valueOrZero(v, j + r, zeroAfter) +
+                                   load(at(j + r - l0)) * c0);
           }
         for (; j <= n; ++j) {
-          laneD x = load(at(j));
+          laneD x = valueOrZero(v, j, zeroAfter);
           const laneD vi = load(at(j - l0));
           const laneI keep = aboveTiny(vi) & k0;
           x += keptOrNegativeZero(vi * c0, keep);
@@ -300,8 +318,9 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     int longest = 0;
     for (int t = 0; t < count; ++t) longest = std::max(longest, lag[t]);
     int j = start;
+    zeroUpTo(start - 1);
     for (; j <= n && j <= longest; ++j) {
-      laneD x = load(at(j));
+      laneD x = valueOrZero(v, j, zeroAfter);
       for (int t = 0; t < count; ++t) {
         const int i = j - lag[t];
         if (i < 1) continue;
@@ -328,20 +347,20 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       }
       switch (longest) {
         case 2:
-          j = windowRecursion<2>(v, j, n, cAt, present);
+          j = windowRecursion<2>(v, j, n, cAt, present, zeroAfter);
           break;
         case 3:
-          j = windowRecursion<3>(v, j, n, cAt, present);
+          j = windowRecursion<3>(v, j, n, cAt, present, zeroAfter);
           break;
         case 4:
-          j = windowRecursion<4>(v, j, n, cAt, present);
+          j = windowRecursion<4>(v, j, n, cAt, present, zeroAfter);
           break;
         default:
           break;
       }
     }
     for (; j <= n; ++j) {
-      laneD x = load(at(j));
+      laneD x = valueOrZero(v, j, zeroAfter);
       for (int t = 0; t < count; ++t) {
         const laneD vi = load(at(j - lag[t]));
         const laneI keep = aboveTiny(vi) & keepC[t];
@@ -632,8 +651,8 @@ ZOV_WIDE_KERNEL void polydivLanesPair(const double* coefs,
         prevB = y;
       }
     }
-    lagOneFrom(vA, j, nA, c0, k0, true);
-    lagOneFrom(vB, j, nB, c0, k0, true);
+    lagOneFrom(vA, j, nA, c0, k0, true, nA);
+    lagOneFrom(vB, j, nB, c0, k0, true, nB);
   }
 }
 
