@@ -1796,6 +1796,38 @@ class heldRoots {
   std::vector<int> pairs_;
 };
 
+// The results the passes write (the rest of estimationResults, the model's
+// backup copy and what the model records prepare, half of its size, is
+// made elsewhere and copied by no pass).
+struct passResults {
+  double innovationVariance = 0;
+  double crossProductFactor[std::size(estimationResults{}.crossProductFactor)];
+  double maPresampleCholesky[std::size(estimationResults{}.maPresampleCholesky)];
+  std::int32_t armaCovarianceValid = 0;
+  std::int32_t olsEstimatesFlag = 0;
+  double olsVariance = 0;
+  void take(const estimationResults& r) {
+    innovationVariance = r.innovationVariance;
+    std::copy(std::begin(r.crossProductFactor), std::end(r.crossProductFactor),
+              crossProductFactor);
+    std::copy(std::begin(r.maPresampleCholesky),
+              std::end(r.maPresampleCholesky), maPresampleCholesky);
+    armaCovarianceValid = r.armaCovarianceValid;
+    olsEstimatesFlag = r.olsEstimatesFlag;
+    olsVariance = r.olsVariance;
+  }
+  void give(estimationResults& r) const {
+    r.innovationVariance = innovationVariance;
+    std::copy(std::begin(crossProductFactor), std::end(crossProductFactor),
+              r.crossProductFactor);
+    std::copy(std::begin(maPresampleCholesky), std::end(maPresampleCholesky),
+              r.maPresampleCholesky);
+    r.armaCovarianceValid = armaCovarianceValid;
+    r.olsEstimatesFlag = olsEstimatesFlag;
+    r.olsVariance = olsVariance;
+  }
+};
+
 // Where the passes of an estimation end: the model's coefficients, what
 // the filter, the regression and the minimiser leave in the state, and the
 // residuals of the last pass.  A trial from another start that is not kept
@@ -1805,7 +1837,7 @@ struct passesState {
   std::int32_t fixed[134] = {};
   double maLogDet = 0;
   double regressors[81] = {};
-  estimationResults results;
+  passResults results;
   armaFilterWork filter;
   estimationWork work;
   std::vector<double> fres;
@@ -2032,7 +2064,7 @@ void estimationPasses::save(passesState& e) const {
   e.maLogDet = regarima_.maLogDet;
   std::copy(regarima_.regressorCoefficients,
             regarima_.regressorCoefficients + 81, e.regressors);
-  e.results = regarima_;
+  e.results.take(regarima_);
   e.filter = regarima_;
   e.work = regarima_;
   const int kept = std::max(rows_, m_);
@@ -2053,7 +2085,7 @@ void estimationPasses::restore(const passesState& e) {
   regarima_.maLogDet = e.maLogDet;
   std::copy(e.regressors, e.regressors + 81,
             regarima_.regressorCoefficients);
-  static_cast<estimationResults&>(regarima_) = e.results;
+  e.results.give(regarima_);
   static_cast<armaFilterWork&>(regarima_) = e.filter;
   static_cast<estimationWork&>(regarima_) = e.work;
   std::copy(e.fres.begin(), e.fres.end(), area_.fres);
