@@ -54,6 +54,45 @@ void armaResiduals(void* context, int m, int n, double* x, double* fvec,
           check);
 }
 
+}  // namespace
+
+// The ends that the first run and the trials from other starts of one
+// estimation have reached, each as its ARMA coefficients and objective.
+// A trial whose point comes within kSameEnd of one of them in every
+// coefficient, its objective not yet lower than the best end's by the
+// keeping margin, is going to that end: it stops there and is not kept,
+// as it would not be when it ended there.  Of the corpus series the
+// trials that ended at an end already reached (the two spread starts at
+// the same maximum, or one of them back at the first run's) came within
+// kSameEnd of it with a third to a half of their iterations left, and no
+// fit of the corpus models ends elsewhere with the stop.
+struct trialEnds {
+  static constexpr double kSameEnd = 0.02;
+  int end = 0;        // the slots of the ARMA coefficients
+  double unit = 1;    // of the minimiser's residuals
+  double lowest = 0;  // the objective a trial is kept below
+  std::vector<std::vector<double>> points;
+  void add(const arimaModelTables& s) {
+    points.emplace_back(s.arimaCoefficients, s.arimaCoefficients + end);
+  }
+  // Whether the point in the tables, its minimiser's residuals fvec (m of
+  // them), has come to an end reached.
+  bool arrived(const arimaModelTables& s, const double* fvec, int m) const {
+    double ss = 0;
+    for (int i = 0; i < m; ++i) ss += fvec[i] * fvec[i];
+    if (!(ss * unit * unit >= lowest)) return false;
+    for (const std::vector<double>& p : points) {
+      bool near = true;
+      for (int k = 1; k < end && near; ++k)
+        near = std::abs(s.arimaCoefficients[k] - p[k]) <= kSameEnd;
+      if (near) return true;
+    }
+    return false;
+  }
+};
+
+namespace {
+
 // A last batch of one column costs the lanes more than that column's
 // evaluation alone (every kernel runs for all the lanes): the lanes make
 // the full batches and fdjac's loop the column left.
@@ -61,6 +100,15 @@ int armaJacobian(void* context, int m, int n, double* x, const double* fvec,
                  double* fjac, int ldfjac, int& iflag, double eps,
                  double* wa) {
   armaCostRecords& r = recordsOf(context);
+  if (r.ends != nullptr) {
+    // The evaluations set the coefficients first: writing them here
+    // changes nothing they read.
+    armaput(r.model, x);
+    if (r.ends->arrived(r.model, fvec, m)) {
+      iflag = -1;
+      return n;
+    }
+  }
   const int columns = n % kFilterLanes == 1 ? n - 1 : n;
   return fdjacLanes(r.model, r.series, r.group, r.step, m, n, x, fvec, fjac,
                     ldfjac, iflag, eps, wa, columns)
@@ -1259,7 +1307,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
                  stepContext& stepRec, int m, int maxIterations, int perCall,
                  double ftol, lmSettings& settings, boundaryHolds& holds,
                  int& free, double* x, double* fres, double* diag, int& soft,
-                 const lmWork& lw, int& status) {
+                 const lmWork& lw, int& status, const trialEnds* ends) {
   const int N = series.modelSpanLength, k = regarima.designRowLength;
   const int r = regarima.regressorCount;
   addreff(stepRec, regarima.designMatrix, N, r, k, 1, r, -1.0,
@@ -1268,7 +1316,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
   settings.maxfev = perCall + regarima.armaIterations;
   lmSummary lm{0, regarima.armaIterations, regarima.functionEvaluations};
   armaScaling scaled(regarima, N, armaUnit(series));
-  armaCostRecords records{group, out, regarima, series, stepRec};
+  armaCostRecords records{group, out, regarima, series, stepRec, ends};
   keptRootsCost kept{records, holds};
   lmCost cost = holds.keepsRoots() ? kept.cost() : armaCost(records);
   lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
@@ -1951,6 +1999,7 @@ class estimationPasses {
   double* const x_;
   lmSettings settings_;
   boundaryHolds holds_;
+  trialEnds ends_;  // reached before a trial from another start
   heldRoots held_;  // the refinement's places of held MA roots
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
@@ -2046,7 +2095,8 @@ bool estimationPasses::run(givenStart& start) {
     const int before = regarima_.armaIterations;
     if (armaStep(group_, out_, regarima_, series_, step_, m_, o_.maxIterations,
                  perCall_, ftol_, settings_, holds_, free_, x_, area_.fres,
-                 area_.diag, soft_, lw_, status_) == stepEnd::fatal)
+                 area_.diag, soft_, lw_, status_,
+                 trial_ ? &ends_ : nullptr) == stepEnd::fatal)
       return false;
     a = r_ > 0;
     rows_ = m_;
@@ -2109,6 +2159,11 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
   double bestF = F_;
   bool better = false;
+  ends_.end = end;
+  ends_.unit = unit_;
+  ends_.lowest = bestF * (1 - kKeepTolerances * tol_);
+  ends_.points.clear();
+  ends_.add(regarima_);
   const int soft = soft_;
   int iterations = first.work.armaIterations;
   int evaluations = first.work.functionEvaluations;
@@ -2154,10 +2209,12 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
       givenStart none(false, x_, 0);
       if (!run(none)) return false;
       soft_ = soft;  // a failed trial is no failure of the fit
-      if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
-        continue;
+      if (!converged()) continue;
+      ends_.add(regarima_);
+      if (!(F_ < bestF * (1 - kKeepTolerances * tol_))) continue;
       improved = true;
       bestF = F_;
+      ends_.lowest = bestF * (1 - kKeepTolerances * tol_);
       save(kept);
       keptReflected = t < nOther && which == otherStart::pairReflected;
 

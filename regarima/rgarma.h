@@ -57,12 +57,17 @@ void refineEstimates(groupContext& group, outputContext& out,
                      double* resid, int& m, int& nEff, int& soft);
 
 // The records the cost of the ARMA fit reads and writes.
+struct trialEnds;
+
 struct armaCostRecords {
   groupContext& group;
   outputContext& out;
   regarimaWork& model;
   seriesContext& series;
   stepContext& step;
+  // In a trial from another start: the ends reached before it, where the
+  // trial stops when it comes to one of them (null otherwise).
+  const trialEnds* ends = nullptr;
 };
 
 // The cost of the ARMA fit for the minimiser, on the records (which outlive
