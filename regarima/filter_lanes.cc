@@ -125,25 +125,37 @@ using lanes::valueOf;
 // The largest number of slots of the model tables.
 constexpr int kSlots = 134;
 
-// v(j), or zero past v(zeroAfter): the values a division leaves after its
-// first ones are zero, and each is read here once, where it is made, so
-// none is stored beforehand.  A zero read from memory and this one are
-// the same bits.
-[[gnu::always_inline]] inline laneD valueOrZero(const double* v, int j,
-                                                int zeroAfter) {
-  return j > zeroAfter ? laneD{} : load(v + static_cast<long>(j - 1) * L);
-}
+// Where a division's recursion takes the value v(j) it adds its terms to.
+// The values after the first ones given are zero: each is read once, where
+// it is made, so none is stored beforehand (a zero read from memory and
+// this one are the same bits).  A loop over values all given reads them
+// (given), one over values all after them takes zero (zero), and one that
+// may cross from the first to the others tests each (givenUpTo).
+struct given {
+  laneD operator()(const double* v, int j) const {
+    return load(v + static_cast<long>(j - 1) * L);
+  }
+};
+struct zero {
+  laneD operator()(const double*, int) const { return laneD{}; }
+};
+struct givenUpTo {
+  int last;
+  laneD operator()(const double* v, int j) const {
+    return j > last ? laneD{} : load(v + static_cast<long>(j - 1) * L);
+  }
+};
 
 // The values v(j ..) of a factor whose terms (lags 1 .. K at most, one per
 // lag, every lane keeping every coefficient) are the K values before each:
 // those stay in registers, and the plain sums are taken while every term's
 // value is above the tiny bound in every lane.  Returns the first j not
 // done (where some value is not).
-template <int K>
+template <int K, class Value>
 [[gnu::always_inline]] inline int windowRecursion(double* v, int j, int n,
                                                   const laneD* cAt,
                                                   const bool* present,
-                                                  int zeroAfter) {
+                                                  Value value) {
   auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
   laneD win[K];  // win[k - 1] = v(j - k)
   for (int k = 1; k <= K; ++k) win[k - 1] = load(at(j - k));
@@ -152,7 +164,7 @@ template <int K>
     for (int k = 1; k <= K; ++k)
       if (present[k]) all &= aboveTiny(win[k - 1]);
     if (!allOf(all)) break;
-    laneD x = valueOrZero(v, j, zeroAfter);
+    laneD x = value(v, j);
     for (int k = 1; k <= K; ++k)
       if (present[k]) x += win[k - 1] * cAt[k];
     store(at(j), x);
@@ -226,21 +238,31 @@ template <int K>
   auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
   if (j > n) return;
   laneD prev = load(at(j - 1));
-  if (allKept)
-    for (; j <= n; ++j) {
+  const int cut = std::min(n, zeroAfter);
+  // Up to v(last), the value from `value`; false where a lane's term
+  // is below the tiny bound.
+  auto plain = [&](int last, auto value) {
+    for (; j <= last; ++j) {
       const laneI keep = aboveTiny(prev);
-      if (!allOf(keep)) break;
-      const laneD x = valueOrZero(v, j, zeroAfter) + prev * c0;
+      if (!allOf(keep)) return false;
+      const laneD x = value(v, j) + prev * c0;
       store(at(j), x);
       prev = x;
     }
-  for (; j <= n; ++j) {
-    laneD x = valueOrZero(v, j, zeroAfter);
-    const laneI keep = aboveTiny(prev) & k0;
-    x += keptOrNegativeZero(prev * c0, keep);
-    store(at(j), x);
-    prev = x;
-  }
+    return true;
+  };
+  auto masked = [&](int last, auto value) {
+    for (; j <= last; ++j) {
+      laneD x = value(v, j);
+      const laneI keep = aboveTiny(prev) & k0;
+      x += keptOrNegativeZero(prev * c0, keep);
+      store(at(j), x);
+      prev = x;
+    }
+  };
+  if (allKept && plain(cut, given{})) plain(n, zero{});
+  masked(cut, given{});
+  masked(n, zero{});
 }
 
 }  // namespace
@@ -286,6 +308,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       const laneI k0 = keepC[0];
       const int l0 = lag[0];
       const int j0 = std::max(start, l0 + 1);
+      const int cut = std::min(n, zeroAfter);
       const bool allKept = allOf(k0);
       int j = j0;
       zeroUpTo(j0 - 1);
@@ -295,23 +318,30 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
         // Runs of up to l0 values read only values before the run: the
         // run's terms are tested once, before any of its values is written.
         const int run = std::min(l0, 16);
-        if (allKept)
-          for (; j + run - 1 <= n; j += run) {
+        auto runs = [&](int last, auto value) {
+          for (; j + run - 1 <= last; j += run) {
             laneI all = splat(-1);
             for (int r = 0; r < run; ++r)
               all &= aboveTiny(load(at(j + r - l0)));
-            if (!allOf(all)) break;
+            if (!allOf(all)) return false;
             for (int r = 0; r < run; ++r)
-              store(at(j + r), valueOrZero(v, j + r, zeroAfter) +
-                                   load(at(j + r - l0)) * c0);
+              store(at(j + r), value(v, j + r) + load(at(j + r - l0)) * c0);
           }
-        for (; j <= n; ++j) {
-          laneD x = valueOrZero(v, j, zeroAfter);
-          const laneD vi = load(at(j - l0));
-          const laneI keep = aboveTiny(vi) & k0;
-          x += keptOrNegativeZero(vi * c0, keep);
-          store(at(j), x);
-        }
+          return true;
+        };
+        auto each = [&](int last, auto value) {
+          for (; j <= last; ++j) {
+            laneD x = value(v, j);
+            const laneD vi = load(at(j - l0));
+            const laneI keep = aboveTiny(vi) & k0;
+            x += keptOrNegativeZero(vi * c0, keep);
+            store(at(j), x);
+          }
+        };
+        if (allKept && runs(cut, given{}) && cut < n)
+          runs(n, givenUpTo{zeroAfter});
+        each(cut, given{});
+        each(n, zero{});
       }
       continue;
     }
@@ -319,8 +349,9 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     for (int t = 0; t < count; ++t) longest = std::max(longest, lag[t]);
     int j = start;
     zeroUpTo(start - 1);
+    const int cut = std::min(n, zeroAfter);
     for (; j <= n && j <= longest; ++j) {
-      laneD x = valueOrZero(v, j, zeroAfter);
+      laneD x = givenUpTo{zeroAfter}(v, j);
       for (int t = 0; t < count; ++t) {
         const int i = j - lag[t];
         if (i < 1) continue;
@@ -347,27 +378,34 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       }
       switch (longest) {
         case 2:
-          j = windowRecursion<2>(v, j, n, cAt, present, zeroAfter);
+          j = windowRecursion<2>(v, j, cut, cAt, present, given{});
+          if (j > cut) j = windowRecursion<2>(v, j, n, cAt, present, zero{});
           break;
         case 3:
-          j = windowRecursion<3>(v, j, n, cAt, present, zeroAfter);
+          j = windowRecursion<3>(v, j, cut, cAt, present, given{});
+          if (j > cut) j = windowRecursion<3>(v, j, n, cAt, present, zero{});
           break;
         case 4:
-          j = windowRecursion<4>(v, j, n, cAt, present, zeroAfter);
+          j = windowRecursion<4>(v, j, cut, cAt, present, given{});
+          if (j > cut) j = windowRecursion<4>(v, j, n, cAt, present, zero{});
           break;
         default:
           break;
       }
     }
-    for (; j <= n; ++j) {
-      laneD x = valueOrZero(v, j, zeroAfter);
-      for (int t = 0; t < count; ++t) {
-        const laneD vi = load(at(j - lag[t]));
-        const laneI keep = aboveTiny(vi) & keepC[t];
-        x += keptOrNegativeZero(vi * c[t], keep);
+    auto each = [&](int last, auto value) {
+      for (; j <= last; ++j) {
+        laneD x = value(v, j);
+        for (int t = 0; t < count; ++t) {
+          const laneD vi = load(at(j - lag[t]));
+          const laneI keep = aboveTiny(vi) & keepC[t];
+          x += keptOrNegativeZero(vi * c[t], keep);
+        }
+        store(at(j), x);
       }
-      store(at(j), x);
-    }
+    };
+    each(cut, given{});
+    each(n, zero{});
   }
 }
 
