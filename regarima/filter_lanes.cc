@@ -666,31 +666,42 @@ ZOV_WIDE_KERNEL void polydivLanesPair(const double* coefs,
     }
     // One term of lag 1 kept by every lane: the two recursions side by side
     // while every term value is above the tiny bound, each then finished
-    // alone.
-    for (int j = mA + 1; j <= nA; ++j)
-      store(vA + static_cast<long>(j - 1) * L, laneD{});
-    for (int j = mB + 1; j <= nB; ++j)
-      store(vB + static_cast<long>(j - 1) * L, laneD{});
+    // alone.  The values after v(mA) and v(mB) are zero (see given).
+    const int zeroA = mA, zeroB = mB;
+    if (zeroA < 1 && nA >= 1) store(vA, laneD{});
+    if (zeroB < 1 && nB >= 1) store(vB, laneD{});
     mA = nA;
     mB = nB;
     int j = 2;
     if (nA >= 2 && nB >= 2) {
       laneD prevA = load(vA), prevB = load(vB);
-      for (; j <= nA && j <= nB; ++j) {
-        const laneI keep = aboveTiny(prevA) & aboveTiny(prevB);
-        if (!allOf(keep)) break;
-        double* xa = vA + static_cast<long>(j - 1) * L;
-        double* xb = vB + static_cast<long>(j - 1) * L;
-        const laneD x = load(xa) + prevA * c0;
-        const laneD y = load(xb) + prevB * c0;
-        store(xa, x);
-        store(xb, y);
-        prevA = x;
-        prevB = y;
+      // Up to v(last) of both, their values from valueA and valueB; false
+      // where a term is below the tiny bound.
+      auto paired = [&](int last, auto valueA, auto valueB) {
+        for (; j <= last; ++j) {
+          const laneI keep = aboveTiny(prevA) & aboveTiny(prevB);
+          if (!allOf(keep)) return false;
+          double* xa = vA + static_cast<long>(j - 1) * L;
+          double* xb = vB + static_cast<long>(j - 1) * L;
+          const laneD x = valueA(vA, j) + prevA * c0;
+          const laneD y = valueB(vB, j) + prevB * c0;
+          store(xa, x);
+          store(xb, y);
+          prevA = x;
+          prevB = y;
+        }
+        return true;
+      };
+      const int both = std::min(nA, nB);
+      const int cutA = std::min(both, zeroA), cutB = std::min(both, zeroB);
+      if (paired(std::min(cutA, cutB), given{}, given{})) {
+        const bool more = cutA <= cutB ? paired(cutB, zero{}, given{})
+                                       : paired(cutA, given{}, zero{});
+        if (more) paired(both, zero{}, zero{});
       }
     }
-    lagOneFrom(vA, j, nA, c0, k0, true, nA);
-    lagOneFrom(vB, j, nB, c0, k0, true, nB);
+    lagOneFrom(vA, j, nA, c0, k0, true, zeroA);
+    lagOneFrom(vB, j, nB, c0, k0, true, zeroB);
   }
 }
 
