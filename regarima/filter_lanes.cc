@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/packed.h"
@@ -151,7 +152,34 @@ struct givenUpTo {
 // those stay in registers, and the plain sums are taken while every term's
 // value is above the tiny bound in every lane.  Returns the first j not
 // done (where some value is not).
-template <int K, class Value>
+// Lags: the lags of the terms present, a bit each (bit k for lag k), or 0
+// where they are read from present: a kernel for the common sets knows
+// them, and tests no other lag.
+template <unsigned Lags>
+[[gnu::always_inline]] inline bool lagPresent(const bool* present, int k) {
+  if constexpr (Lags == 0)
+    return present[k];
+  else
+    return ((Lags >> k) & 1u) != 0;
+}
+
+// Calls f with the lags present up to K (see lagPresent) as a constant
+// where they are every lag or lags 2 and 4 (a factor of lags 1 and 2 on
+// rows of two values, as the AR pre-sample's cross-covariances are
+// filtered), else with 0.
+template <int K, class F>
+[[gnu::always_inline]] inline void withLags(const bool* present, F f) {
+  unsigned lags = 0;
+  for (int k = 1; k <= K; ++k)
+    if (present[k]) lags |= 1u << k;
+  constexpr unsigned kEvery = (2u << K) - 2;
+  if (lags == kEvery) return f(std::integral_constant<unsigned, kEvery>{});
+  if (K == 4 && lags == 0b10100)
+    return f(std::integral_constant<unsigned, 0b10100>{});
+  f(std::integral_constant<unsigned, 0>{});
+}
+
+template <int K, unsigned Lags, class Value>
 [[gnu::always_inline]] inline int windowRecursion(double* v, int j, int n,
                                                   const laneD* cAt,
                                                   const bool* present,
@@ -162,11 +190,11 @@ template <int K, class Value>
   for (; j <= n; ++j) {
     laneI all = splat(-1);
     for (int k = 1; k <= K; ++k)
-      if (present[k]) all &= aboveTiny(win[k - 1]);
+      if (lagPresent<Lags>(present, k)) all &= aboveTiny(win[k - 1]);
     if (!allOf(all)) break;
     laneD x = value(v, j);
     for (int k = 1; k <= K; ++k)
-      if (present[k]) x += win[k - 1] * cAt[k];
+      if (lagPresent<Lags>(present, k)) x += win[k - 1] * cAt[k];
     store(at(j), x);
     for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
     win[0] = x;
@@ -208,7 +236,7 @@ template <int N>
 // polymulfLanes from v(m) down to v(1) for a factor whose terms (lags 1 ..
 // K at most, one per lag, in slot order) are the K values after each: those
 // stay in registers.  Returns 0 (every value done).
-template <int K>
+template <int K, unsigned Lags>
 [[gnu::always_inline]] inline int windowBackward(double* v, int m,
                                                  const laneD* cAt,
                                                  const bool* present) {
@@ -218,7 +246,7 @@ template <int K>
   for (; m >= 1; --m) {
     laneD x = load(at(m));
     for (int k = 1; k <= K; ++k)
-      if (present[k]) x += cAt[k] * win[k - 1];
+      if (lagPresent<Lags>(present, k)) x += cAt[k] * win[k - 1];
     store(at(m), x);
     for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
     win[0] = x;
@@ -378,16 +406,28 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       }
       switch (longest) {
         case 2:
-          j = windowRecursion<2>(v, j, cut, cAt, present, given{});
-          if (j > cut) j = windowRecursion<2>(v, j, n, cAt, present, zero{});
+          withLags<2>(present, [&](auto lagsOn) {
+            constexpr unsigned kLags = decltype(lagsOn)::value;
+            j = windowRecursion<2, kLags>(v, j, cut, cAt, present, given{});
+            if (j > cut)
+              j = windowRecursion<2, kLags>(v, j, n, cAt, present, zero{});
+          });
           break;
         case 3:
-          j = windowRecursion<3>(v, j, cut, cAt, present, given{});
-          if (j > cut) j = windowRecursion<3>(v, j, n, cAt, present, zero{});
+          withLags<3>(present, [&](auto lagsOn) {
+            constexpr unsigned kLags = decltype(lagsOn)::value;
+            j = windowRecursion<3, kLags>(v, j, cut, cAt, present, given{});
+            if (j > cut)
+              j = windowRecursion<3, kLags>(v, j, n, cAt, present, zero{});
+          });
           break;
         case 4:
-          j = windowRecursion<4>(v, j, cut, cAt, present, given{});
-          if (j > cut) j = windowRecursion<4>(v, j, n, cAt, present, zero{});
+          withLags<4>(present, [&](auto lagsOn) {
+            constexpr unsigned kLags = decltype(lagsOn)::value;
+            j = windowRecursion<4, kLags>(v, j, cut, cAt, present, given{});
+            if (j > cut)
+              j = windowRecursion<4, kLags>(v, j, n, cAt, present, zero{});
+          });
           break;
         default:
           break;
@@ -458,13 +498,19 @@ ZOV_WIDE_KERNEL void polymulfLanes(int n, const double* coefs,
       }
       switch (longest) {
         case 2:
-          m = windowBackward<2>(v, m, cAt, present);
+          withLags<2>(present, [&](auto lagsOn) {
+            m = windowBackward<2, decltype(lagsOn)::value>(v, m, cAt, present);
+          });
           break;
         case 3:
-          m = windowBackward<3>(v, m, cAt, present);
+          withLags<3>(present, [&](auto lagsOn) {
+            m = windowBackward<3, decltype(lagsOn)::value>(v, m, cAt, present);
+          });
           break;
         case 4:
-          m = windowBackward<4>(v, m, cAt, present);
+          withLags<4>(present, [&](auto lagsOn) {
+            m = windowBackward<4, decltype(lagsOn)::value>(v, m, cAt, present);
+          });
           break;
         default:
           break;
