@@ -57,15 +57,21 @@ void armaResiduals(void* context, int m, int n, double* x, double* fvec,
 }  // namespace
 
 // The ends that the first run and the trials from other starts of one
-// estimation have reached, each as its ARMA coefficients and objective.
-// A trial whose point comes within kSameEnd of one of them in every
-// coefficient, its objective not yet lower than the best end's by the
-// keeping margin, is going to that end: it stops there and is not kept,
-// as it would not be when it ended there.  Of the corpus series the
-// trials that ended at an end already reached (the two spread starts at
-// the same maximum, or one of them back at the first run's) came within
-// kSameEnd of it with a third to a half of their iterations left, and no
-// fit of the corpus models ends elsewhere with the stop.
+// estimation have reached, each as its ARMA coefficients.  A trial of a
+// model without regressors whose point comes within kSameEnd of one of
+// them in every coefficient, its objective not yet lower than the best
+// end's by the keeping margin, is going to that end: it stops there and
+// is not kept, as it would not be when it ended there.  Of the corpus
+// series the trials that ended at an end already reached (the two spread
+// starts at the same maximum, or one of them back at the first run's)
+// came within kSameEnd of it with a third to a half of their iterations
+// left, and the listings of 450 fits (every corpus series, untransformed
+// and under the log, five models of three to six coefficients) are those
+// of the fits without the stop.  With regressors the passes alternate
+// with the regression, and an end's ARMA coefficients do not make the
+// point: a trial of presidents (the log, (2 1 2)(1 1 1), its missing
+// values as regressors) came near the first run's end and went on to a
+// point higher by more than the margin.
 struct trialEnds {
   static constexpr double kSameEnd = 0.02;
   int end = 0;        // the slots of the ARMA coefficients
@@ -1670,6 +1676,8 @@ bool setFactorPartials(arimaModelTables& s, int f, const double* r,
 // below R's best of 20 random starts, each is reached from one of these
 // two, and of eight such starts tried (the corners of the partial
 // autocorrelations at 0.5 and 0.7) none reached a maximum these two miss.
+// A spread start whose fit comes to an end already reached (often the two
+// end at the same maximum) stops there (trialEnds).
 constexpr double kSpreadPartial = 0.5;
 constexpr int kSpreadStarts = 2;
 constexpr int kSpreadFrom = 3;  // free ARMA coefficients
@@ -2096,7 +2104,7 @@ bool estimationPasses::run(givenStart& start) {
     if (armaStep(group_, out_, regarima_, series_, step_, m_, o_.maxIterations,
                  perCall_, ftol_, settings_, holds_, free_, x_, area_.fres,
                  area_.diag, soft_, lw_, status_,
-                 trial_ ? &ends_ : nullptr) == stepEnd::fatal)
+                 trial_ && r_ == 0 ? &ends_ : nullptr) == stepEnd::fatal)
       return false;
     a = r_ > 0;
     rows_ = m_;
