@@ -2210,10 +2210,12 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
       }
       regarima_.armaParamCount = gatherFree(regarima_, x_);
       // Each trial has the whole iteration limit, and gives no warnings of
-      // a rising objective.
+      // a rising objective; the notes of failed evaluations it keeps are
+      // its own, not those of a trial before it that was not kept.
       regarima_.armaIterations = 0;
       regarima_.functionEvaluations = 0;
       regarima_.decreaseWarnings = 10;
+      std::fill(regarima_.filterFailFlags, regarima_.filterFailFlags + 4, 0);
       givenStart none(false, x_, 0);
       if (!run(none)) return false;
       soft_ = soft;  // a failed trial is no failure of the fit
