@@ -254,6 +254,22 @@ template <int K, unsigned Lags>
   return m;
 }
 
+// windowRecursion on v(j ..) with the lags present known where withLags
+// knows them: the given values up to v(cut), then those past them (zero)
+// when it came so far.  Returns the first j not done.
+template <int K>
+[[gnu::always_inline]] inline int windowDivide(double* v, int j, int cut,
+                                               int n, const laneD* cAt,
+                                               const bool* present) {
+  withLags<K>(present, [&](auto lagsOn) {
+    constexpr unsigned kLags = decltype(lagsOn)::value;
+    j = windowRecursion<K, kLags>(v, j, cut, cAt, present, given{});
+    if (j > cut)
+      j = windowRecursion<K, kLags>(v, j, n, cAt, present, zero{});
+  });
+  return j;
+}
+
 // Factor 1 - c B (one term of lag 1) on v(j ..), j >= 2: the value just
 // computed is the next one's term and stays in a register.  While every
 // lane keeps the term (allKept: every lane's coefficient above the tiny
@@ -406,28 +422,13 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       }
       switch (longest) {
         case 2:
-          withLags<2>(present, [&](auto lagsOn) {
-            constexpr unsigned kLags = decltype(lagsOn)::value;
-            j = windowRecursion<2, kLags>(v, j, cut, cAt, present, given{});
-            if (j > cut)
-              j = windowRecursion<2, kLags>(v, j, n, cAt, present, zero{});
-          });
+          j = windowDivide<2>(v, j, cut, n, cAt, present);
           break;
         case 3:
-          withLags<3>(present, [&](auto lagsOn) {
-            constexpr unsigned kLags = decltype(lagsOn)::value;
-            j = windowRecursion<3, kLags>(v, j, cut, cAt, present, given{});
-            if (j > cut)
-              j = windowRecursion<3, kLags>(v, j, n, cAt, present, zero{});
-          });
+          j = windowDivide<3>(v, j, cut, n, cAt, present);
           break;
         case 4:
-          withLags<4>(present, [&](auto lagsOn) {
-            constexpr unsigned kLags = decltype(lagsOn)::value;
-            j = windowRecursion<4, kLags>(v, j, cut, cAt, present, given{});
-            if (j > cut)
-              j = windowRecursion<4, kLags>(v, j, n, cAt, present, zero{});
-          });
+          j = windowDivide<4>(v, j, cut, n, cAt, present);
           break;
         default:
           break;

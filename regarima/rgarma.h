@@ -56,9 +56,9 @@ void refineEstimates(groupContext& group, outputContext& out,
                      stepContext& step, const estimationOptions& options,
                      double* resid, int& m, int& nEff, int& soft);
 
-// The records the cost of the ARMA fit reads and writes.
 struct trialEnds;
 
+// The records the cost of the ARMA fit reads and writes.
 struct armaCostRecords {
   groupContext& group;
   outputContext& out;
