@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/packed.h"
@@ -90,7 +91,7 @@ namespace zov {
 
 bool fdjacLanes(regarimaWork&, const seriesContext&, groupPools&, stepControl&,
                 int, int, double*, const double*, double*, int, int&, double,
-                double*) {
+                double*, int) {
   return false;
 }
 
@@ -125,26 +126,75 @@ using lanes::valueOf;
 // The largest number of slots of the model tables.
 constexpr int kSlots = 134;
 
+// Where a division's recursion takes the value v(j) it adds its terms to.
+// The values after the first ones given are zero: each is read once, where
+// it is made, so none is stored beforehand (a zero read from memory and
+// this one are the same bits).  A loop over values all given reads them
+// (given), one over values all after them takes zero (zero), and one that
+// may cross from the first to the others tests each (givenUpTo).
+struct given {
+  laneD operator()(const double* v, int j) const {
+    return load(v + static_cast<long>(j - 1) * L);
+  }
+};
+struct zero {
+  laneD operator()(const double*, int) const { return laneD{}; }
+};
+struct givenUpTo {
+  int last;
+  laneD operator()(const double* v, int j) const {
+    return j > last ? laneD{} : load(v + static_cast<long>(j - 1) * L);
+  }
+};
+
 // The values v(j ..) of a factor whose terms (lags 1 .. K at most, one per
 // lag, every lane keeping every coefficient) are the K values before each:
 // those stay in registers, and the plain sums are taken while every term's
 // value is above the tiny bound in every lane.  Returns the first j not
 // done (where some value is not).
-template <int K>
+// Lags: the lags of the terms present, a bit each (bit k for lag k), or 0
+// where they are read from present: a kernel for the common sets knows
+// them, and tests no other lag.
+template <unsigned Lags>
+[[gnu::always_inline]] inline bool lagPresent(const bool* present, int k) {
+  if constexpr (Lags == 0)
+    return present[k];
+  else
+    return ((Lags >> k) & 1u) != 0;
+}
+
+// Calls f with the lags present up to K (see lagPresent) as a constant
+// where they are every lag or lags 2 and 4 (a factor of lags 1 and 2 on
+// rows of two values, as the AR pre-sample's cross-covariances are
+// filtered), else with 0.
+template <int K, class F>
+[[gnu::always_inline]] inline void withLags(const bool* present, F f) {
+  unsigned lags = 0;
+  for (int k = 1; k <= K; ++k)
+    if (present[k]) lags |= 1u << k;
+  constexpr unsigned kEvery = (2u << K) - 2;
+  if (lags == kEvery) return f(std::integral_constant<unsigned, kEvery>{});
+  if (K == 4 && lags == 0b10100)
+    return f(std::integral_constant<unsigned, 0b10100>{});
+  f(std::integral_constant<unsigned, 0>{});
+}
+
+template <int K, unsigned Lags, class Value>
 [[gnu::always_inline]] inline int windowRecursion(double* v, int j, int n,
                                                   const laneD* cAt,
-                                                  const bool* present) {
+                                                  const bool* present,
+                                                  Value value) {
   auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
   laneD win[K];  // win[k - 1] = v(j - k)
   for (int k = 1; k <= K; ++k) win[k - 1] = load(at(j - k));
   for (; j <= n; ++j) {
     laneI all = splat(-1);
     for (int k = 1; k <= K; ++k)
-      if (present[k]) all &= aboveTiny(win[k - 1]);
+      if (lagPresent<Lags>(present, k)) all &= aboveTiny(win[k - 1]);
     if (!allOf(all)) break;
-    laneD x = load(at(j));
+    laneD x = value(v, j);
     for (int k = 1; k <= K; ++k)
-      if (present[k]) x += win[k - 1] * cAt[k];
+      if (lagPresent<Lags>(present, k)) x += win[k - 1] * cAt[k];
     store(at(j), x);
     for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
     win[0] = x;
@@ -186,7 +236,7 @@ template <int N>
 // polymulfLanes from v(m) down to v(1) for a factor whose terms (lags 1 ..
 // K at most, one per lag, in slot order) are the K values after each: those
 // stay in registers.  Returns 0 (every value done).
-template <int K>
+template <int K, unsigned Lags>
 [[gnu::always_inline]] inline int windowBackward(double* v, int m,
                                                  const laneD* cAt,
                                                  const bool* present) {
@@ -196,12 +246,28 @@ template <int K>
   for (; m >= 1; --m) {
     laneD x = load(at(m));
     for (int k = 1; k <= K; ++k)
-      if (present[k]) x += cAt[k] * win[k - 1];
+      if (lagPresent<Lags>(present, k)) x += cAt[k] * win[k - 1];
     store(at(m), x);
     for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
     win[0] = x;
   }
   return m;
+}
+
+// windowRecursion on v(j ..) with the lags present known where withLags
+// knows them: the given values up to v(cut), then those past them (zero)
+// when it came so far.  Returns the first j not done.
+template <int K>
+[[gnu::always_inline]] inline int windowDivide(double* v, int j, int cut,
+                                               int n, const laneD* cAt,
+                                               const bool* present) {
+  withLags<K>(present, [&](auto lagsOn) {
+    constexpr unsigned kLags = decltype(lagsOn)::value;
+    j = windowRecursion<K, kLags>(v, j, cut, cAt, present, given{});
+    if (j > cut)
+      j = windowRecursion<K, kLags>(v, j, n, cAt, present, zero{});
+  });
+  return j;
 }
 
 // Factor 1 - c B (one term of lag 1) on v(j ..), j >= 2: the value just
@@ -211,25 +277,36 @@ template <int K>
 // not in its chain; from the first value where some lane leaves the term
 // out, the masked sum.
 [[gnu::always_inline]] inline void lagOneFrom(double* v, int j, int n, laneD c0,
-                                              laneI k0, bool allKept) {
+                                              laneI k0, bool allKept,
+                                              int zeroAfter) {
   auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
   if (j > n) return;
   laneD prev = load(at(j - 1));
-  if (allKept)
-    for (; j <= n; ++j) {
+  const int cut = std::min(n, zeroAfter);
+  // Up to v(last), the value from `value`; false where a lane's term
+  // is below the tiny bound.
+  auto plain = [&](int last, auto value) {
+    for (; j <= last; ++j) {
       const laneI keep = aboveTiny(prev);
-      if (!allOf(keep)) break;
-      const laneD x = load(at(j)) + prev * c0;
+      if (!allOf(keep)) return false;
+      const laneD x = value(v, j) + prev * c0;
       store(at(j), x);
       prev = x;
     }
-  for (; j <= n; ++j) {
-    laneD x = load(at(j));
-    const laneI keep = aboveTiny(prev) & k0;
-    x += keptOrNegativeZero(prev * c0, keep);
-    store(at(j), x);
-    prev = x;
-  }
+    return true;
+  };
+  auto masked = [&](int last, auto value) {
+    for (; j <= last; ++j) {
+      laneD x = value(v, j);
+      const laneI keep = aboveTiny(prev) & k0;
+      x += keptOrNegativeZero(prev * c0, keep);
+      store(at(j), x);
+      prev = x;
+    }
+  };
+  if (allKept && plain(cut, given{})) plain(n, zero{});
+  masked(cut, given{});
+  masked(n, zero{});
 }
 
 }  // namespace
@@ -246,8 +323,13 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int start = b > a ? lags[a] + 1 : 1;
-    for (int j = m + 1; j <= n; ++j)
-      store(v + static_cast<long>(j - 1) * L, laneD{});
+    // The values after v(m) are zero: those before the first one the
+    // factor makes are stored, the others made from zero.
+    const int zeroAfter = m;
+    auto zeroUpTo = [&](int j) {
+      for (int i = zeroAfter + 1; i <= std::min(j, n); ++i)
+        store(v + static_cast<long>(i - 1) * L, laneD{});
+    };
     m = n;
     // The terms some lane keeps (|c| > kTiny), in slot order, each with the
     // lanes that keep it.
@@ -270,38 +352,50 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       const laneI k0 = keepC[0];
       const int l0 = lag[0];
       const int j0 = std::max(start, l0 + 1);
+      const int cut = std::min(n, zeroAfter);
       const bool allKept = allOf(k0);
       int j = j0;
+      zeroUpTo(j0 - 1);
       if (l0 == 1 && j0 <= n) {
-        lagOneFrom(v, j0, n, c0, k0, allKept);
+        lagOneFrom(v, j0, n, c0, k0, allKept, zeroAfter);
       } else {
         // Runs of up to l0 values read only values before the run: the
         // run's terms are tested once, before any of its values is written.
         const int run = std::min(l0, 16);
-        if (allKept)
-          for (; j + run - 1 <= n; j += run) {
+        auto runs = [&](int last, auto value) {
+          for (; j + run - 1 <= last; j += run) {
             laneI all = splat(-1);
             for (int r = 0; r < run; ++r)
               all &= aboveTiny(load(at(j + r - l0)));
-            if (!allOf(all)) break;
+            if (!allOf(all)) return false;
             for (int r = 0; r < run; ++r)
-              store(at(j + r), load(at(j + r)) + load(at(j + r - l0)) * c0);
+              store(at(j + r), value(v, j + r) + load(at(j + r - l0)) * c0);
           }
-        for (; j <= n; ++j) {
-          laneD x = load(at(j));
-          const laneD vi = load(at(j - l0));
-          const laneI keep = aboveTiny(vi) & k0;
-          x += keptOrNegativeZero(vi * c0, keep);
-          store(at(j), x);
-        }
+          return true;
+        };
+        auto each = [&](int last, auto value) {
+          for (; j <= last; ++j) {
+            laneD x = value(v, j);
+            const laneD vi = load(at(j - l0));
+            const laneI keep = aboveTiny(vi) & k0;
+            x += keptOrNegativeZero(vi * c0, keep);
+            store(at(j), x);
+          }
+        };
+        if (allKept && runs(cut, given{}) && cut < n)
+          runs(n, givenUpTo{zeroAfter});
+        each(cut, given{});
+        each(n, zero{});
       }
       continue;
     }
     int longest = 0;
     for (int t = 0; t < count; ++t) longest = std::max(longest, lag[t]);
     int j = start;
+    zeroUpTo(start - 1);
+    const int cut = std::min(n, zeroAfter);
     for (; j <= n && j <= longest; ++j) {
-      laneD x = load(at(j));
+      laneD x = givenUpTo{zeroAfter}(v, j);
       for (int t = 0; t < count; ++t) {
         const int i = j - lag[t];
         if (i < 1) continue;
@@ -328,27 +422,31 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       }
       switch (longest) {
         case 2:
-          j = windowRecursion<2>(v, j, n, cAt, present);
+          j = windowDivide<2>(v, j, cut, n, cAt, present);
           break;
         case 3:
-          j = windowRecursion<3>(v, j, n, cAt, present);
+          j = windowDivide<3>(v, j, cut, n, cAt, present);
           break;
         case 4:
-          j = windowRecursion<4>(v, j, n, cAt, present);
+          j = windowDivide<4>(v, j, cut, n, cAt, present);
           break;
         default:
           break;
       }
     }
-    for (; j <= n; ++j) {
-      laneD x = load(at(j));
-      for (int t = 0; t < count; ++t) {
-        const laneD vi = load(at(j - lag[t]));
-        const laneI keep = aboveTiny(vi) & keepC[t];
-        x += keptOrNegativeZero(vi * c[t], keep);
+    auto each = [&](int last, auto value) {
+      for (; j <= last; ++j) {
+        laneD x = value(v, j);
+        for (int t = 0; t < count; ++t) {
+          const laneD vi = load(at(j - lag[t]));
+          const laneI keep = aboveTiny(vi) & keepC[t];
+          x += keptOrNegativeZero(vi * c[t], keep);
+        }
+        store(at(j), x);
       }
-      store(at(j), x);
-    }
+    };
+    each(cut, given{});
+    each(n, zero{});
   }
 }
 
@@ -401,13 +499,19 @@ ZOV_WIDE_KERNEL void polymulfLanes(int n, const double* coefs,
       }
       switch (longest) {
         case 2:
-          m = windowBackward<2>(v, m, cAt, present);
+          withLags<2>(present, [&](auto lagsOn) {
+            m = windowBackward<2, decltype(lagsOn)::value>(v, m, cAt, present);
+          });
           break;
         case 3:
-          m = windowBackward<3>(v, m, cAt, present);
+          withLags<3>(present, [&](auto lagsOn) {
+            m = windowBackward<3, decltype(lagsOn)::value>(v, m, cAt, present);
+          });
           break;
         case 4:
-          m = windowBackward<4>(v, m, cAt, present);
+          withLags<4>(present, [&](auto lagsOn) {
+            m = windowBackward<4, decltype(lagsOn)::value>(v, m, cAt, present);
+          });
           break;
         default:
           break;
@@ -609,31 +713,42 @@ ZOV_WIDE_KERNEL void polydivLanesPair(const double* coefs,
     }
     // One term of lag 1 kept by every lane: the two recursions side by side
     // while every term value is above the tiny bound, each then finished
-    // alone.
-    for (int j = mA + 1; j <= nA; ++j)
-      store(vA + static_cast<long>(j - 1) * L, laneD{});
-    for (int j = mB + 1; j <= nB; ++j)
-      store(vB + static_cast<long>(j - 1) * L, laneD{});
+    // alone.  The values after v(mA) and v(mB) are zero (see given).
+    const int zeroA = mA, zeroB = mB;
+    if (zeroA < 1 && nA >= 1) store(vA, laneD{});
+    if (zeroB < 1 && nB >= 1) store(vB, laneD{});
     mA = nA;
     mB = nB;
     int j = 2;
     if (nA >= 2 && nB >= 2) {
       laneD prevA = load(vA), prevB = load(vB);
-      for (; j <= nA && j <= nB; ++j) {
-        const laneI keep = aboveTiny(prevA) & aboveTiny(prevB);
-        if (!allOf(keep)) break;
-        double* xa = vA + static_cast<long>(j - 1) * L;
-        double* xb = vB + static_cast<long>(j - 1) * L;
-        const laneD x = load(xa) + prevA * c0;
-        const laneD y = load(xb) + prevB * c0;
-        store(xa, x);
-        store(xb, y);
-        prevA = x;
-        prevB = y;
+      // Up to v(last) of both, their values from valueA and valueB; false
+      // where a term is below the tiny bound.
+      auto paired = [&](int last, auto valueA, auto valueB) {
+        for (; j <= last; ++j) {
+          const laneI keep = aboveTiny(prevA) & aboveTiny(prevB);
+          if (!allOf(keep)) return false;
+          double* xa = vA + static_cast<long>(j - 1) * L;
+          double* xb = vB + static_cast<long>(j - 1) * L;
+          const laneD x = valueA(vA, j) + prevA * c0;
+          const laneD y = valueB(vB, j) + prevB * c0;
+          store(xa, x);
+          store(xb, y);
+          prevA = x;
+          prevB = y;
+        }
+        return true;
+      };
+      const int both = std::min(nA, nB);
+      const int cutA = std::min(both, zeroA), cutB = std::min(both, zeroB);
+      if (paired(std::min(cutA, cutB), given{}, given{})) {
+        const bool more = cutA <= cutB ? paired(cutB, zero{}, given{})
+                                       : paired(cutA, given{}, zero{});
+        if (more) paired(both, zero{}, zero{});
       }
     }
-    lagOneFrom(vA, j, nA, c0, k0, true);
-    lagOneFrom(vB, j, nB, c0, k0, true);
+    lagOneFrom(vA, j, nA, c0, k0, true, zeroA);
+    lagOneFrom(vB, j, nB, c0, k0, true, zeroB);
   }
 }
 
@@ -1034,8 +1149,10 @@ class residualLanes {
 bool fdjacLanes(regarimaWork& model, const seriesContext& series,
                 groupPools& pools, stepControl& control, int m, int n,
                 double* x, const double* fvec, double* fjac, int ldfjac,
-                int& iflag, double eps, double* wa) {
+                int& iflag, double eps, double* wa, int columns) {
   if (n < 1) return false;
+  const int made = columns < 0 ? n : std::min(columns, n);
+  if (made < 1) return false;
   residualLanes lanes(model, series, pools, control);
   if (!lanes.applies()) return false;
   const double* params[L];
@@ -1048,8 +1165,8 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
   // Each lane's point is x with one value stepped, put back after the batch.
   for (int l = 0; l < std::min(L, n); ++l)
     std::copy(x, x + n, points.data() + static_cast<long>(l) * n);
-  for (int first = 0; first < n; first += L) {
-    const int count = std::min(L, n - first);
+  for (int first = 0; first < made; first += L) {
+    const int count = std::min(L, made - first);
     for (int l = 0; l < count; ++l) {
       const int j = first + l;
       // The step of fdjac (lmfit.cc).
@@ -1083,7 +1200,7 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
       const double h = steps[j];
       differenceQuotients(m, out[l], fvec, h, col);
     }
-    if (first + count == n) {
+    if (first + count == made) {
       lanes.commit(params[count - 1]);
       // wa holds the last column's residuals, as after the scalar loop.
       std::copy(out[count - 1], out[count - 1] + m, wa);

@@ -118,7 +118,9 @@ void differenceQuotients(int m, const double* wa, const double* fvec, double h,
 // (with or without the exact AR one) and check = 0.  Every column equals the
 // scalar fdjac's bit for bit, and afterwards the state holds what the last
 // column's scalar evaluation leaves (see the .cc) and wa(1 .. m) its
-// residuals.  false when the batched path does not apply or some evaluation
+// residuals.  With `columns` (a multiple of kFilterLanes, less than n) only
+// the first `columns` columns are made, the others left to the scalar
+// loop.  false when the batched path does not apply or some evaluation
 // would fail, with nothing changed that a scalar evaluation reads before
 // writing it (the filter's error codes, a residual count other than m): the
 // caller then runs the scalar loop, which gives every side effect of a
@@ -127,7 +129,7 @@ void differenceQuotients(int m, const double* wa, const double* fvec, double h,
 bool fdjacLanes(regarimaWork& model, const seriesContext& series,
                 groupPools& pools, stepControl& control, int m, int n,
                 double* x, const double* fvec, double* fjac, int ldfjac,
-                int& iflag, double eps, double* wa);
+                int& iflag, double eps, double* wa, int columns = -1);
 
 // lmresid's residuals (check = 0) at count points, at most kFilterLanes,
 // in one run of the lanes: point l is points[l] (the free coefficients, as

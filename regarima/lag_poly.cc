@@ -130,13 +130,24 @@ struct windowRegisters {
 // finished values in v.  Every value adds the same terms in the same order
 // as two passes would; the second factor's work fills the latency of the
 // first factor's chain.
-template <int W, class Next>
+// Lags: the lags the factor has terms at, a bit each (bit d for lag d), or
+// 0 where they are read from the terms: a kernel for the common sets knows
+// them, and tests no other lag.
+template <unsigned Lags, int W>
+inline bool termAt(const windowRegisters<W>& r, int d) {
+  if constexpr (Lags == 0)
+    return r.on[d];
+  else
+    return ((Lags >> d) & 1u) != 0;
+}
+
+template <int W, unsigned Lags, class Next>
 inline void divideChained(const windowTerms& w, int n, double* v, Next next) {
   windowRegisters<W> r(w);
   for (int j = 1; j <= n; ++j) {
     double x = v[j - 1];
     for (int d = 1; d <= W; ++d)
-      if (r.on[d] && std::fabs(r.h[d]) > kTiny) x += r.h[d] * r.c[d];
+      if (termAt<Lags>(r, d) && std::fabs(r.h[d]) > kTiny) x += r.h[d] * r.c[d];
     r.push(x);
     v[j - 1] = next(j, x);
   }
@@ -144,13 +155,13 @@ inline void divideChained(const windowTerms& w, int n, double* v, Next next) {
 
 // The same for polymulf, backwards from v(n): h[d] is the window factor's
 // value d places ahead; a term reaching past v(n) is left out.
-template <int W, class Next>
+template <int W, unsigned Lags, class Next>
 inline void multiplyChained(const windowTerms& w, int n, double* v, Next next) {
   windowRegisters<W> r(w);
   auto step = [&](int m, bool near) {
     double x = v[m - 1];
     for (int d = 1; d <= W; ++d)
-      if (r.on[d] && (!near || m + d <= n)) x += r.c[d] * r.h[d];
+      if (termAt<Lags>(r, d) && (!near || m + d <= n)) x += r.c[d] * r.h[d];
     r.push(x);
     v[m - 1] = next(m, x);
   };
@@ -160,29 +171,57 @@ inline void multiplyChained(const windowTerms& w, int n, double* v, Next next) {
 }
 
 // Calls f with the window width w.longest as a compile-time constant, so
-// that each kernel keeps its values in registers.
+// that each kernel keeps its values in registers, and with the lags of the
+// terms (see termAt) where they are every lag up to the width or lags 2
+// and 4 (a factor of lags 1 and 2 on rows of two values, as the AR
+// pre-sample's cross-covariances are filtered).
 template <class F>
 void withWindowWidth(const windowTerms& w, F f) {
+  unsigned lags = 0;
+  for (int d = 1; d <= w.longest; ++d)
+    if (w.on[d]) lags |= 1u << d;
+  const bool every = lags == (2u << w.longest) - 2;
+  using std::integral_constant;
   switch (w.longest) {
     case 1:
-      return f(std::integral_constant<int, 1>{});
+      return every ? f(integral_constant<int, 1>{},
+                       integral_constant<unsigned, 0b10>{})
+                   : f(integral_constant<int, 1>{},
+                       integral_constant<unsigned, 0>{});
     case 2:
-      return f(std::integral_constant<int, 2>{});
+      return every ? f(integral_constant<int, 2>{},
+                       integral_constant<unsigned, 0b110>{})
+                   : f(integral_constant<int, 2>{},
+                       integral_constant<unsigned, 0>{});
     case 3:
-      return f(std::integral_constant<int, 3>{});
+      return every ? f(integral_constant<int, 3>{},
+                       integral_constant<unsigned, 0b1110>{})
+                   : f(integral_constant<int, 3>{},
+                       integral_constant<unsigned, 0>{});
     default:
-      return f(std::integral_constant<int, kWindow>{});
+      if (every)
+        return f(integral_constant<int, kWindow>{},
+                 integral_constant<unsigned, 0b11110>{});
+      if (lags == 0b10100)
+        return f(integral_constant<int, kWindow>{},
+                 integral_constant<unsigned, 0b10100>{});
+      return f(integral_constant<int, kWindow>{},
+               integral_constant<unsigned, 0>{});
   }
 }
 
 template <class Next>
 void divideByWindow(const windowTerms& w, int n, double* v, Next next) {
-  withWindowWidth(w, [&](auto W) { divideChained<W()>(w, n, v, next); });
+  withWindowWidth(w, [&](auto W, auto Lags) {
+    divideChained<W(), Lags()>(w, n, v, next);
+  });
 }
 
 template <class Next>
 void multiplyByWindow(const windowTerms& w, int n, double* v, Next next) {
-  withWindowWidth(w, [&](auto W) { multiplyChained<W()>(w, n, v, next); });
+  withWindowWidth(w, [&](auto W, auto Lags) {
+    multiplyChained<W(), Lags()>(w, n, v, next);
+  });
 }
 
 // polydiv by factors first .. last when there are one or two and the first

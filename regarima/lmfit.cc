@@ -66,13 +66,17 @@ void fdjac(const lmCost& cost, int m, int n, double* x, const double* fvec,
            int& soft, double* fjac, int ldfjac, int& iflag, double epsfcn,
            double* wa, int check) {
   const double eps = std::sqrt(std::max(epsfcn, machcon(1)));
-  // A batched Jacobian computes the columns side by side, each
-  // bit-identical to its evaluation in the loop below.
-  if (cost.jacobian != nullptr && check == 0 &&
-      cost.jacobian(cost.context, m, n, x, fvec, fjac, ldfjac, iflag, eps, wa))
-    return;
+  // A batched Jacobian computes its columns side by side, each
+  // bit-identical to its evaluation in the loop below, which makes the
+  // rest.
+  int batched = 0;
+  if (cost.jacobian != nullptr && check == 0) {
+    batched =
+        cost.jacobian(cost.context, m, n, x, fvec, fjac, ldfjac, iflag, eps, wa);
+    if (batched > 0 && iflag < 0) return;
+  }
   lmResidualFn* const fcn = cost.residuals;
-  for (int j = 0; j < n; ++j) {
+  for (int j = batched; j < n; ++j) {
     const double temp = x[j];
     double h = eps * std::fabs(temp);
     if (isZero(h)) h = eps;

@@ -28,11 +28,12 @@ using lmResidualFn = void(void* context, int m, int n, double* x, double* fvec,
 // Writes the parameters back into the model.
 using lmPutFn = void(void* context, const double* x, int n);
 // A batched forward-difference Jacobian that a residual function may
-// offer: fjac and wa as fdjac's column loop leaves them, at step eps, or
-// false when it does not apply to this point (fdjac then runs its loop).
-using lmJacobianFn = bool(void* context, int m, int n, double* x,
-                          const double* fvec, double* fjac, int ldfjac,
-                          int& iflag, double eps, double* wa);
+// offer: its first columns, fjac and wa as fdjac's column loop leaves them
+// at step eps, and how many it made (all n, or 0 when it does not apply to
+// this point); fdjac's loop makes the columns after them.
+using lmJacobianFn = int(void* context, int m, int n, double* x,
+                         const double* fvec, double* fjac, int ldfjac,
+                         int& iflag, double eps, double* wa);
 
 // The function minimised: its residuals, its batched Jacobian when it
 // offers one (used for the Jacobian without the stationarity check), the

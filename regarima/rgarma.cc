@@ -55,12 +55,72 @@ void armaResiduals(void* context, int m, int n, double* x, double* fvec,
           check);
 }
 
-bool armaJacobian(void* context, int m, int n, double* x, const double* fvec,
-                  double* fjac, int ldfjac, int& iflag, double eps,
-                  double* wa) {
+}  // namespace
+
+// The ends that the first run and the trials from other starts of one
+// estimation have reached, each as its ARMA coefficients.  A trial of a
+// model without regressors whose point comes within kSameEnd of one of
+// them in every coefficient, its objective not yet lower than the best
+// end's by the keeping margin, is going to that end: it stops there and
+// is not kept, as it would not be when it ended there.  Of the corpus
+// series the trials that ended at an end already reached (the two spread
+// starts at the same maximum, or one of them back at the first run's)
+// came within kSameEnd of it with a third to a half of their iterations
+// left, and the listings of 450 fits (every corpus series, untransformed
+// and under the log, five models of three to six coefficients) are those
+// of the fits without the stop.  With regressors the passes alternate
+// with the regression, and an end's ARMA coefficients do not make the
+// point: a trial of presidents (the log, (2 1 2)(1 1 1), its missing
+// values as regressors) came near the first run's end and went on to a
+// point higher by more than the margin.
+struct trialEnds {
+  static constexpr double kSameEnd = 0.02;
+  int end = 0;        // the slots of the ARMA coefficients
+  double unit = 1;    // of the minimiser's residuals
+  double lowest = 0;  // the objective a trial is kept below
+  std::vector<std::vector<double>> points;
+  void add(const arimaModelTables& s) {
+    points.emplace_back(s.arimaCoefficients, s.arimaCoefficients + end);
+  }
+  // Whether the point in the tables, its minimiser's residuals fvec (m of
+  // them), has come to an end reached.
+  bool arrived(const arimaModelTables& s, const double* fvec, int m) const {
+    double ss = 0;
+    for (int i = 0; i < m; ++i) ss += fvec[i] * fvec[i];
+    if (!(ss * unit * unit >= lowest)) return false;
+    for (const std::vector<double>& p : points) {
+      bool near = true;
+      for (int k = 1; k < end && near; ++k)
+        near = std::abs(s.arimaCoefficients[k] - p[k]) <= kSameEnd;
+      if (near) return true;
+    }
+    return false;
+  }
+};
+
+namespace {
+
+// A last batch of one column costs the lanes more than that column's
+// evaluation alone (every kernel runs for all the lanes): the lanes make
+// the full batches and fdjac's loop the column left.
+int armaJacobian(void* context, int m, int n, double* x, const double* fvec,
+                 double* fjac, int ldfjac, int& iflag, double eps,
+                 double* wa) {
   armaCostRecords& r = recordsOf(context);
+  if (r.ends != nullptr) {
+    // The evaluations set the coefficients first: writing them here
+    // changes nothing they read.
+    armaput(r.model, x);
+    if (r.ends->arrived(r.model, fvec, m)) {
+      iflag = -1;
+      return n;
+    }
+  }
+  const int columns = n % kFilterLanes == 1 ? n - 1 : n;
   return fdjacLanes(r.model, r.series, r.group, r.step, m, n, x, fvec, fjac,
-                    ldfjac, iflag, eps, wa);
+                    ldfjac, iflag, eps, wa, columns)
+             ? columns
+             : 0;
 }
 
 void armaPut(void* context, const double* x, int) {
@@ -1254,7 +1314,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
                  stepContext& stepRec, int m, int maxIterations, int perCall,
                  double ftol, lmSettings& settings, boundaryHolds& holds,
                  int& free, double* x, double* fres, double* diag, int& soft,
-                 const lmWork& lw, int& status) {
+                 const lmWork& lw, int& status, const trialEnds* ends) {
   const int N = series.modelSpanLength, k = regarima.designRowLength;
   const int r = regarima.regressorCount;
   addreff(stepRec, regarima.designMatrix, N, r, k, 1, r, -1.0,
@@ -1263,7 +1323,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
   settings.maxfev = perCall + regarima.armaIterations;
   lmSummary lm{0, regarima.armaIterations, regarima.functionEvaluations};
   armaScaling scaled(regarima, N, armaUnit(series));
-  armaCostRecords records{group, out, regarima, series, stepRec};
+  armaCostRecords records{group, out, regarima, series, stepRec, ends};
   keptRootsCost kept{records, holds};
   lmCost cost = holds.keepsRoots() ? kept.cost() : armaCost(records);
   lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
@@ -1687,6 +1747,8 @@ bool setFactorPartials(arimaModelTables& s, int f, const double* r,
 // below R's best of 20 random starts, each is reached from one of these
 // two, and of eight such starts tried (the corners of the partial
 // autocorrelations at 0.5 and 0.7) none reached a maximum these two miss.
+// A spread start whose fit comes to an end already reached (often the two
+// end at the same maximum) stops there (trialEnds).
 constexpr double kSpreadPartial = 0.5;
 constexpr int kSpreadStarts = 2;
 constexpr int kSpreadFrom = 3;  // free ARMA coefficients
@@ -1873,6 +1935,38 @@ class heldRoots {
   std::vector<int> pairs_;
 };
 
+// The results the passes write (the rest of estimationResults, the model's
+// backup copy and what the model records prepare, half of its size, is
+// made elsewhere and copied by no pass).
+struct passResults {
+  double innovationVariance = 0;
+  double crossProductFactor[std::size(estimationResults{}.crossProductFactor)];
+  double maPresampleCholesky[std::size(estimationResults{}.maPresampleCholesky)];
+  std::int32_t armaCovarianceValid = 0;
+  std::int32_t olsEstimatesFlag = 0;
+  double olsVariance = 0;
+  void take(const estimationResults& r) {
+    innovationVariance = r.innovationVariance;
+    std::copy(std::begin(r.crossProductFactor), std::end(r.crossProductFactor),
+              crossProductFactor);
+    std::copy(std::begin(r.maPresampleCholesky),
+              std::end(r.maPresampleCholesky), maPresampleCholesky);
+    armaCovarianceValid = r.armaCovarianceValid;
+    olsEstimatesFlag = r.olsEstimatesFlag;
+    olsVariance = r.olsVariance;
+  }
+  void give(estimationResults& r) const {
+    r.innovationVariance = innovationVariance;
+    std::copy(std::begin(crossProductFactor), std::end(crossProductFactor),
+              r.crossProductFactor);
+    std::copy(std::begin(maPresampleCholesky), std::end(maPresampleCholesky),
+              r.maPresampleCholesky);
+    r.armaCovarianceValid = armaCovarianceValid;
+    r.olsEstimatesFlag = olsEstimatesFlag;
+    r.olsVariance = olsVariance;
+  }
+};
+
 // Where the passes of an estimation end: the model's coefficients, what
 // the filter, the regression and the minimiser leave in the state, and the
 // residuals of the last pass.  A trial from another start that is not kept
@@ -1882,7 +1976,7 @@ struct passesState {
   std::int32_t fixed[134] = {};
   double maLogDet = 0;
   double regressors[81] = {};
-  estimationResults results;
+  passResults results;
   armaFilterWork filter;
   estimationWork work;
   std::vector<double> fres;
@@ -2003,6 +2097,7 @@ class estimationPasses {
   double* const x_;
   lmSettings settings_;
   boundaryHolds holds_;
+  trialEnds ends_;  // reached before a trial from another start
   heldRoots held_;  // the refinement's places of held MA roots
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
@@ -2099,7 +2194,8 @@ bool estimationPasses::run(givenStart& start) {
     const int before = regarima_.armaIterations;
     if (armaStep(group_, out_, regarima_, series_, step_, m_, o_.maxIterations,
                  perCall_, ftol_, settings_, holds_, free_, x_, area_.fres,
-                 area_.diag, soft_, lw_, status_) == stepEnd::fatal)
+                 area_.diag, soft_, lw_, status_,
+                 trial_ && r_ == 0 ? &ends_ : nullptr) == stepEnd::fatal)
       return false;
     a = r_ > 0;
     rows_ = m_;
@@ -2117,7 +2213,7 @@ void estimationPasses::save(passesState& e) const {
   e.maLogDet = regarima_.maLogDet;
   std::copy(regarima_.regressorCoefficients,
             regarima_.regressorCoefficients + 81, e.regressors);
-  e.results = regarima_;
+  e.results.take(regarima_);
   e.filter = regarima_;
   e.work = regarima_;
   const int kept = std::max(rows_, m_);
@@ -2138,7 +2234,7 @@ void estimationPasses::restore(const passesState& e) {
   regarima_.maLogDet = e.maLogDet;
   std::copy(e.regressors, e.regressors + 81,
             regarima_.regressorCoefficients);
-  static_cast<estimationResults&>(regarima_) = e.results;
+  e.results.give(regarima_);
   static_cast<armaFilterWork&>(regarima_) = e.filter;
   static_cast<estimationWork&>(regarima_) = e.work;
   std::copy(e.fres.begin(), e.fres.end(), area_.fres);
@@ -2162,6 +2258,11 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
   const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
   double bestF = F_;
   bool better = false;
+  ends_.end = end;
+  ends_.unit = unit_;
+  ends_.lowest = bestF * (1 - kKeepTolerances * tol_);
+  ends_.points.clear();
+  ends_.add(regarima_);
   const int soft = soft_;
   int iterations = first.work.armaIterations;
   int evaluations = first.work.functionEvaluations;
@@ -2200,17 +2301,21 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
       }
       regarima_.armaParamCount = gatherFree(regarima_, x_);
       // Each trial has the whole iteration limit, and gives no warnings of
-      // a rising objective.
+      // a rising objective; the notes of failed evaluations it keeps are
+      // its own, not those of a trial before it that was not kept.
       regarima_.armaIterations = 0;
       regarima_.functionEvaluations = 0;
       regarima_.decreaseWarnings = 10;
+      std::fill(regarima_.filterFailFlags, regarima_.filterFailFlags + 4, 0);
       givenStart none(false, x_, 0);
       if (!run(none)) return false;
       soft_ = soft;  // a failed trial is no failure of the fit
-      if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
-        continue;
+      if (!converged()) continue;
+      ends_.add(regarima_);
+      if (!(F_ < bestF * (1 - kKeepTolerances * tol_))) continue;
       improved = true;
       bestF = F_;
+      ends_.lowest = bestF * (1 - kKeepTolerances * tol_);
       save(kept);
       keptReflected = t < nOther && which == otherStart::pairReflected;
 

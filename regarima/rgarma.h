@@ -56,6 +56,8 @@ void refineEstimates(groupContext& group, outputContext& out,
                      stepContext& step, const estimationOptions& options,
                      double* resid, int& m, int& nEff, int& soft);
 
+struct trialEnds;
+
 // The records the cost of the ARMA fit reads and writes.
 struct armaCostRecords {
   groupContext& group;
@@ -63,6 +65,9 @@ struct armaCostRecords {
   regarimaWork& model;
   seriesContext& series;
   stepContext& step;
+  // In a trial from another start: the ends reached before it, where the
+  // trial stops when it comes to one of them (null otherwise).
+  const trialEnds* ends = nullptr;
 };
 
 // The cost of the ARMA fit for the minimiser, on the records (which outlive

@@ -57,6 +57,12 @@ const Case kCases[] = {
      {0, 0.4, 0.2, 0.1, 0.5, 0.2},
      {0, 1, 2, 3, 12, 24},
      {1, 4, 6}},
+    // Lags 1 and 2 on rows of two values (the AR pre-sample's
+    // cross-covariances): a window with no terms at lags 1 and 3.
+    {"window of lags 2 and 4 and a seasonal factor",
+     {0, 0.45, 0.3, 0.6},
+     {0, 2, 4, 24},
+     {1, 3, 4}},
     {"tiny coefficient", {0, 1e-160, 0.45, 0.6}, {0, 1, 2, 12}, {1, 3, 4}},
     {"values below the tiny bound",
      {0, 0.45, 0.6},

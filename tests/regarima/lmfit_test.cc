@@ -387,50 +387,57 @@ TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
 }
 
 // fdjac takes the batched Jacobian that the cost function offers, and its
-// own column loop when there is none, when the batch declines or when the
-// stationarity check is asked for.
+// own column loop when there is none, when the batch declines, for the
+// columns after those the batch made, or when the stationarity check is
+// asked for.
 TEST(LevenbergMarquardt, JacobianOfferedByTheCost) {
   gFunction = [](const double* x, double* f) {
     f[0] = x[0] * x[0];
     f[1] = 3 * x[1];
   };
   static int batches = 0;
-  static bool accept = true;
-  const auto batch = [](void*, int m, int n, double*, const double*,
+  static int made = 2;
+  const auto batch = [](void*, int m, int, double*, const double*,
                         double* fjac, int, int&, double, double*) {
     ++batches;
-    if (!accept) return false;
-    for (int i = 0; i < m * n; ++i) fjac[i] = -7;
-    return true;
+    for (int i = 0; i < m * made; ++i) fjac[i] = -7;
+    return made;
   };
   struct Case {
     const char* name;
-    bool offered, accepts;
-    int check;
-    bool batched;
+    bool offered;
+    int made, check;
+    bool first, second;  // the column made by the batch
   };
   const Case kCases[] = {
-      {"none offered", false, true, 0, false},
-      {"offered and taken", true, true, 0, true},
-      {"offered, declined", true, false, 0, false},
-      {"the stationarity check", true, true, 1, false},
+      {"none offered", false, 2, 0, false, false},
+      {"offered and taken", true, 2, 0, true, true},
+      {"offered, declined", true, 0, 0, false, false},
+      {"the first column offered", true, 1, 0, true, false},
+      {"the stationarity check", true, 2, 1, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     batches = 0;
-    accept = c.accepts;
+    made = c.made;
     const lmCost cost{&residuals, c.offered ? +batch : nullptr};
     double x[2] = {2, 1}, fvec[2], fjac[4] = {}, wa[2];
     gFunction(x, fvec);
     int soft = 0, iflag = 2;
     fdjac(cost, 2, 2, x, fvec, soft, fjac, 2, iflag, 0.0, wa, c.check);
     EXPECT_EQ(batches, c.offered && c.check == 0 ? 1 : 0);
-    if (c.batched) {
+    if (c.first) {
       EXPECT_EQ(fjac[0], -7);
     } else {
       EXPECT_NEAR(fjac[0], 4, 1e-6);  // d(x0^2)/dx0 at 2
       EXPECT_EQ(fjac[1], 0);
+    }
+    if (c.second) {
+      EXPECT_EQ(fjac[3], -7);
+    } else {
+      EXPECT_EQ(fjac[2], 0);
       EXPECT_NEAR(fjac[3], 3, 1e-6);
+      EXPECT_NEAR(wa[1], 3 * (1 + 1.4901161193847656e-08), 1e-12);
     }
   }
 }

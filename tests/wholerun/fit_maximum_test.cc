@@ -299,6 +299,28 @@ TEST(FitMaximum, RegressionPassesThatStopOnASlopeGoOnToTheMaximum) {
   EXPECT_NEAR(listedEstimate(run.listing(), "Nonseasonal MA"), 0.5451, 1e-4);
 }
 
+// Road casualties' kilometres under the log with (1 1 2)(0 1 1): a trial
+// from another start that is not kept met coefficients outside the
+// stationary and invertible region, and its note (637/840) came out with
+// the end of a trial kept after it.  The notes of failed evaluations are
+// those of the first run and of the trials kept, here none; the fit is the
+// same.
+TEST(FitMaximum, TrialNotKeptLeavesNoNote) {
+  scratchRun run("fitmaxnote");
+  copyCorpusSeries(run, "seatbelts_kms");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.seatbelts_kms date=date;\n"
+                    " var seatbelts_kms; transform function=log;\n"
+                    " arima model=((1,1,2)(0,1,1));\n estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_NEAR(listedLogLikelihood(run.listing(), 0,
+                                  "Log Likelihood (Transformed Series)"),
+              302.9641, 1e-4);
+  EXPECT_EQ(log.find("the estimation met"), std::string::npos) << log;
+}
+
 // Quarterly county employment under the log with (2 1 1)(0 1 1): from the
 // default start the fit used to stop at AR (0.549, -0.057) with the MA at
 // 0.0056, each with a standard error near 0.99 and a log likelihood of
