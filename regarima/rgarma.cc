@@ -1444,18 +1444,20 @@ constexpr otherStart kOtherStarts[] = {
 // automatic model of seatbelts_petrolprice.
 constexpr double kReflectedPairModulus = 0.3;
 
-bool reflectPair(arimaModelTables& s, const ridgeStop& stop) {
-  int i = 0, j = 0;
-  inverseRoots ar, ma;
-  if (!stop.pair ||
-      !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
-      !factorInverseRoots(s, stop.arFactor, ar) ||
-      !factorInverseRoots(s, stop.maFactor, ma))
-    return false;
-  if (std::max(std::hypot(ar.re[i], ar.im[i]), std::hypot(ma.re[j], ma.im[j])) <
-          kReflectedPairModulus ||
-      !reflectRoot(ar, i) || !reflectRoot(ma, j))
-    return false;
+// The inverse roots of the stop's AR and MA factors, and where its
+// cancelling pair is among them (i, j): false when the stop has no pair.
+bool pairRoots(const arimaModelTables& s, const ridgeStop& stop,
+               inverseRoots& ar, inverseRoots& ma, int& i, int& j) {
+  return stop.pair &&
+         cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) &&
+         factorInverseRoots(s, stop.arFactor, ar) &&
+         factorInverseRoots(s, stop.maFactor, ma);
+}
+
+// Sets the stop's AR and MA factors from the inverse roots ar and ma:
+// false, the coefficients as they were, when either cannot be set.
+bool setPairFactors(arimaModelTables& s, const ridgeStop& stop,
+                    const inverseRoots& ar, const inverseRoots& ma) {
   const int a = s.factorPointers[stop.arFactor - 1];
   const int b = s.factorPointers[stop.maFactor] - 1;
   const std::vector<double> before(s.arimaCoefficients + a,
@@ -1465,6 +1467,17 @@ bool reflectPair(arimaModelTables& s, const ridgeStop& stop) {
     return true;
   std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
   return false;
+}
+
+bool reflectPair(arimaModelTables& s, const ridgeStop& stop) {
+  int i = 0, j = 0;
+  inverseRoots ar, ma;
+  if (!pairRoots(s, stop, ar, ma, i, j)) return false;
+  if (std::max(std::hypot(ar.re[i], ar.im[i]), std::hypot(ma.re[j], ma.im[j])) <
+          kReflectedPairModulus ||
+      !reflectRoot(ar, i) || !reflectRoot(ma, j))
+    return false;
+  return setPairFactors(s, stop, ar, ma);
 }
 
 // The largest modulus of an inverse root of a stretched MA factor.  A pair
@@ -1612,11 +1625,7 @@ constexpr double kBesideOneOther = 0.95;
 bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
   int i = 0, j = 0;
   inverseRoots ar, ma;
-  if (!stop.pair ||
-      !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
-      !factorInverseRoots(s, stop.arFactor, ar) ||
-      !factorInverseRoots(s, stop.maFactor, ma))
-    return false;
+  if (!pairRoots(s, stop, ar, ma, i, j)) return false;
   const int cj = conjugateOf(ma, j);
   bool besideOne = false;
   for (int k = 0; k < ma.n; ++k)
@@ -1631,15 +1640,7 @@ bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
   };
   if (!besideOne || !put(ar, i, kBesideOneAr) || !put(ma, j, kBesideOneMa))
     return false;
-  const int a = s.factorPointers[stop.arFactor - 1];
-  const int b = s.factorPointers[stop.maFactor] - 1;
-  const std::vector<double> before(s.arimaCoefficients + a,
-                                   s.arimaCoefficients + b + 1);
-  if (setFactorRoots(s, stop.arFactor, ar) &&
-      setFactorRoots(s, stop.maFactor, ma))
-    return true;
-  std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
-  return false;
+  return setPairFactors(s, stop, ar, ma);
 }
 
 // Whether start `which` is made in a round after the first: the pair of
