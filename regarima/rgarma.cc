@@ -609,6 +609,33 @@ std::vector<int> maAtCircle(const arimaModelTables& s) {
   return at;
 }
 
+// An MA factor with an inverse root this near the circle (not yet in the
+// hold band) is tried on the boundary where the refinement's first
+// Hessian gives no step (flat, or not positive definite).  The likelihood
+// can rise slowly towards the circle along a ridge where an AR root and
+// an MA root near 1 nearly cancel (the Hessian is flat across the pair):
+// the minimiser stops on its tolerance short of the circle, at MA roots
+// of modulus 0.994 to 0.997 in a (2 1 2)(0 1 1) fit of 179 months at
+// different units, some 0.03 below the maximum on the boundary, and the
+// refinement makes no step there.
+constexpr double kNearCircle = 0.99;
+
+// The MA factors with an inverse root of modulus kNearCircle or more.
+std::vector<int> maNearCircle(const arimaModelTables& s) {
+  std::vector<int> near;
+  const int* G = s.factorGroups;
+  inverseRoots r;
+  for (int f = G[2]; f <= G[3] - 1; ++f) {
+    if (!factorInverseRoots(s, f, r)) continue;
+    for (int i = 0; i < r.n; ++i)
+      if (std::hypot(r.re[i], r.im[i]) >= kNearCircle) {
+        near.push_back(f);
+        break;
+      }
+  }
+  return near;
+}
+
 // The minimiser's call and what it ends with.
 struct armaCall {
   groupContext& group;
@@ -2684,33 +2711,13 @@ bool estimationPasses::refine(bool& moved) {
   return finish(moved);
 }
 
-// An MA factor with an inverse root this near the circle (not yet in the
-// hold band) is tried on the boundary where the refinement's first
-// Hessian gives no step (flat, or not positive definite).  The likelihood
-// can rise slowly towards the circle along a ridge where an AR root and
-// an MA root near 1 nearly cancel (the Hessian is flat across the pair):
-// the minimiser stops on its tolerance short of the circle, at MA roots
-// of modulus 0.994 to 0.997 in a (2 1 2)(0 1 1) fit of 179 months at
-// different units, some 0.03 below the maximum on the boundary, and the
-// refinement makes no step there.
-constexpr double kNearCircle = 0.99;
 // The boundary is kept unless its objective is higher than the point
 // reached beyond this (relative) rounding.
 constexpr double kBoundaryRounding = 1e-10;
 
 bool estimationPasses::nearCircleToBoundary(bool& moved) {
   if (!converged()) return true;
-  std::vector<int> near;
-  const int* G = regarima_.factorGroups;
-  for (int f = G[2]; f <= G[3] - 1; ++f) {
-    inverseRoots r;
-    if (!factorInverseRoots(regarima_, f, r)) continue;
-    for (int i = 0; i < r.n; ++i)
-      if (std::hypot(r.re[i], r.im[i]) >= kNearCircle) {
-        near.push_back(f);
-        break;
-      }
-  }
+  const std::vector<int> near = maNearCircle(regarima_);
   if (near.empty()) return true;
   passesState reached;
   save(reached);
@@ -2863,10 +2870,15 @@ void refineEstimates(groupContext& group, outputContext& out,
   // One or two ARMA coefficients without regressors: the minimiser's path
   // is well determined, and it stops at the same point at any unit to its
   // rounding; those fits (the airline model's) are left as they end,
-  // unless an MA root is held at the circle, where the path decides.
+  // unless an MA root is near the circle (kNearCircle), where the
+  // likelihood is flat and where the path met the tolerance decides: the
+  // airline model the AIC tests kept for the log petrol price ended with
+  // its seasonal MA at 0.99362 in some units and 0.99376 in others, below
+  // its maximum on the boundary, which the refinement reaches in every
+  // unit.
   constexpr int kFewest = 3;
   if (n < kFewest && regarima.regressorCount == 0 &&
-      maAtCircle(regarima).empty())
+      maNearCircle(regarima).empty())
     return;
   if (n <= 0 || !regarima.estimationConverged ||
       (regarima.estimationError != 0 &&

@@ -268,19 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, UnitScaleRows,
     ::testing::Range(0, static_cast<int>(std::size(kUnitScaleCases))));
 
+constexpr const char* kArmaTwoTwo =
+    " transform function=none; arima model=((2,1,2)(0,1,1));";
+
 // The ARMA estimates of MDLINFOOUT= and D11 (in the series' own unit) of
-// a (2 1 2)(0 1 1) fit, untransformed, of `series` times `scale`.
-void armaTwoTwoAt(scratchRun& run, const std::vector<double>& series,
-                  int period, int firstYear, double scale,
-                  std::vector<double>& estimates, std::vector<double>& d11) {
+// the fit of `statements` (by default (2 1 2)(0 1 1), untransformed) of
+// `series` times `scale`.
+void armaAt(scratchRun& run, const std::vector<double>& series, int period,
+            int firstYear, double scale, std::vector<double>& estimates,
+            std::vector<double>& d11, const char* statements = kArmaTwoTwo) {
   std::vector<double> scaled;
   for (double v : series) scaled.push_back(v * scale);
   run.writeSeries("s", period, scaled, firstYear);
   std::string log;
-  ASSERT_EQ(run.run("proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
-                    " transform function=none;"
-                    " arima model=((2,1,2)(0,1,1));\n x11;\n"
-                    " output out=d.out d11;\nrun;\n",
+  ASSERT_EQ(run.run(std::string("proc x13 data=d.s date=date mdlinfoout=d.m;"
+                                " var y;\n") +
+                        statements + "\n x11;\n output out=d.out d11;\nrun;\n",
                     log),
             0)
       << log;
@@ -300,21 +303,24 @@ void armaTwoTwoAt(scratchRun& run, const std::vector<double>& series,
     d11.push_back(std::stod(out[i][static_cast<std::size_t>(col)]) / scale);
 }
 
-// The fit of armaTwoTwoAt at units 1e-9 .. 1e7 against unit 1: the five
+// The fit of armaAt at units 1e-9 .. 1e7 against unit 1: its `count` ARMA
 // estimates and D11 within `tolerance` relative.
-void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
-                                     int firstYear, double tolerance = 1e-6) {
+void expectSameArmaAtEveryUnit(const char* file, int period, int firstYear,
+                               double tolerance = 1e-6,
+                               const char* statements = kArmaTwoTwo,
+                               std::size_t count = 5) {
   const std::vector<double> series = zov::testing::sampleSeries(file);
   ASSERT_GT(series.size(), 40u);
   scratchRun run("unit-212");
   std::vector<double> unitEstimates, unitD11;
-  armaTwoTwoAt(run, series, period, firstYear, 1.0, unitEstimates, unitD11);
-  ASSERT_EQ(unitEstimates.size(), 5u);
+  armaAt(run, series, period, firstYear, 1.0, unitEstimates, unitD11,
+         statements);
+  ASSERT_EQ(unitEstimates.size(), count);
   for (double scale :
        {1e-9, 1e-8, 1e-6, 1e-3, 0.1, 3.0, 10.0, 100.0, 1e3, 1e5, 1e7}) {
     SCOPED_TRACE(scale);
     std::vector<double> estimates, d11;
-    armaTwoTwoAt(run, series, period, firstYear, scale, estimates, d11);
+    armaAt(run, series, period, firstYear, scale, estimates, d11, statements);
     ASSERT_EQ(estimates.size(), unitEstimates.size());
     for (std::size_t i = 0; i < estimates.size(); ++i)
       EXPECT_TRUE(
@@ -322,6 +328,20 @@ void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
           << i << ": " << estimates[i] << " " << unitEstimates[i];
     expectSameD11(d11, unitD11, tolerance);
   }
+}
+
+// The log petrol price under the airline model with trading day and Easter
+// tested by AICC (both left out): the seasonal MA ends near the circle,
+// where the likelihood is flat, and the minimiser stopped where its
+// tolerance met the path: 0.99362 in some units, 0.99376 in others (a few
+// 1e-16 apart in the differenced logs).  Taken on to the boundary, the
+// estimates agree at every unit.
+TEST(UnitScale, AirlineModelNearTheCircleIsTheSameAtEveryUnit) {
+  expectSameArmaAtEveryUnit(
+      "tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969, 1e-6,
+      " transform function=auto; regression predefined=(td easter(8))"
+      " aictest=(td easter); arima model=((0,1,1)(0,1,1));",
+      2);
 }
 
 // A synthetic monthly series with spikes, untransformed, under
@@ -341,7 +361,7 @@ void expectSameArmaTwoTwoAtEveryUnit(const char* file, int period,
 // maximum from there.  (In units of 2 and 1024 the path is the same, bit
 // for bit.)
 TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
-  expectSameArmaTwoTwoAtEveryUnit("tests/wholerun/data/spikes_212.csv", 12,
+  expectSameArmaAtEveryUnit("tests/wholerun/data/spikes_212.csv", 12,
                                   1990);
 }
 
@@ -384,7 +404,7 @@ class HeldRootRows : public ::testing::TestWithParam<int> {};
 TEST_P(HeldRootRows, EstimatesAreTheSameAtEveryUnit) {
   const heldRootCase& c = kHeldRootCases[GetParam()];
   SCOPED_TRACE(c.file);
-  expectSameArmaTwoTwoAtEveryUnit(c.file, c.period, c.firstYear, c.tolerance);
+  expectSameArmaAtEveryUnit(c.file, c.period, c.firstYear, c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
