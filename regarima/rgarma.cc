@@ -592,21 +592,29 @@ bool hannanRissanenStart(groupContext& group, outputContext& out,
   return made;
 }
 
-// The free MA factors with a root within the hold band of the unit circle
-// (or outside it).
-std::vector<int> maAtCircle(const arimaModelTables& s) {
+// The MA factors with an inverse root whose modulus passes `reaches`.
+template <class Test>
+std::vector<int> maFactorsWhere(const arimaModelTables& s, Test reaches) {
   std::vector<int> at;
   const int* G = s.factorGroups;
   inverseRoots r;
   for (int f = G[2]; f <= G[3] - 1; ++f) {
     if (!factorInverseRoots(s, f, r)) continue;
     for (int i = 0; i < r.n; ++i)
-      if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1) {
+      if (reaches(std::hypot(r.re[i], r.im[i]))) {
         at.push_back(f);
         break;
       }
   }
   return at;
+}
+
+// The free MA factors with a root within the hold band of the unit circle
+// (or outside it).
+std::vector<int> maAtCircle(const arimaModelTables& s) {
+  return maFactorsWhere(s, [](double modulus) {
+    return modulus * (1 + boundaryHolds::kBand) >= 1;
+  });
 }
 
 // An MA factor with an inverse root this near the circle (not yet in the
@@ -622,18 +630,8 @@ constexpr double kNearCircle = 0.99;
 
 // The MA factors with an inverse root of modulus kNearCircle or more.
 std::vector<int> maNearCircle(const arimaModelTables& s) {
-  std::vector<int> near;
-  const int* G = s.factorGroups;
-  inverseRoots r;
-  for (int f = G[2]; f <= G[3] - 1; ++f) {
-    if (!factorInverseRoots(s, f, r)) continue;
-    for (int i = 0; i < r.n; ++i)
-      if (std::hypot(r.re[i], r.im[i]) >= kNearCircle) {
-        near.push_back(f);
-        break;
-      }
-  }
-  return near;
+  return maFactorsWhere(
+      s, [](double modulus) { return modulus >= kNearCircle; });
 }
 
 // The minimiser's call and what it ends with.
