@@ -1032,19 +1032,31 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        {},
        "out/s2.csv",
        "Mode"},
-      {"one value given twice is no repetition",
+      // One rule for every repeat: a value given again unchanged is named
+      // as a data set named twice is (another option or value may have
+      // been meant).  The step runs as with the value once.
+      {"one value given twice is named",
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
        " x11 mode=mult; x11 mode=mult; run;",
        "",
        "",
        kExitOk,
-       "",
+       "MODE= of the X11 statement is given more than once: MULT (line 2), "
+       "then MULT (line 2). The later value, MULT, is used",
        {},
        "out/st.csv",
-       "Mode,CHAR,,MULT",
-       "given more than once"},
-      // A data set named twice is named in the warning even when the name
-      // is the same: two outputs may have been meant.  The step runs.
+       "Mode,CHAR,,MULT"},
+      {"FUNCTION=LOG given twice is named",
+       "proc x12 data=ex.air date=date; var x;"
+       " transform function=log function=log; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "FUNCTION= of the TRANSFORM statement is given more than once: LOG "
+       "(line 2), then LOG (line 2)",
+       {},
+       nullptr,
+       nullptr},
       {"the same SEATSDECOMP OUT= twice, with a warning",
        "proc x13 data=ex.noisy date=date; var x; arima model=((0,1,1)(0,1,1));"
        " seatsdecomp out=res.sc; seatsdecomp out=res.sc; run;",
