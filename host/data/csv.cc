@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -419,6 +420,12 @@ bool scanCsv(csvInput& input, csvTable* table,
   std::vector<seenKinds> kinds(width);
   std::vector<std::vector<cellSeen>> textCells(width), quotedCells(width);
   std::vector<std::int64_t> numberCells(width, 0);
+  struct quotedFault {
+    cellKind kind;
+    cellSeen at;
+  };
+  std::vector<std::optional<quotedFault>> quotedRefused(width);
+  std::vector<std::vector<quotedFault>> quotedMissing(width);
   while (!r.done()) {
     const std::int64_t line = r.line();
     const std::uint64_t at = r.offset();
@@ -440,6 +447,26 @@ bool scanCsv(csvInput& input, csvTable* table,
       double v = 0;
       const cellKind kind = classifyCell(fields[k], &v);
       seenKinds& s = kinds[k];
+      // A quoted cell that would be refused or missing unquoted (1e999,
+      // inf, a year past the calendar) is a text only where the quotes
+      // mark texts; that is known after the scan, so the first such cell
+      // of the column waits for it.
+      if (fields[k].quoted && kind == cellKind::text) {
+        double unused = 0;
+        const cellKind bare = classify(fields[k], &unused);
+        if (bare == cellKind::badNumber || bare == cellKind::outOfCalendar ||
+            bare == cellKind::nonFinite) {
+          const quotedFault f{bare,
+                              {line, static_cast<int>(k) + 1, fields[k].text}};
+          if (bare == cellKind::nonFinite) {
+            if (quotedMissing[k].size() < 20) quotedMissing[k].push_back(f);
+          } else if (!quotedRefused[k]) {
+            quotedRefused[k] = f;
+          }
+          s.longest = std::max(s.longest, fields[k].text.size());
+          continue;
+        }
+      }
       if (kind == cellKind::outOfCalendar) {
         *error = {csvProblem::outOfCalendar, line, static_cast<int>(k) + 1,
                   shownCell(fields[k].text)};
@@ -487,6 +514,32 @@ bool scanCsv(csvInput& input, csvTable* table,
   }
   const std::vector<bool> quotedAsText =
       quotesMarkingText(kinds, quotedCells, textCells, numberCells);
+  // Where the quotes do not mark texts, the waiting cell reads as it would
+  // unquoted: refused with its line and field, or missing with a note; in
+  // a text column it is one of its texts.
+  for (std::size_t k = 0; k < width; ++k) {
+    std::vector<quotedFault> waiting = quotedMissing[k];
+    if (quotedRefused[k]) waiting.push_back(*quotedRefused[k]);
+    if (waiting.empty()) continue;
+    if (kinds[k].text || quotedAsText[k]) {
+      kinds[k].text = true;
+      for (const quotedFault& f : waiting)
+        if (textCells[k].size() < 4)
+          textCells[k].push_back(
+              {f.at.line, f.at.column, shownCell(f.at.text)});
+      continue;
+    }
+    if (const auto& f = quotedRefused[k]) {
+      *error = {f->kind == cellKind::badNumber ? csvProblem::badNumber
+                                               : csvProblem::outOfCalendar,
+                f->at.line, f->at.column, shownCell(f->at.text)};
+      return false;
+    }
+    for (const quotedFault& f : waiting)
+      if (t.notes.size() < 20)
+        t.notes.push_back({csvRemark::nonFinite, f.at.line, f.at.column,
+                           f.at.text, t.columns[k].name, 0});
+  }
   // A column of numbers but for a few cells: those cells are named, since
   // the column becomes text and a later error would blame the statement.
   for (std::size_t k = 0; k < width; ++k)
