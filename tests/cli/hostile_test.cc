@@ -226,6 +226,15 @@ std::vector<std::pair<std::string, std::string>> commonData() {
        "1965-10-01,1.25\n"},
       {"data/noisy.csv",
        "date,x\n" + zov::testing::monthlyCsvRows(72, 1990, "", noisyValue)},
+      // A user regressor u with nan in July 1992, and every field quoted
+      // with a value no number holds in x.
+      {"data/unan.csv",
+       "date,x,u\n" + zov::testing::monthlyCsvRows(72, 1990, "", [](int k) {
+         return noisyValue(k) +
+                (k == 30 ? ",nan" : "," + std::to_string(k % 5));
+       })},
+      {"data/quoted.csv",
+       "\"date\",\"x\"\n\"1990-01-01\",\"100\"\n\"1990-02-01\",\"1e999\"\n"},
       {"data/nodate.csv", "x\n" +
                               [] {
                                 std::string v;
@@ -1046,6 +1055,22 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        {},
        "out/st.csv",
        "Mode,CHAR,,MULT"},
+      {"a nan cell of a user regressor named with its variable and date",
+       "proc x12 data=ex.unan date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); input u; estimate; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The user regression variable u of the series x has no value at "
+       "JUL1992",
+       {}},
+      {"a quoted number no value holds, in a file that quotes every field",
+       "proc x12 data=ex.quoted date=date; var x; x11; run;",
+       "",
+       "",
+       kExitData,
+       "line 3, field 2: 1e999 is written as a number that no value can hold",
+       {}},
       {"FUNCTION=LOG given twice is named",
        "proc x12 data=ex.air date=date; var x;"
        " transform function=log function=log; x11; run;",
