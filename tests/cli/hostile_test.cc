@@ -864,7 +864,8 @@ TEST_F(Hostile, WritesThatFail) {
        "",
        "ulimit -f 16;",
        kExitCannotWrite,
-       "File too large",
+       "File too large. No data set of that name was there, and none is "
+       "made.",
        {}},
       {"the log over the size limit",
        fiveSteps.c_str(),
@@ -907,6 +908,17 @@ TEST_F(Hostile, WritesThatFail) {
        nullptr,
        nullptr,
        "RES.ST could not be written to"},
+      // A data set that was not there is not said to be left unchanged.
+      {kReadOnlyFolder,
+       "proc x12 data=ex.air date=date; var x; output out=res.o a1; run;",
+       "",
+       asNobody.c_str(),
+       kExitCannotWrite,
+       "RES.O could not be written to",
+       {"out/old.csv"},
+       nullptr,
+       nullptr,
+       "The data set that was there is left unchanged"},
       {"a folder in OUT='s place drops the step's other data sets",
        "proc x12 data=ex.air date=date outstat=res.old mdlinfoout=res.old2;"
        " var x; output out=res.folder a1; run;",
