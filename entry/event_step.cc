@@ -1,5 +1,6 @@
 #include "entry/event_step.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "event/statement_options.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/supervisor.h"
+#include "zov/bind/utility.h"
 #include "zov/codes.h"
 #include "zov/host_context.h"
 
@@ -112,8 +114,19 @@ bool eventProcedureStep(procInstance& instance) {
           proc.slot(opt::evproc::intervalSlot).value.interval);
     const optionSlot& v = proc.slot(opt::evproc::varSlot);
     if (v.type >= slotVariables && v.pointer != nullptr)
-      for (int i = 0; i < v.count(); ++i)
-        var.push_back(v.variables()[i].number);
+      for (int i = 0; i < v.count(); ++i) {
+        // A variable named again is copied once: its column would be
+        // written twice under one name.
+        const int number = v.variables()[i].number;
+        if (std::find(var.begin(), var.end(), number) == var.end()) {
+          var.push_back(number);
+          continue;
+        }
+        variableDescription d;
+        if (xdsvinfo(data, number, &d) >= 0)
+          xmsput(currentSession(), kCatEvent, 491,
+                 {msgArg::chars(d.nameLength, d.name)});
+      }
     in.byCount = static_cast<std::int32_t>(by.size());
     in.byNumbers = by.data();
     in.varCount = static_cast<std::int32_t>(var.size());

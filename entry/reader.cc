@@ -269,8 +269,22 @@ bool readProcLists(outputLabels& labels, stepContext& step,
   std::vector<int> by, id, dateNumber;
   for (int i = 0, n = nameCount(byList); i < n; ++i)
     if (int v = variableNumber(data, byList, i)) by.push_back(v);
-  for (int i = 0, n = nameCount(idList); i < n; ++i)
-    if (int v = variableNumber(data, idList, i)) id.push_back(v);
+  // An ID variable that DATA= lacks would leave its column out of OUT=
+  // without a word: the step is refused, as for a VAR variable.
+  for (int i = 0, n = nameCount(idList); i < n; ++i) {
+    if (int v = variableNumber(data, idList, i)) {
+      id.push_back(v);
+      continue;
+    }
+    const char* text = nullptr;
+    int length = 0;
+    if (data == nullptr || parsnth(idList, i, &text, &length) != 0) continue;
+    xmsput(currentSession(), kCatX12, 8311,
+           {procName(labels), msgArg::chars(length, text)});
+    step.statementError = 1;
+    step.accepted = 0;
+    return false;
+  }
   if (step.dateVariable != nullptr) dateNumber.push_back(*step.dateVariable);
   // The BY count is known before the lists are checked: a step refused
   // for its data below ends with the code of a step with BY variables.
@@ -278,6 +292,16 @@ bool readProcLists(outputLabels& labels, stepContext& step,
   step.byList = const_cast<nameListBlock*>(byList);
   std::vector<int> var;
   if (!readVarList(labels, step, proc, data, var)) return false;
+  // A variable named by both VAR and ID: VAR makes it a series, and ID
+  // carries its values into OUT= beside its results.
+  for (int v : id)
+    if (std::find(var.begin(), var.end(), v) != var.end()) {
+      variableDescription d;
+      const int n =
+          xdsvinfo(data, v, &d) >= 0 ? std::clamp<int>(d.nameLength, 0, 32) : 0;
+      xmsput(currentSession(), kCatX12, 8312,
+             {procName(labels), msgArg::chars(n, d.name)});
+    }
   variableNumberList analysis{static_cast<int>(var.size()), var.data()};
   const variableNumberList excluded[4] = {
       {static_cast<int>(by.size()), by.data()},

@@ -150,10 +150,21 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
       if (i == 0) i = r;
       h = r;
     }
-    bool gap = i == 0;
-    for (int r = i; r <= h && !gap; ++r) gap = isMissing(value(r));
-    if (gap) {
-      xmsput(currentSession(), kCatX12, 93);
+    // A column without a value, or with a missing value (a cell left
+    // empty, or nan or inf read as missing) among its values: named, with
+    // the first date that has none.
+    int gap = i == 0 ? 1 : 0;
+    for (int r = i; r <= h && gap == 0 && i > 0; ++r)
+      if (isMissing(value(r))) gap = r;
+    if (gap > 0) {
+      char label[33];
+      const int n =
+          rgrname(labels, regarima, series, step, d, label, sizeof label);
+      char date[kDateLabelRoom];
+      datlbl(dtadd(start, s, gap - 1), s, date);
+      xmsput(currentSession(), kCatX12, 93,
+             {msgArg::chars(std::max(n, 0), label), date,
+              labels.seriesName});
       return false;
     }
     if (i > 1 || h < rows) {

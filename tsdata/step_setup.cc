@@ -600,7 +600,7 @@ void mergeUserVariables(stepContext& s, setupState& st) {
   const userVariables& attrs = s.userVars;
   const bool haveAttrs = attrs.groupKind != nullptr;
   int merged = 0;
-  bool replaced = false;
+  std::string replaced;  // the variables listed again, named once each
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < s.userCount; ++i) {
       dataSetHandle* ds = s.userDataSets != nullptr ? s.userDataSets[i] : data;
@@ -619,11 +619,18 @@ void mergeUserVariables(stepContext& s, setupState& st) {
         entries[merged++] = e;
       } else if (e.code != 0) {
         entries[kept] = e;
-        replaced = true;
+        variableDescription v;
+        if (xdsvinfo(e.dataSet, e.number, &v) == 0) {
+          const std::string name(v.name,
+                                 static_cast<std::size_t>(v.nameLength));
+          if ((" " + replaced + " ").find(" " + name + " ") ==
+              std::string::npos)
+            replaced += (replaced.empty() ? "" : " ") + name;
+        }
       }
       if (pass == 0) s.userDataCount = merged;
     }
-  if (replaced) xmsput(st.session, kCatX12, 108, {});
+  if (!replaced.empty()) xmsput(st.session, kCatX12, 108, {replaced.c_str()});
   s.userAllCount = merged;
   s.userAuxCount = merged - s.userDataCount;
   st.merged = merged;

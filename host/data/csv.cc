@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -394,6 +395,70 @@ std::vector<bool> quotesMarkingText(
   return quotedAsText;
 }
 
+// A quoted cell that would be refused or missing unquoted (1e999, inf, a
+// year past the calendar), waiting for the scan to tell whether the quotes
+// of its column mark texts.
+struct quotedFault {
+  cellKind kind;
+  cellSeen at;
+};
+
+// True when a quoted cell of the text kind would be refused or missing
+// unquoted: it is kept (the first refused one of its column, the first 20
+// missing ones) to be read when the scan has seen the whole column.
+bool waitsForQuotes(const cell& field, cellKind kind, std::int64_t line,
+                    std::size_t k, std::optional<quotedFault>& refused,
+                    std::vector<quotedFault>& missing) {
+  if (!field.quoted || kind != cellKind::text) return false;
+  double unused = 0;
+  const cellKind bare = classify(field, &unused);
+  if (bare != cellKind::badNumber && bare != cellKind::outOfCalendar &&
+      bare != cellKind::nonFinite)
+    return false;
+  const quotedFault f{bare, {line, static_cast<int>(k) + 1, field.text}};
+  if (bare == cellKind::nonFinite) {
+    if (missing.size() < 20) missing.push_back(f);
+  } else if (!refused) {
+    refused = f;
+  }
+  return true;
+}
+
+// Where the quotes do not mark texts, the waiting cell reads as it would
+// unquoted: refused with its line and field (false, the error set), or
+// missing with a note; in a text column it is one of its texts.
+bool readQuotedFaults(
+    const std::vector<std::optional<quotedFault>>& quotedRefused,
+    const std::vector<std::vector<quotedFault>>& quotedMissing,
+    const std::vector<bool>& quotedAsText, std::vector<seenKinds>& kinds,
+    std::vector<std::vector<cellSeen>>& textCells, csvTable& t,
+    csvError* error) {
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    std::vector<quotedFault> waiting = quotedMissing[k];
+    if (quotedRefused[k]) waiting.push_back(*quotedRefused[k]);
+    if (waiting.empty()) continue;
+    if (kinds[k].text || quotedAsText[k]) {
+      kinds[k].text = true;
+      for (const quotedFault& f : waiting)
+        if (textCells[k].size() < 4)
+          textCells[k].push_back(
+              {f.at.line, f.at.column, shownCell(f.at.text)});
+      continue;
+    }
+    if (const auto& f = quotedRefused[k]) {
+      *error = {f->kind == cellKind::badNumber ? csvProblem::badNumber
+                                               : csvProblem::outOfCalendar,
+                f->at.line, f->at.column, shownCell(f->at.text)};
+      return false;
+    }
+    for (const quotedFault& f : waiting)
+      if (t.notes.size() < 20)
+        t.notes.push_back({csvRemark::nonFinite, f.at.line, f.at.column,
+                           f.at.text, t.columns[k].name, 0});
+  }
+  return true;
+}
+
 }  // namespace
 
 bool scanCsv(csvInput& input, csvTable* table,
@@ -419,6 +484,8 @@ bool scanCsv(csvInput& input, csvTable* table,
   std::vector<seenKinds> kinds(width);
   std::vector<std::vector<cellSeen>> textCells(width), quotedCells(width);
   std::vector<std::int64_t> numberCells(width, 0);
+  std::vector<std::optional<quotedFault>> quotedRefused(width);
+  std::vector<std::vector<quotedFault>> quotedMissing(width);
   while (!r.done()) {
     const std::int64_t line = r.line();
     const std::uint64_t at = r.offset();
@@ -440,6 +507,11 @@ bool scanCsv(csvInput& input, csvTable* table,
       double v = 0;
       const cellKind kind = classifyCell(fields[k], &v);
       seenKinds& s = kinds[k];
+      if (waitsForQuotes(fields[k], kind, line, k, quotedRefused[k],
+                         quotedMissing[k])) {
+        s.longest = std::max(s.longest, fields[k].text.size());
+        continue;
+      }
       if (kind == cellKind::outOfCalendar) {
         *error = {csvProblem::outOfCalendar, line, static_cast<int>(k) + 1,
                   shownCell(fields[k].text)};
@@ -487,6 +559,9 @@ bool scanCsv(csvInput& input, csvTable* table,
   }
   const std::vector<bool> quotedAsText =
       quotesMarkingText(kinds, quotedCells, textCells, numberCells);
+  if (!readQuotedFaults(quotedRefused, quotedMissing, quotedAsText, kinds,
+                        textCells, t, error))
+    return false;
   // A column of numbers but for a few cells: those cells are named, since
   // the column becomes text and a later error would blame the statement.
   for (std::size_t k = 0; k < width; ++k)

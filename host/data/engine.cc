@@ -461,7 +461,14 @@ void engine::reportCannotWrite(const std::string& name,
                                const std::string& why) {
   if (stepFailedOutput_.empty() || stepFailedOutput_ == name) {
     stepFailedOutput_ = name;
-    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+    // What stays: the data set that was there, none, or what the folder
+    // does not show (a folder that cannot be searched).
+    std::error_code ec;
+    const bool there = std::filesystem::exists(file, ec);
+    message(there ? msg::kCannotWrite
+            : ec  ? msg::kCannotWriteUnseen
+                  : msg::kCannotWriteNew,
+            {name.c_str(), file.c_str(), why.c_str()});
   } else {
     message(msg::kDroppedWithOther, {name.c_str(), stepFailedOutput_.c_str()});
   }

@@ -33,6 +33,10 @@ constexpr int kLibraryDropped = 44;
 constexpr int kNotSorted = 20;
 constexpr int kByVariableMissing = 21;
 constexpr int kCannotWrite = 22;
+// The same where no data set of the name was there, or where the folder
+// does not tell.
+constexpr int kCannotWriteNew = 32;
+constexpr int kCannotWriteUnseen = 33;
 constexpr int kWritten = 23;
 constexpr int kNotReplaced = 24;
 constexpr int kDroppedWithOther = 50;

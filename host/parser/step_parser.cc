@@ -358,6 +358,14 @@ bool stepParser::syntaxError(const token* at, std::string_view expected) {
   return fail(kStatusSyntax);
 }
 
+bool stepParser::listHoldsValue(const grammar::option& opt, cursor& c) {
+  if (!c.nextIs(')')) return true;
+  const std::string list = opt.names.empty()
+                               ? "the " + statementName_ + " list"
+                               : "the " + canonical(opt.names) + "= list";
+  return syntaxError(c.peek(), "at least one value in " + list);
+}
+
 bool stepParser::parseStatement(const statementText& text, bool first) {
   const grammar::tables& tables = *descriptor_.statements();
   cursor c{text.tokens};
@@ -435,8 +443,19 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
   givenOptions_.clear();
   listStarts_.clear();
   statementValues_.clear();
+  anythingGiven_ = false;
   if (!parseOptions(entry, c, target)) return false;
   if (!text.ended) return syntaxError(nullptr, "; at the end of the statement");
+  // A statement of a list that names nothing (VAR;, BY;, TABLES;) is not
+  // used: said, and its end effects (the BY grouping, a group of user
+  // regressors) are not applied.
+  if (!anythingGiven_ && entry.positional != nullptr &&
+      (entry.positional->kind == valueKind::nameList ||
+       entry.positional->kind == valueKind::variables ||
+       entry.positional->kind == valueKind::choice)) {
+    env_.message(kCatParser, 92, {statementName_.c_str(), node->line});
+    return instance_.parseStatus == 0;
+  }
   if (!apply(entry.atEnd, target)) return false;
   for (const auto& a : entry.endActions)
     if (!runAction(a, target)) return false;
@@ -522,11 +541,13 @@ bool stepParser::parseOptions(const grammar::statement& entry, cursor& c,
           break;
         }
     if (found != nullptr) {
+      anythingGiven_ = true;
       if (!parseOption(*found, c, node)) return false;
       continue;
     }
     if (!slash && entry.positional != nullptr &&
         fits(*entry.positional, t, true)) {
+      anythingGiven_ = true;
       if (!parseValue(*entry.positional, c, node, true)) return false;
       if (!apply(entry.positional->does, node)) return false;
       for (const auto& a : entry.positional->actions)
@@ -676,20 +697,17 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
   }
   // Requests that join (PLOTS=) are all used: said so, not "replaced".
   if (opt.repeat == grammar::repeatRule::join) {
-    if (it->second.text != text)
-      env_.message(
-          kCatParser, 91,
-          {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
-           it->second.line, text.c_str(), line});
+    env_.message(kCatParser, 91,
+                 {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
+                  it->second.line, text.c_str(), line});
     it->second = {it->second.text + " " + text, line, name};
     return;
   }
-  // A value given again unchanged is harmless, but not a data set: the
-  // user who names one twice may have meant two of them.
-  if (it->second.text != text || opt.kind == valueKind::dataSet)
-    env_.message(kCatParser, 76,
-                 {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
-                  it->second.line, text.c_str(), line});
+  // Every repeat is named, the same value given again too: the user who
+  // writes an option twice may have meant another option or value.
+  env_.message(kCatParser, 76,
+               {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
+                it->second.line, text.c_str(), line});
   it->second = {text, line, name};
 }
 
@@ -1093,12 +1111,7 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
       }
   if (!c.nextIs('(')) return one();
   c.next();
-  if (opt.filled && c.nextIs(')'))
-    return syntaxError(c.peek(), "at least one value in the " +
-                                     canonical(opt.names) + "= list");
-  optionSlot* s = slotOf(node, opt.slot);
-  if (s == nullptr) return false;
-  if (!s->given()) s->type = slotNumberList;  // ( ) is an empty list
+  if (!listHoldsValue(opt, c)) return false;
   return listRest(c, one);
 }
 
@@ -1155,9 +1168,22 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
     c.next();
     return true;
   };
+  // A keyword named again in one list of keywords that each set something
+  // once is used once, and said so; where each keyword stands for one item
+  // of another list (a variable, a period) a keyword comes again by right.
+  // The positional keyword lists (TABLES) are named by their statement.
+  std::set<const grammar::choice*> named;
   auto one = [&]() -> bool {
     const grammar::choice* ch = nullptr;
+    const token* at = c.peek();
     if (!keyword(opt.choices, ch)) return false;
+    if (!positional && opt.many && !opt.oneEach &&
+        (ch->sub.empty() || !c.nextIs('(')) && !named.insert(ch).second) {
+      env_.message(kCatParser, 93,
+                   {canonical(ch->names).c_str(), name.c_str(),
+                    statementName_.c_str(), at->line});
+      return true;
+    }
     if (opt.slot >= 0) setNumber(node, opt.slot, ch->value);
     if (opt.listSlot >= 0) appendNumber(node, opt.listSlot, ch->value);
     if (!apply(ch->does, node)) return false;
@@ -1190,6 +1216,7 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
   }
   if (c.nextIs('(')) {
     c.next();
+    if (!listHoldsValue(opt, c)) return false;
     if (opt.listBit >= 0) node.setBit(opt.listBit);
     int n = 0;
     return listRest(c, [&] {
@@ -1241,6 +1268,7 @@ bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
   c.next();
   if (c.nextIs('(')) {
     c.next();
+    if (!listHoldsValue(opt, c)) return false;
     return listRest(c, [&] {
       if (!c.peek()->isName()) return syntaxError(c.peek(), "a name");
       return element();
@@ -1330,6 +1358,7 @@ bool stepParser::parseVariables(const grammar::option& opt, cursor& c,
   if (c.nextIs('=')) c.next();
   if (c.nextIs('(')) {
     c.next();
+    if (!listHoldsValue(opt, c)) return false;
     return listRest(c, element);
   }
   if (c.peek() == nullptr) return syntaxError(nullptr, "a variable name");
@@ -1417,7 +1446,10 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
 bool stepParser::parseItems(const grammar::option& opt, cursor& c,
                             statementNode& node) {
   bool paren = c.nextIs('(');
-  if (paren) c.next();
+  if (paren) {
+    c.next();
+    if (!listHoldsValue(opt, c)) return false;
+  }
   int count = 0;
   for (;;) {
     if (paren) {

@@ -187,6 +187,9 @@ class stepParser {
                   bool descending);
 
   bool syntaxError(const token* at, std::string_view expected);
+  // After the "(" of a list: a ")" at once is refused, since an empty list
+  // stands for nothing the user gave.  True when the list holds a value.
+  bool listHoldsValue(const grammar::option& opt, cursor& c);
   bool fail(int status);
 
   const grammarDescriptor& descriptor_;
@@ -220,6 +223,9 @@ class stepParser {
   };
   std::map<std::string, givenValue> statementValues_;
   std::map<std::string, givenValue> stepValues_;
+  // Something was given in the statement being parsed: its positional list
+  // or an option.
+  bool anythingGiven_ = false;
   int endLine_ = 0;  // where the current statement ends
   int endColumn_ = 0;
   bool descendingNext_ = false;

@@ -468,6 +468,11 @@ struct option {
   std::int16_t listSlot = -1;
   std::int16_t listBit = -1;
   bool many = false;  // choice: several keywords (with or without parens)
+  // choice with `many`: each keyword stands for one item of another list
+  // (USERTYPE= one per variable, SEASONALMA= one per period), so a keyword
+  // may come again; in any other keyword list it is used once, with a
+  // WARNING (129/93).
+  bool oneEach = false;
   bool valueOptional = false;  // the "=" and its value may be left out
   std::span<const choice> choices = {};    // choice, items, nameList keywords
   std::span<const choice> prefix = {};     // ( ONLY ) between keyword and "="
@@ -499,9 +504,6 @@ struct option {
   // it; empty where the default is no single value (found from the series,
   // none, off).  Giving it must run as leaving the option out does.
   std::string_view byDefault = {};
-  // numberList: an empty list "( )" is refused, since it would stand for
-  // a value the user did not give.
-  bool filled = false;
 };
 
 enum class target : std::uint8_t {

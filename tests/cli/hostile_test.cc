@@ -226,6 +226,15 @@ std::vector<std::pair<std::string, std::string>> commonData() {
        "1965-10-01,1.25\n"},
       {"data/noisy.csv",
        "date,x\n" + zov::testing::monthlyCsvRows(72, 1990, "", noisyValue)},
+      // A user regressor u with nan in July 1992, and every field quoted
+      // with a value no number holds in x.
+      {"data/unan.csv",
+       "date,x,u\n" + zov::testing::monthlyCsvRows(72, 1990, "", [](int k) {
+         return noisyValue(k) +
+                (k == 30 ? ",nan" : "," + std::to_string(k % 5));
+       })},
+      {"data/quoted.csv",
+       "\"date\",\"x\"\n\"1990-01-01\",\"100\"\n\"1990-02-01\",\"1e999\"\n"},
       {"data/nodate.csv", "x\n" +
                               [] {
                                 std::string v;
@@ -855,7 +864,8 @@ TEST_F(Hostile, WritesThatFail) {
        "",
        "ulimit -f 16;",
        kExitCannotWrite,
-       "File too large",
+       "File too large. No data set of that name was there, and none is "
+       "made.",
        {}},
       {"the log over the size limit",
        fiveSteps.c_str(),
@@ -898,6 +908,17 @@ TEST_F(Hostile, WritesThatFail) {
        nullptr,
        nullptr,
        "RES.ST could not be written to"},
+      // A data set that was not there is not said to be left unchanged.
+      {kReadOnlyFolder,
+       "proc x12 data=ex.air date=date; var x; output out=res.o a1; run;",
+       "",
+       asNobody.c_str(),
+       kExitCannotWrite,
+       "RES.O could not be written to",
+       {"out/old.csv"},
+       nullptr,
+       nullptr,
+       "The data set that was there is left unchanged"},
       {"a folder in OUT='s place drops the step's other data sets",
        "proc x12 data=ex.air date=date outstat=res.old mdlinfoout=res.old2;"
        " var x; output out=res.folder a1; run;",
@@ -1032,19 +1053,47 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        {},
        "out/s2.csv",
        "Mode"},
-      {"one value given twice is no repetition",
+      // One rule for every repeat: a value given again unchanged is named
+      // as a data set named twice is (another option or value may have
+      // been meant).  The step runs as with the value once.
+      {"one value given twice is named",
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
        " x11 mode=mult; x11 mode=mult; run;",
        "",
        "",
        kExitOk,
-       "",
+       "MODE= of the X11 statement is given more than once: MULT (line 2), "
+       "then MULT (line 2). The later value, MULT, is used",
        {},
        "out/st.csv",
-       "Mode,CHAR,,MULT",
-       "given more than once"},
-      // A data set named twice is named in the warning even when the name
-      // is the same: two outputs may have been meant.  The step runs.
+       "Mode,CHAR,,MULT"},
+      {"a nan cell of a user regressor named with its variable and date",
+       "proc x12 data=ex.unan date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); input u; estimate; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The user regression variable u of the series x has no value at "
+       "JUL1992",
+       {}},
+      {"a quoted number no value holds, in a file that quotes every field",
+       "proc x12 data=ex.quoted date=date; var x; x11; run;",
+       "",
+       "",
+       kExitData,
+       "line 3, field 2: 1e999 is written as a number that no value can hold",
+       {}},
+      {"FUNCTION=LOG given twice is named",
+       "proc x12 data=ex.air date=date; var x;"
+       " transform function=log function=log; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "FUNCTION= of the TRANSFORM statement is given more than once: LOG "
+       "(line 2), then LOG (line 2)",
+       {},
+       nullptr,
+       nullptr},
       {"the same SEATSDECOMP OUT= twice, with a warning",
        "proc x13 data=ex.noisy date=date; var x; arima model=((0,1,1)(0,1,1));"
        " seatsdecomp out=res.sc; seatsdecomp out=res.sc; run;",

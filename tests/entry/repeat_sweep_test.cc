@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -365,8 +366,8 @@ struct sweepCase {
   std::string name;
   std::string grammar;
   program given, used;
-  std::string says;     // in the log of `given`; empty: nothing asked
-  bool unused = false;  // an option the guide says is not used
+  std::string says;       // in the log of `given`; empty: nothing asked
+  bool unused = false;    // an option the guide says is not used
   bool nameList = false;  // an option whose names come from a table
 };
 
@@ -707,6 +708,210 @@ TEST(RepeatSweep, NameListOptionsGivenTwiceUseTheLaterList) {
 TEST(RepeatSweep, OptionsDocumentedAsUnusedChangeNothing) {
   sweep(caseKind::unused);
 }
+
+// ---------------------------------------------------------------------------
+// Lists: every statement or option that takes a list of names, keywords,
+// variables or numbers, given an empty list, a name that names nothing and
+// a name twice, says what it did: the log holds an ERROR or a WARNING that
+// the program without the list does not give, and that names the
+// statement or option (an empty list), the unknown name or the name given
+// twice.
+
+// A statement swept for its lists that has no base of its own above (it
+// has no option to repeat): the grammar's own base.
+constexpr base kListBases[] = {
+    {"X12", "", kModel, "", ""},
+    {"EVENT", "", "eventdef e = '01jan1955'd;", "", ""},
+    {"DATEKEY", "", "datekeydef e = '01jan1955'd;", "", ""},
+};
+
+// The kinds of value that are lists a user writes names or keywords in.
+bool isList(const option& o) {
+  switch (o.kind) {
+    case valueKind::nameList:
+    case valueKind::variables:
+    case valueKind::items:
+    case valueKind::numberList:
+      return true;
+    case valueKind::choice:
+      return o.many;
+    default:
+      return false;
+  }
+}
+
+// A name the list takes, written as a user writes it: a column of the
+// data for a variable, BY and ID list, an event of the base for an event
+// list, the list's first keyword; empty for a list of numbers.
+std::string validName(const option& o, const std::string& stName) {
+  switch (o.kind) {
+    case valueKind::variables:
+      return "x1";
+    case valueKind::nameList:
+      if (const nameListSample* n = tableNames(o)) return n->shorter;
+      if (stName == "BY") return "g";
+      if (stName == "EVENT") return "e1";
+      if (stName.find("SELECT") != std::string::npos) return "e";
+      return "x1";
+    case valueKind::items:
+    case valueKind::choice:
+      return upper(canonicalName(o.choices[0].names));
+    default:
+      return "";
+  }
+}
+
+struct listCase {
+  std::string name, grammar, key;
+  program given, without;
+};
+
+std::vector<listCase> makeListCases() {
+  std::vector<listCase> cases;
+  for (const grammarEntry& g : kGrammars) {
+    for (const statement& st : g.grammar->statements) {
+      const std::string stName = canonicalName(st.names);
+      const base* b = baseOf(g.name, st);
+      if (b == nullptr)
+        for (const base& l : kListBases)
+          if (g.name == std::string(l.grammar)) b = &l;
+      if (b == nullptr || b->why != nullptr) continue;
+      auto programOf = [&](const std::string& statementText,
+                           const std::string& procText) {
+        program p;
+        p.prelude = b->prelude;
+        p.proc = b->procOptions + procText;
+        p.body =
+            std::string(b->before) + " " + statementText + closing(g.name, "");
+        return p;
+      };
+      auto addCases = [&](const option& o, const std::string& where,
+                          const std::string& named,
+                          const std::function<std::string(std::string)>& with,
+                          bool inProc, const std::string& withoutText) {
+        const std::string v = validName(o, stName);
+        struct variant {
+          const char* what;
+          std::string list, key;
+        };
+        std::vector<variant> variants = {{"an empty list", "", named}};
+        if (o.kind != valueKind::numberList)
+          variants.push_back({"an unknown name", "nosuch", "nosuch"});
+        // A keyword list of one keyword per variable or period takes a
+        // keyword again by right (the guide's "one per variable").
+        if (o.kind != valueKind::numberList && !o.oneEach)
+          variants.push_back({"a name given twice", v + " " + v, v});
+        for (const variant& x : variants) {
+          const std::string text = with(x.list);
+          cases.push_back(
+              {where + ": " + x.what, g.name, x.key,
+               inProc ? programOf(withoutText, text) : programOf(text, ""),
+               programOf(withoutText, "")});
+        }
+      };
+      const std::string where = std::string(g.name) + " " + stName;
+      if (st.positional != nullptr && isList(*st.positional)) {
+        // The statement alone, with its list: "VAR;", "VAR nosuch;".
+        const std::string keyword = upper(canonicalName(st.names));
+        addCases(
+            *st.positional, where, stName,
+            [&](const std::string& list) {
+              return keyword + (list.empty() ? "" : " " + list) + ";";
+            },
+            false, "");
+      }
+      for (int part = 0; part < 2; ++part) {
+        for (const option& o : part == 0 ? st.options : st.slashOptions) {
+          if (!isList(o)) continue;
+          const std::string name = canonicalName(o.names);
+          const std::string head = part == 0 ? b->head : b->slashHead;
+          // The option alone in the base statement: "USERVAR=()".
+          addCases(
+              o, where + " " + (part ? "/ " : "") + name + "=", name,
+              [&](const std::string& list) {
+                const std::string opt = " " + name + "=(" + list + ")";
+                return st.procedure ? opt : head + opt + ";";
+              },
+              st.procedure, st.procedure || head.empty() ? "" : head + ";");
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+// The ERROR and WARNING lines of a log.
+std::set<std::string> saidLines(const std::string& log) {
+  std::set<std::string> out;
+  std::size_t at = 0;
+  while (at < log.size()) {
+    std::size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
+      out.insert(line);
+    at = end + 1;
+  }
+  return out;
+}
+
+// The data of the list cases: the airline series with its two regressors
+// and a BY column of one group.
+std::string listData() {
+  return zov::testing::airlineWith(",x1,x2,g", [](const std::string&, int k) {
+    char cells[64];
+    std::snprintf(cells, sizeof cells, ",%.4f,%.4f,1", std::sin(0.9 * k),
+                  std::cos(0.7 * k));
+    return std::string(cells);
+  });
+}
+
+constexpr int kListParts = 4;
+
+class ListSweepPart : public ::testing::TestWithParam<int> {};
+
+TEST_P(ListSweepPart, EveryListEmptyUnknownOrRepeatedIsNamed) {
+  const std::vector<listCase> all = makeListCases();
+  ASSERT_FALSE(all.empty());
+  std::vector<const listCase*> chosen;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < all.size();
+       i += kListParts)
+    chosen.push_back(&all[i]);
+  const std::string data = listData();
+  std::vector<std::string> failures(chosen.size());
+  std::atomic<std::size_t> next{0};
+  auto worker = [&]() {
+    for (std::size_t i = next++; i < chosen.size(); i = next++) {
+      const listCase& c = *chosen[i];
+      const std::string tag =
+          "l" + std::to_string(GetParam()) + "-" + std::to_string(i);
+      const outcome given = run(c.grammar, c.given, tag + "g", data);
+      const outcome without = run(c.grammar, c.without, tag + "w", data);
+      const std::set<std::string> before = saidLines(without.log);
+      bool named = false;
+      for (const std::string& line : saidLines(given.log))
+        if (before.count(line) == 0 &&
+            upper(line).find(upper(c.key)) != std::string::npos)
+          named = true;
+      if (!named)
+        failures[i] = c.name + ": no ERROR or WARNING names " + c.key +
+                      "\n  given:" + c.given.proc + " " + c.given.body +
+                      "\n  log:\n" + given.log;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
+  for (auto& t : threads) t.join();
+  int failed = 0;
+  for (const auto& f : failures)
+    if (!f.empty()) {
+      ++failed;
+      ADD_FAILURE() << f;
+    }
+  std::printf("list sweep: %zu cases run, %d failed\n", chosen.size(), failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ListSweepPart, ::testing::Range(0, kListParts));
 
 // The bases themselves run: a sweep inside a program that fails compares
 // failures.

@@ -354,6 +354,9 @@ TEST(DesignMatrix, UserDataFailures) {
     for (int m : c.messages) {
       if (m == 2143)
         EXPECT_TRUE(f.host.logContains("span of the design matrix starts"));
+      else if (m == 93)  // the variable, the series and the date named
+        EXPECT_TRUE(f.host.logContains("of the series y has no value at "
+                                       "MAR2000"));
       else
         EXPECT_TRUE(f.logged(m, m == 56 ? msgArgs{"y"} : msgArgs{}));
     }

@@ -325,8 +325,8 @@ TEST_F(Interrupts, TerminationLeavesTheListingOfTheEndedSteps) {
     ASSERT_TRUE(zov.waitFor(kAccepted)) << zov.log();
     zov.signal(SIGTERM);
     EXPECT_EQ(zov.finish(), -1) << zov.log();
-    EXPECT_NE(zov.log().find("the listing holds the steps and BY groups that "
-                             "ended before the signal"),
+    EXPECT_NE(zov.log().find("the listing holds the steps, BY groups and "
+                             "series that ended before the signal"),
               std::string::npos)
         << zov.log();
     const std::string listed = zov::testing::readFile(listing());
@@ -334,6 +334,63 @@ TEST_F(Interrupts, TerminationLeavesTheListingOfTheEndedSteps) {
     EXPECT_EQ(listed.find("The X12 Procedure") != std::string::npos, before)
         << listed;
   }
+}
+
+// A step without BY lists each series as it ends: a signal in the middle
+// of its VAR list leaves the listing of the series that ended, each whole,
+// and not the series that was running.
+TEST_F(Interrupts, TerminationLeavesTheListingOfTheEndedSeries) {
+  constexpr int kSeries = 2000;
+  std::vector<std::vector<double>> series;
+  std::string text = "date";
+  for (int k = 0; k < kSeries; ++k) {
+    text += ",y" + std::to_string(k + 1);
+    series.push_back(seasonalWalk(kMonths, 12, 500 + k));
+  }
+  text += "\n";
+  for (int m = 0; m < kMonths; ++m) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-01", 1990 + m / 12, m % 12 + 1);
+    text += date;
+    for (const auto& y : series) text += "," + std::to_string(y[m]);
+    text += "\n";
+  }
+  run_.writeText("wide", text);
+  const std::string program = run_.program(
+      "proc x13 data=d.wide date=date;\n var y1-y" + std::to_string(kSeries) +
+      ";\n transform function=log; arima model=((0,1,1)(0,1,1));\n x11;\n"
+      "run;\n");
+  std::filesystem::remove(listing());
+  runningCommand zov(program, listing(), temporary());
+  ASSERT_TRUE(zov.started());
+  ASSERT_TRUE(zov.waitFor(kAccepted)) << zov.log();
+  // The listing of the third series is there once the fourth has begun.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (zov::testing::readFile(listing()).find("Variable y3\n") ==
+             std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  zov.signal(SIGTERM);
+  ASSERT_EQ(zov.finish(), -1) << "the run ended before the signal";
+  EXPECT_EQ(zov.endedBy(), SIGTERM);
+  const std::string listed = zov::testing::readFile(listing());
+  // Each series listed is whole: its last table is there.
+  int whole = 0;
+  for (int k = 1; k <= kSeries; ++k) {
+    const std::size_t at =
+        listed.find("Variable y" + std::to_string(k) + "\n");
+    if (at == std::string::npos) break;
+    const std::size_t next =
+        listed.find("Variable y" + std::to_string(k + 1) + "\n", at);
+    const std::string part = listed.substr(at, next - at);
+    EXPECT_NE(part.find("Spectrum of the Irregular for y" + std::to_string(k)),
+              std::string::npos)
+        << "y" << k << " is cut short";
+    ++whole;
+  }
+  EXPECT_GE(whole, 3);
+  EXPECT_LT(whole, kSeries);
 }
 
 }  // namespace

@@ -37,6 +37,13 @@ const badCase kBad[] = {
     {"negative overflow", "a,b\n-1e400,2\n", csvProblem::badNumber, 2, 1},
     {"underflowing number", "a,b\n1,1e-999\n", csvProblem::badNumber, 2, 2},
     {"hexadecimal number", "a,b\n1,0x10\n", csvProblem::badNumber, 2, 2},
+    // In a file that quotes every field the quotes mark no text: a quoted
+    // value is read as it is unquoted.
+    {"overflowing number, every field quoted",
+     "\"a\",\"b\"\n\"1\",\"2\"\n\"3\",\"1e999\"\n", csvProblem::badNumber, 3,
+     2},
+    {"hexadecimal number, every field quoted",
+     "\"a\",\"b\"\n\"1\",\"0x10\"\n", csvProblem::badNumber, 2, 2},
     // A NUL byte would cut the value short wherever it is read as a text.
     {"NUL byte inside a number", "a,b\n1,2\n3,1\0002\n"sv, csvProblem::nulByte,
      3, 2},
@@ -158,6 +165,23 @@ TEST(HostDataCsv, ColumnOfEmptyQuotedCellsIsText) {
   }
   EXPECT_EQ(text(t, 0, 0), " ");
   EXPECT_EQ(missingKind(number(t, 1, 1)), '.');
+}
+
+// A quoted value that unquoted would be refused or missing: where the
+// quotes mark texts (another column holds bare numbers) it is a text; in a
+// file that quotes every field it reads as unquoted (inf: missing).
+TEST(HostDataCsv, QuotedFaultyValuesReadAsUnquotedUnlessQuotesMarkText) {
+  csvTable t;
+  csvError error;
+  ASSERT_TRUE(parseCsv("a,b\n1,\"1e999\"\n2,\"x\"\n", &t, &error));
+  EXPECT_FALSE(t.columns[1].numeric);
+  ASSERT_TRUE(
+      parseCsv("\"a\",\"b\"\n\"1\",\"2\"\n\"3\",\"inf\"\n", &t, &error));
+  ASSERT_TRUE(t.columns[1].numeric);
+  EXPECT_EQ(number(t, 0, 1), 2);
+  EXPECT_TRUE(isMissing(number(t, 1, 1)));
+  ASSERT_EQ(t.notes.size(), 1u);
+  EXPECT_EQ(t.notes[0].line, 3);
 }
 
 TEST(HostDataCsv, FieldsAreQuotedWhenNeeded) {
