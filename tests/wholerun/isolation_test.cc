@@ -9,6 +9,9 @@
 //     after it, as variables of one step and as BY groups.  Each of the
 //     other series is compared with its own run alone too, so a failed
 //     series that writes rows of another's model is caught.
+//   - Kinds: a series of each stored-model kind (every regressor kind,
+//     fixed and free) and of statements that refuse its candidates, alone
+//     and as the second of a VAR list and of BY groups beside other kinds.
 //   - Dating: a series dated by DATE= alone, and the same step with the
 //     INTERVAL= its dates have (also the ERROR and WARNING lines).
 //   - Order: two series of other spans and other settings (their own
@@ -609,12 +612,15 @@ TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
 // run alone, then as the second of a VAR list and as the second BY group
 // beside a series of every other kind of the same statements: every cell
 // it leaves in OUT=, OUTSTAT= and MDLINFOOUT= is the same.  Alone, every
-// kind is adjusted and writes its data sets.
+// kind is adjusted with no ERROR and writes its data sets, and a model
+// refused or a candidate passed over is said once.
 struct seriesKind {
   std::string name;
   std::string statements;  // the step's model and decomposition statements
   // The stored model's rows of series @ (empty: none); @F is _NOEST_.
   std::string rows;
+  // What the log of the series alone says once (empty: nothing asked).
+  std::string says = {};
 };
 
 // The airline model as stored rows of series @, and the same model with
@@ -661,14 +667,17 @@ std::vector<seriesKind> seriesKinds() {
   std::string refused = kStoredAirline;
   refused.replace(refused.rfind(",2,1,"), 5, ",2,3,");
   kinds.push_back({"stored seasonal MA of degree 36", kStoredStatements,
-                   refused});
+                   refused,
+                   "its SEASONAL MA row of _LAG_ 3 reaches lag 36, and an AR "
+                   "or MA operator has a degree of at most 36"});
   kinds.push_back({"no stored model", kStoredStatements, ""});
   // PICKMDL beside seasonal regressors: every default candidate has
   // seasonal differencing, so X-11 adjusts the series without a model.
   kinds.push_back({"PICKMDL with seasonal regressors",
                    "transform function=log; pickmdl method=best;"
                    " regression predefined=(seasonal); x11;",
-                   ""});
+                   "", "PICKMDL passes over each candidate model of series y "
+                   "that differences at the seasonal period, DEFAULT1"});
   return kinds;
 }
 
@@ -749,6 +758,10 @@ TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
   const auto single =
       runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
   ASSERT_FALSE(single[0].empty()) << log;
+  EXPECT_EQ(occurrences(log, "ERROR"), 0u) << log;
+  if (!kind.says.empty()) {
+    EXPECT_EQ(occurrences(log, kind.says), 1u) << log;
+  }
   // Beside the kinds 1, 2, 4, 8 and 16 places after it among those of its
   // statements (in a circle): each kind beside five others, among them
   // kinds of every family of regressors.
