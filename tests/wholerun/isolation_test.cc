@@ -607,13 +607,13 @@ TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
 // The generated check over the kinds of series a step can hold: each kind
 // a stored model of the series (the airline model with a regressor of each
 // kind the stored model reads, its coefficient fixed and free: predefined,
-// outliers and events, user regressors of DATA= and of AUXDATA=; a model
-// the reader refuses), or statements of its own.  A series of each kind is
-// run alone, then as the second of a VAR list and as the second BY group
-// beside a series of every other kind of the same statements: every cell
-// it leaves in OUT=, OUTSTAT= and MDLINFOOUT= is the same.  Alone, every
-// kind is adjusted with no ERROR and writes its data sets, and a model
-// refused or a candidate passed over is said once.
+// outliers, events of INEVENT=, user regressors of DATA= and of AUXDATA=;
+// a model the reader refuses), or statements of its own.  A series of each
+// kind is run alone, then as the second of a VAR list and as the second BY
+// group beside series of five other kinds of the same statements: every
+// cell it leaves in OUT=, OUTSTAT= and MDLINFOOUT= is the same.  Alone,
+// every kind is adjusted with no ERROR and writes its data sets, and a
+// model refused or a candidate passed over is said once.
 struct seriesKind {
   std::string name;
   std::string statements;  // the step's model and decomposition statements
@@ -653,6 +653,9 @@ std::vector<seriesKind> seriesKinds() {
       {"tc", "@,REG,EVENT,SCALE,TC,TC01MAR1957D,,,,,@F,0.03\n"},
       {"input", "@,REG,INPUT,SCALE,USER,u,,,,,@F,0.01\n"},
       {"auxdata", "@,REG,INPUT,SCALE,USER,w,,,,,@F,0.01\n"},
+      // Events of the step's INEVENT= data set.
+      {"events", "@,REG,EVENT,SCALE,user,early,,,,,@F,0.014\n"
+                 "@,REG,EVENT,SCALE,user,late,,,,,@F,0.003\n"},
   };
   std::vector<seriesKind> kinds;
   kinds.push_back({"stored model", kStoredStatements, kStoredAirline});
@@ -747,13 +750,19 @@ TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
     const bool anyRows = stored.find('\n') + 1 < stored.size();
     run.writeText("stored", stored);
     return "proc x13 data=d." + data +
-           " date=date outstat=d.stat mdlinfoout=d.mdl" +
+           " date=date inevent=d.ev outstat=d.stat mdlinfoout=d.mdl" +
            (anyRows ? " mdlinfoin=d.stored" : "") + " auxdata=d." + auxData +
            ";\n var " + vars + ";\n" +
            (by.empty() ? "" : " by " + by + ";\n") + " " + kind.statements +
            "\n output out=d.out a1 b1 d10 d11 d12 d13;\nrun;\n";
   };
   std::string log;
+  ASSERT_EQ(run.run("proc event; eventdef early = '01mar1953'd;\n"
+                    " eventdef late = '01mar1956'd '01mar1957'd / type=ls;\n"
+                    " eventdata out=d.ev;\nrun;\n",
+                    log),
+            0)
+      << log;
   stored = header + kindRows(kind, "y", "");
   const auto single =
       runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
