@@ -335,6 +335,7 @@ struct candidateSearch {
   std::vector<modelOrders> orders{};
   std::vector<candidateSummary> shown{};  // the table of candidates
   bool zeroSaid = false;  // the differenced series said to be zero
+  bool seasonalSaid = false;  // seasonal differencing said to be passed over
 
   bool printed(const seriesSelections& s, int item) const {
     return printing && s.tablePrintFlags[item] != 0;
@@ -539,6 +540,20 @@ struct candidateSearch {
       setCandidateTexts(s, i, m);
     }
     ++tried;
+    // Seasonal differencing cannot stand beside the model's seasonal
+    // regressors: the candidate is passed over, as the checks of the model
+    // would refuse it, and this is said once for the series, naming the
+    // first such candidate.  The series goes on to the next candidate (and
+    // to X-11 without a model when none is left).
+    if (ok && m.D > 0 && s.seasonalRegFlag != 0 && s.seasonalPeriod > 1) {
+      if (!seasonalSaid) {
+        const std::string trial = name(i) + ' ' + summaryRow(i, m).model;
+        xmsput(currentSession(), 637, 9722,
+               {s.seriesName, trial.c_str()});
+      }
+      seasonalSaid = true;
+      ok = 0;
+    }
     if (ok) {
       if (stored) {
         std::int32_t allOk = 1;

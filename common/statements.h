@@ -89,6 +89,11 @@ struct lagList {
 // makes the forecast variance grow faster than any series does.
 inline constexpr int kMaxDiffOrder = 3;
 inline constexpr int kMaxSeasonalDiffOrder = 2;
+// The degree of the AR and of the MA operator (the largest nonseasonal lag
+// plus the largest seasonal one), from the ARIMA statement or a stored
+// model: the exact likelihood holds the pre-sample of either in a matrix of
+// that order.
+inline constexpr int kMaxArmaDegree = 36;
 // The Box-Cox powers of TRANSFORM POWER= and of a stored model: -3 to 3,
 // so that the power of every value the series reader accepts (1e-28 to 1e13
 // in magnitude) and its square stay finite.

@@ -68,6 +68,20 @@ void restoreSeriesState(seriesContext& series) {
   series.seatsSeasonalPeaks = 0;
 }
 
+// The user-defined regressor tables and the counts of the user-variable
+// table, as a series starts: the series before may have left the sets saved
+// for the regression engine to restore (with their count, types and
+// coefficients) and the counts of its user variables, and a series whose
+// regressors are all fixed has the engine restore the saved set, so another
+// series' user variables would join its model.  The saved values are in the
+// series' scratch memory, given back after the series.
+void restoreUserRegressorTables(regarimaWork& regarima) {
+  static_cast<userRegressorTables&>(regarima) = userRegressorTables{};
+  regarima.userTableCount = 0;
+  regarima.dataVarTotal = 0;
+  regarima.inputVarTotal = 0;
+}
+
 }  // namespace
 
 int x12dflt(outputLabels& labels, regarimaWork& regarima,
@@ -85,7 +99,9 @@ int x12dflt(outputLabels& labels, regarimaWork& regarima,
   seriesSettings::blankText(seriesRec.arimaPeriodText, withPeriod,
                             &seriesRec.arimaPeriodTextLength);
 
-  // The regression-variable list (the ARIMA tables are emptied by armaclr).
+  // The regression-variable list and the user-defined regressor tables (the
+  // ARIMA tables are emptied by armaclr).
+  restoreUserRegressorTables(regarima);
   regclr(regarima, seriesRec);
 
   // What the caller gets back.

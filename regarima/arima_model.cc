@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kSlots = 133;
 constexpr int kDiffLimit = 144;
-constexpr int kArmaLimit = 36;
+constexpr int kArmaLimit = kMaxArmaDegree;
 
 void msg(int number, msgArgs args = {}) {
   xmsput(currentSession(), kCatX12, number, args);

@@ -131,6 +131,27 @@ bool placeFactors(const groupPools& pools, const outputLabels& labels,
   return true;
 }
 
+// The largest lag of a lag list (0 when empty).
+int largestLag(const lagList& l) {
+  int most = 0;
+  for (int i = 0; i < l.count; ++i) most = std::max(most, l.lags[i]);
+  return most;
+}
+
+// The AR or MA operator of the lists placed (nonseasonal, seasonal) has a
+// degree the ARIMA statement accepts; otherwise 637/9721 names the stored
+// row of the largest lag and false is returned.
+bool degreeAccepted(const char* kind, const lagList& plain,
+                    const lagList& seasonal, int period) {
+  const int a = largestLag(plain), b = largestLag(seasonal);
+  if (a + b <= kMaxArmaDegree) return true;
+  const bool fromSeasonal = b >= a && period > 0;
+  msg(9721, {kind, a + b, fromSeasonal ? "SEASONAL" : "NONSEASONAL",
+             fromSeasonal ? b / period : a, fromSeasonal ? b : a,
+             kMaxArmaDegree});
+  return false;
+}
+
 // A holiday window: find or add `w`, count it and take e, f.
 void addWindow(windowedSetting& h, int w, double e, std::int32_t f) {
   h.given = 1;
@@ -282,6 +303,10 @@ int x12mdarm(groupContext& group, outputLabels& labels, storedModelWork& stored,
     if (!placeFactors(group, labels, part->ma, part->maCount, period, r.q, r.Q,
                       r.lists[2], r.lists[3]))
       return 1;
+    // The degrees the ARIMA statement accepts.
+    if (!degreeAccepted("AR", r.lists[0], r.lists[1], period) ||
+        !degreeAccepted("MA", r.lists[2], r.lists[3], period))
+      return kRefusedWithReason;
     r.d = r.D = 0;
     if (part->differencing != nullptr)
       for (int i = 0; i < part->differencing->count; ++i) {

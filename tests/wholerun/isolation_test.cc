@@ -9,6 +9,9 @@
 //     after it, as variables of one step and as BY groups.  Each of the
 //     other series is compared with its own run alone too, so a failed
 //     series that writes rows of another's model is caught.
+//   - Kinds: a series of each stored-model kind (every regressor kind,
+//     fixed and free) and of statements that refuse its candidates, alone
+//     and as the second of a VAR list and of BY groups beside other kinds.
 //   - Dating: a series dated by DATE= alone, and the same step with the
 //     INTERVAL= its dates have (also the ERROR and WARNING lines).
 //   - Order: two series of other spans and other settings (their own
@@ -600,6 +603,215 @@ TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
   c.storedRows = rows.c_str();
   expectEveryOrderAsAlone(c);
 }
+
+// The generated check over the kinds of series a step can hold: each kind
+// a stored model of the series (the airline model with a regressor of each
+// kind the stored model reads, its coefficient fixed and free: predefined,
+// outliers, events of INEVENT=, user regressors of DATA= and of AUXDATA=;
+// a model the reader refuses), or statements of its own.  A series of each
+// kind is run alone, then as the second of a VAR list and as the second BY
+// group beside series of five other kinds of the same statements: every
+// cell it leaves in OUT=, OUTSTAT= and MDLINFOOUT= is the same.  Alone,
+// every kind is adjusted with no ERROR and writes its data sets, and a
+// model refused or a candidate passed over is said once.
+struct seriesKind {
+  std::string name;
+  std::string statements;  // the step's model and decomposition statements
+  // The stored model's rows of series @ (empty: none); @F is _NOEST_.
+  std::string rows;
+  // What the log of the series alone says once (empty: nothing asked).
+  std::string says = {};
+};
+
+// The airline model as stored rows of series @, and the same model with
+// its seasonal MA of lag 3 years, a degree past what a model holds.
+const char* const kStoredAirline =
+    "@,ARIMA,FORECAST,TRANSFORM,LOG,@,,,,,,\n"
+    "@,ARIMA,FORECAST,NONSEASONAL,DIF,@,,,1,,,\n"
+    "@,ARIMA,FORECAST,SEASONAL,DIF,@,,,1,,,\n"
+    "@,ARIMA,FORECAST,NONSEASONAL,MA,@,,1,1,,0,0.4\n"
+    "@,ARIMA,FORECAST,SEASONAL,MA,@,,2,1,,0,0.55\n";
+
+const char* const kStoredStatements = "userdefined u w; estimate; x11;";
+
+std::vector<seriesKind> seriesKinds() {
+  // One regressor row or set of rows per kind, each fixed and free.
+  const std::pair<const char*, const char*> regressors[] = {
+      {"constant", "@,REG,PREDEFINED,SCALE,constant,constant,,,,,@F,0.002\n"},
+      {"td",
+       "@,REG,PREDEFINED,SCALE,td,MON,,,,,@F,0.001\n"
+       "@,REG,PREDEFINED,SCALE,td,TUE,,,,,@F,-0.002\n"
+       "@,REG,PREDEFINED,SCALE,td,WED,,,,,@F,0.001\n"
+       "@,REG,PREDEFINED,SCALE,td,THU,,,,,@F,0\n"
+       "@,REG,PREDEFINED,SCALE,td,FRI,,,,,@F,0.003\n"
+       "@,REG,PREDEFINED,SCALE,td,SAT,,,,,@F,-0.001\n"},
+      {"easter", "@,REG,PREDEFINED,SCALE,easter,easter,8,,,,@F,0.02\n"},
+      {"lom", "@,REG,PREDEFINED,SCALE,LOM,LOM,,,,,@F,0.5\n"},
+      {"ao", "@,REG,EVENT,SCALE,AO,AO01MAR1955D,,,,,@F,-0.05\n"
+             "@,REG,EVENT,SCALE,AO,AO01JUL1957D,,,,,@F,0.04\n"},
+      {"ls", "@,REG,EVENT,SCALE,LS,LS01JAN1956D,,,,,@F,0.03\n"},
+      {"tc", "@,REG,EVENT,SCALE,TC,TC01MAR1957D,,,,,@F,0.03\n"},
+      {"input", "@,REG,INPUT,SCALE,USER,u,,,,,@F,0.01\n"},
+      {"auxdata", "@,REG,INPUT,SCALE,USER,w,,,,,@F,0.01\n"},
+      // Events of the step's INEVENT= data set.
+      {"events", "@,REG,EVENT,SCALE,user,early,,,,,@F,0.014\n"
+                 "@,REG,EVENT,SCALE,user,late,,,,,@F,0.003\n"},
+  };
+  std::vector<seriesKind> kinds;
+  kinds.push_back({"stored model", kStoredStatements, kStoredAirline});
+  for (const auto& [name, rows] : regressors)
+    for (const char* f : {"0", "1"}) {
+      std::string r = rows;
+      for (std::size_t at; (at = r.find("@F")) != std::string::npos;)
+        r.replace(at, 2, f);
+      kinds.push_back({std::string(name) + (*f == '1' ? " fixed" : " free"),
+                       kStoredStatements, r + kStoredAirline});
+    }
+  std::string refused = kStoredAirline;
+  refused.replace(refused.rfind(",2,1,"), 5, ",2,3,");
+  kinds.push_back({"stored seasonal MA of degree 36", kStoredStatements,
+                   refused,
+                   "its SEASONAL MA row of _LAG_ 3 reaches lag 36, and an AR "
+                   "or MA operator has a degree of at most 36"});
+  kinds.push_back({"no stored model", kStoredStatements, ""});
+  // PICKMDL beside seasonal regressors: every default candidate has
+  // seasonal differencing, so X-11 adjusts the series without a model.
+  kinds.push_back({"PICKMDL with seasonal regressors",
+                   "transform function=log; pickmdl method=best;"
+                   " regression predefined=(seasonal); x11;",
+                   "", "PICKMDL passes over each candidate model of series y "
+                   "that differences at the seasonal period, DEFAULT1"});
+  return kinds;
+}
+
+// The rows of `kind` for series `name`, each led by `lead` (a BY value and
+// its comma, or nothing).
+std::string kindRows(const seriesKind& kind, const std::string& name,
+                     const std::string& lead) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < kind.rows.size()) {
+    const std::size_t end = kind.rows.find('\n', at);
+    std::string line = kind.rows.substr(at, end - at);
+    for (std::size_t p; (p = line.find('@')) != std::string::npos;)
+      line.replace(p, 1, name);
+    out += lead + line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+class KindRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
+  const std::vector<seriesKind> kinds = seriesKinds();
+  const seriesKind& kind = kinds.at(static_cast<std::size_t>(GetParam()));
+  SCOPED_TRACE(kind.name);
+  scratchRun run("kinds");
+  // The airline passengers (y) and the same values reversed (n), both
+  // ending a year before the user regressors u (DATA=) and w (AUXDATA=),
+  // which the forecasts X-11 extends the series with reach.
+  const datedSeries s = exampleSeries("airline.csv");
+  const std::size_t count = s.dates.size(), last = count - 12;
+  auto regressor = [](std::size_t k, double a, double b) {
+    const double t = static_cast<double>(k);
+    return std::to_string(std::sin(a * t) + 0.3 * std::cos(b * t));
+  };
+  std::string alone = "date,y,u\n", pair = "date,n,y,u\n",
+              grouped = "g,date,y,u\n", aux = "date,w\n",
+              auxGrouped = "g,date,w\n";
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string y = k < last ? s.values[k] : "";
+    const std::string n = k < last ? s.values[last - 1 - k] : "";
+    const std::string u = regressor(k, 0.7, 2.1), w = regressor(k, 0.45, 1.3);
+    alone += s.dates[k] + "," + y + "," + u + "\n";
+    pair += s.dates[k] + "," + n + "," + y + "," + u + "\n";
+    grouped += "1," + s.dates[k] + "," + n + "," + u + "\n";
+    aux += s.dates[k] + "," + w + "\n";
+    auxGrouped += "1," + s.dates[k] + "," + w + "\n";
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    grouped += "2," + s.dates[k] + "," + (k < last ? s.values[k] : "") + "," +
+               regressor(k, 0.7, 2.1) + "\n";
+    auxGrouped += "2," + s.dates[k] + "," + regressor(k, 0.45, 1.3) + "\n";
+  }
+  run.writeText("alone", alone);
+  run.writeText("pair", pair);
+  run.writeText("grouped", grouped);
+  run.writeText("aux", aux);
+  run.writeText("auxg", auxGrouped);
+  const std::string header =
+      "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_VALUE_,"
+      "_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_\n";
+  // The stored rows, and the step that reads them (none: no MDLINFOIN=).
+  std::string stored;
+  auto program = [&](const std::string& data, const std::string& vars,
+                     const std::string& by, const std::string& auxData) {
+    const bool anyRows = stored.find('\n') + 1 < stored.size();
+    run.writeText("stored", stored);
+    return "proc x13 data=d." + data +
+           " date=date inevent=d.ev outstat=d.stat mdlinfoout=d.mdl" +
+           (anyRows ? " mdlinfoin=d.stored" : "") + " auxdata=d." + auxData +
+           ";\n var " + vars + ";\n" +
+           (by.empty() ? "" : " by " + by + ";\n") + " " + kind.statements +
+           "\n output out=d.out a1 b1 d10 d11 d12 d13;\nrun;\n";
+  };
+  std::string log;
+  ASSERT_EQ(run.run("proc event; eventdef early = '01mar1953'd;\n"
+                    " eventdef late = '01mar1956'd '01mar1957'd / type=ls;\n"
+                    " eventdata out=d.ev;\nrun;\n",
+                    log),
+            0)
+      << log;
+  stored = header + kindRows(kind, "y", "");
+  const auto single =
+      runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
+  ASSERT_FALSE(single[0].empty()) << log;
+  EXPECT_EQ(occurrences(log, "ERROR"), 0u) << log;
+  if (!kind.says.empty()) {
+    EXPECT_EQ(occurrences(log, kind.says), 1u) << log;
+  }
+  // Beside the kinds 1, 2, 4, 8 and 16 places after it among those of its
+  // statements (in a circle): each kind beside five others, among them
+  // kinds of every family of regressors.
+  std::vector<const seriesKind*> same;
+  std::size_t at = 0;
+  for (const seriesKind& other : kinds)
+    if (other.statements == kind.statements) {
+      if (&other == &kind) at = same.size();
+      same.push_back(&other);
+    }
+  std::vector<const seriesKind*> besides;
+  for (std::size_t step : {1u, 2u, 4u, 8u, 16u}) {
+    const seriesKind* other = same[(at + step) % same.size()];
+    if (std::find(besides.begin(), besides.end(), other) == besides.end())
+      besides.push_back(other);
+  }
+  for (const seriesKind* besideKind : besides) {
+    const seriesKind& other = *besideKind;
+    SCOPED_TRACE("beside " + other.name);
+    stored = header + kindRows(other, "n", "") + kindRows(kind, "y", "");
+    const auto together = runCells(run, program("pair", "n y", "", "aux"),
+                                   {"n", "y"}, "", {}, log);
+    EXPECT_EQ(firstDifference(single[0], together[1], "alone",
+                              "second of a VAR list"),
+              "")
+        << log;
+    stored = "g," + header + kindRows(other, "y", "1,") +
+             kindRows(kind, "y", "2,");
+    const auto byGroups =
+        runCells(run, program("grouped", "y", "g", "auxg"), {"y"}, "g",
+                 {"1", "2"}, log);
+    EXPECT_EQ(firstDifference(single[0], byGroups[1], "alone",
+                              "second of BY groups"),
+              "")
+        << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KindRows,
+    ::testing::Range(0, static_cast<int>(seriesKinds().size())));
 
 struct datingCase {
   const char* file;
