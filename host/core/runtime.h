@@ -101,6 +101,7 @@ class runtime {
   bool stepMemoryShort() const;
   // Whether the step has said that memory ran out (its one ERROR of it).
   bool memoryTold() const { return memoryTold_; }
+  void markMemoryTold() { memoryTold_ = true; }
   // xrcset: keeps the more severe of the step's code and `code`.  A code
   // that says a BY group failed (108, 1008) also marks the group being
   // processed as failed, until takeGroupFailure() is asked.

@@ -6,8 +6,11 @@
 // a different place at each limit (a block of the host, a container of the
 // fit, the stack, the module's data, the listing or the report), so the
 // sweep reaches the places a test that fails chosen allocations does not.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <cstring>
 
 #include <cmath>
 #include <cstdio>
@@ -181,8 +184,11 @@ std::vector<std::string> linesStarting(const std::string& log,
 // What is wrong with a run under a limit ("" when nothing).
 std::string fault(const outcome& o) {
   const std::vector<std::string> errors = linesStarting(o.log, "ERROR");
-  const std::vector<std::string> memory =
-      linesStarting(o.log, "ERROR: Out of memory:");
+  // The out-of-memory ERRORs of the step or the run (not the one of a
+  // listing or report left incomplete).
+  std::vector<std::string> memory;
+  for (const std::string& line : linesStarting(o.log, "ERROR: Out of memory"))
+    if (line.find("was written") == std::string::npos) memory.push_back(line);
   std::string why;
   if (!o.left.empty()) why += " left " + o.left.front() + " in TMPDIR;";
   if (o.status == kExitOk) {
@@ -242,6 +248,29 @@ TEST_P(MemoryLimit, EveryLimitEndsAdjustedOrOutOfMemory) {
                   part, high, kib, k / kParts + 1);
       break;
     }
+  }
+}
+
+// The module holds no thread-local data: loaded at run time, it would get
+// it from the loader on its first use, and a failure there aborts the
+// process ("cannot allocate memory for thread-local data") where no step
+// can say that memory ran out.
+TEST(ModuleData, NoThreadLocalData) {
+  const std::string image = zov::testing::readFile(ZOV_MODULE);
+  Elf64_Ehdr header;
+  ASSERT_GE(image.size(), sizeof header);
+  std::memcpy(&header, image.data(), sizeof header);
+  ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+  ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
+  for (int k = 0; k < header.e_phnum; ++k) {
+    Elf64_Phdr segment;
+    const std::size_t at = header.e_phoff + k * std::size_t{header.e_phentsize};
+    ASSERT_LE(at + sizeof segment, image.size());
+    std::memcpy(&segment, image.data() + at, sizeof segment);
+    if (segment.p_type != PT_TLS) continue;
+    EXPECT_EQ(segment.p_memsz, 0u)
+        << "the module holds " << segment.p_memsz
+        << " bytes of thread-local data (readelf -sW shows the TLS symbols)";
   }
 }
 
