@@ -4,6 +4,7 @@
 //   zov PROGRAM [--listing FILE] [--html FILE] [--log FILE] [-o NAME=VALUE]...
 //   zov --version
 //   zov --help
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include "cli/exit_status.h"
 #include "host/core/module_loader.h"
 #include "host/core/runtime.h"
+#include "host/core/temp_files.h"
 #include "host/data/data_service.h"
 #include "host/install.h"
 #include "host/parser/parser_service.h"
@@ -254,6 +256,19 @@ static bool outputFilesReady(const arguments& args) {
   return true;
 }
 
+// Touches `bytes` of the stack below the caller's frame, a page at a
+// time, so that the pages are mapped from now on.
+[[gnu::noinline]] static void touchStack(std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  volatile char* area = static_cast<volatile char*>(__builtin_alloca(bytes));
+  for (std::size_t at = bytes; at >= kPage; at -= kPage) area[at - 1] = 0;
+  area[0] = 0;
+}
+
+static bool stackReserved();
+static int runWithHost(zov::host::runtime& rt, const arguments& args,
+                       std::FILE* logFile);
+
 static int run(int argc, char** argv) {
   arguments args;
   std::string error;
@@ -292,6 +307,43 @@ static int run(int argc, char** argv) {
   zov::host::runtime rt(
       zov::host::logSettings{logFile != nullptr ? logFile : stderr, false});
   zov::host::installAllServices(rt);
+  // Memory that runs out outside the steps (while the module is loaded,
+  // the program read, the last outputs drawn) ends the run with exit
+  // status 5 and says so in the log: the line is rendered now, while there
+  // is memory for it, and the WORK folder goes as on every other way out.
+  const std::string memoryLine =
+      "ERROR: " + rt.messageText(zov::host::kCatHost, 23, {}) + "\n";
+  try {
+    return runWithHost(rt, args, logFile);
+  } catch (const std::bad_alloc&) {
+    std::fputs(memoryLine.c_str(), logFile != nullptr ? logFile : stderr);
+    try {
+      zov::host::data::finish();
+    } catch (const std::bad_alloc&) {
+    }
+    zov::host::removeRegisteredTempFiles();
+    return kExitNoMemory;
+  }
+}
+
+// The stack that the steps may take (the deepest run of the tests takes
+// about 300 KB) is mapped while the run starts: under an address-space
+// limit a stack that grows later can find no room, and the process would
+// end by a signal where no step can say that memory ran out.  False when
+// there is no room for it.
+static bool stackReserved() {
+  constexpr std::size_t kReserve = std::size_t{1} << 20;
+  void* room = ::mmap(nullptr, kReserve, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  ::munmap(room, kReserve);
+  touchStack(kReserve);
+  return true;
+}
+
+static int runWithHost(zov::host::runtime& rt, const arguments& args,
+                       std::FILE* logFile) {
+  std::string error;
   for (const auto& [name, value] : args.options)
     if (!rt.setOption(name, value)) return kExitUsage;
 
@@ -302,6 +354,7 @@ static int run(int argc, char** argv) {
                  error.c_str());
     return kExitNoModule;
   }
+  if (!stackReserved()) throw std::bad_alloc();
   if (args.version) {
     zov::versionRecord v = module->version();
     std::string name(module->descriptor().name, 8);
@@ -401,6 +454,7 @@ int main(int argc, char** argv) {
     std::fputs("zov: out of memory; free memory, or run the program on a "
                "smaller series or fewer BY groups\n",
                stderr);
+    zov::host::removeRegisteredTempFiles();
     return kExitNoMemory;
   }
 }

@@ -183,6 +183,43 @@ void reportFailedCall() {
 
 msgArg procName(const outputLabels& s) { return msgArg::chars(3, s.procName); }
 
+// The series of a BY group, and its rows of OUT= and the SEATS data set.
+// Memory that ran out ends the step, whose data sets are then not written:
+// their rows are not made (nor the notes of the tables not produced for
+// the series after it).
+void adjustGroup(x12MainStructure& s) {
+  s.candidateCount = 0;
+  s.candidateList = nullptr;
+  s.storedModelNameLength = 0;
+  std::memset(s.storedModelName, ' ', sizeof s.storedModelName);
+  s.storedModelLabelLength = 0;
+  std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
+  storedModels(s, false);
+  s.printTolerance = 0.0001;
+  // The group's period as read (the PROC statement's, or the one the
+  // time ID variable shows when none was given).
+  if (!s.printOff && s.accepted)
+    defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
+  if (s.accepted) x12vdrv(s, &setUpSeries);
+  if (xrcmem() != 0) return;
+  if (s.outputGiven && s.outList != nullptr) {
+    savoutComplete(s, s, s, s);
+    X12OUT(s, s, s);
+  }
+  if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s, s, s);
+}
+
+// The step ends where memory ran out: the series that met it is named;
+// memory that ran out before any series leaves none to name.
+void noteMemoryStop(x12MainStructure& s) {
+  const int n = static_cast<int>(strnlen(s.seriesName, sizeof s.seriesName));
+  if (n > 0)
+    xmsput(currentSession(), kCatX12, msgno::kStepEndsOutOfMemory,
+           {procName(s), msgArg::chars(n, s.seriesName)});
+  else
+    xmsput(currentSession(), kCatX12, 9580, {procName(s)});
+}
+
 // The loop over the BY groups of the input data set.  Returns whether some
 // group failed.
 bool byGroupLoop(x12MainStructure& s) {
@@ -218,24 +255,12 @@ bool byGroupLoop(x12MainStructure& s) {
     if (s.accepted && !s.byGroupFailed && currentInstance() != nullptr)
       x12regrPeriod(s, currentInstance()->firstStatement, s.stepPeriod);
     if (!s.byGroupFailed) {
-      s.candidateCount = 0;
-      s.candidateList = nullptr;
-      s.storedModelNameLength = 0;
-      std::memset(s.storedModelName, ' ', sizeof s.storedModelName);
-      s.storedModelLabelLength = 0;
-      std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
-      storedModels(s, false);
-      s.printTolerance = 0.0001;
-      // The group's period as read (the PROC statement's, or the one the
-      // time ID variable shows when none was given).
-      if (!s.printOff && s.accepted)
-        defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
-      if (s.accepted) x12vdrv(s, &setUpSeries);
-      if (s.outputGiven && s.outList != nullptr) {
-        savoutComplete(s, s, s, s);
-        X12OUT(s, s, s);
+      try {
+        adjustGroup(s);
+      } catch (const std::bad_alloc&) {
+        s.byGroupFailed = 1;
+        memoryRanOut();
       }
-      if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s, s, s);
       releaseGroupObjects(s);
     }
     xmpempty(s.seriesPool);
@@ -258,17 +283,7 @@ bool byGroupLoop(x12MainStructure& s) {
     // Memory that ran out ends the step (1016): its data sets are not
     // written, and the groups after it would only fail for the same want,
     // said once, without a cause of their own.
-    if (xrcmem() != 0) {
-      // The series that met it is named; memory that ran out before any
-      // series leaves none to name.
-      const int n = static_cast<int>(strnlen(s.seriesName, sizeof s.seriesName));
-      if (n > 0)
-        xmsput(session, kCatX12, msgno::kStepEndsOutOfMemory,
-               {procName(s), msgArg::chars(n, s.seriesName)});
-      else
-        xmsput(session, kCatX12, 9580, {procName(s)});
-      break;
-    }
+    if (xrcmem() != 0) break;
   }
   return someFailed;
 }
@@ -472,6 +487,80 @@ void finishStep(stepResources& r, bool rejected, bool someGroupFailed) {
     xrcset(kRcOk, kRcKindPlain);
 }
 
+// Steps 13-18: the statements, the data sets and the BY groups.  Returns
+// whether some group failed; `rejected` says whether the statements were.
+bool runStatements(x12MainStructure& s, hostSession* session, bool& rejected) {
+  bool someGroupFailed = false;
+  // 13. The statements.
+  s.accepted = 1;
+  x12pars(s, s);
+
+  // 14-15. Rejected statements, or the notes of an accepted step.
+  rejected = noteAcceptance(s, s, session);
+
+  // 16. The interrupt callback.
+  installInterruptHandler(session);
+
+  // 17. Stored models follow the BY groups of the input, and so do the
+  // rows of AUXDATA=: each group reads the block of rows with its own BY
+  // values (xbyrwnd at the start of each group).
+  // An MDLINFOIN= or AUXDATA= without one of the BY variables (the host
+  // names it) cannot tell the rows of one group from another's: no group
+  // is read, as each group would be modelled without its stored model or
+  // with another group's regressor.
+  if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr &&
+      xbyadd(s.inputData, s.mdlInfoIn.handle) != 0 && s.accepted) {
+    xrcset(kRcDataError, kRcKindPlain);
+    s.accepted = 0;
+  }
+  if (s.auxData.handle != nullptr && s.inputData != nullptr &&
+      xbyadd(s.inputData, s.auxData.handle) != 0 && s.accepted) {
+    xrcset(kRcDataError, kRcKindPlain);
+    s.accepted = 0;
+  }
+
+  // 18. Data sets and the BY-group loop.
+  if (s.accepted) {
+    s.stepHooks = moduleStepServices();
+    if (resolveByAndId(s, s)) x12ds(s, s, s, s);
+    if (s.accepted) someGroupFailed = byGroupLoop(s);
+  }
+  // Memory that ran out: the step's data sets are not written.
+  if (xrcmem() != 0) return someGroupFailed;
+
+  // A SEATS component data set in which SEATS decomposed no series and
+  // wrote the rows of no series that stands (every run was refused before
+  // it wrote a row, for want of a model, or its series failed) holds no
+  // result: it is dropped, so that the data set of that name that was
+  // there stays, as for a step whose every group failed.  A run refused
+  // after it wrote the rows of a series that stands (a model without an
+  // admissible decomposition) keeps them with the components missing,
+  // whatever the other series and groups of the step did.
+  if (s.seatsData.handle != nullptr && s.seatsDecomposed == 0 &&
+      s.seatsRunRows == 0 && s.accepted) {
+    xmsput(currentSession(), kCatX12, msgno::kSeatsNoResult,
+           {msgArg::chars(s.seatsData.fullName.length, s.seatsData.fullName.text)});
+    xdsclose(s.seatsData.handle, kCloseDropSilently);
+    s.seatsData.handle = nullptr;
+  }
+
+  // An MDLINFOOUT= data set without a row (no series of the step had a
+  // model to store, such as when PICKMDL passed no candidate) holds no
+  // result either; a step whose groups failed leaves it to the host.
+  if (s.mdlInfoOut.handle != nullptr && s.accepted && !someGroupFailed) {
+    std::int64_t rows = 0;
+    if (xdsattr(s.mdlInfoOut.handle, kAttrObservations, &rows) == 0 &&
+        rows == 0) {
+      xmsput(currentSession(), kCatX12, msgno::kModelsNoResult,
+             {msgArg::chars(s.mdlInfoOut.fullName.length,
+                            s.mdlInfoOut.fullName.text)});
+      xdsclose(s.mdlInfoOut.handle, kCloseDropSilently);
+      s.mdlInfoOut.handle = nullptr;
+    }
+  }
+  return someGroupFailed;
+}
+
 }  // namespace
 
 void x12main(void*, void*, void*, void*) {
@@ -531,72 +620,21 @@ void x12main(void*, void*, void*, void*) {
   // 12. Title and begin.
   beginOutput(s);
 
-  // 13. The statements.
-  s.accepted = 1;
-  x12pars(s, s);
-
-  // 14-15. Rejected statements, or the notes of an accepted step.
-  const bool rejected = noteAcceptance(s, s, session);
-
-  // 16. The interrupt callback.
-  installInterruptHandler(session);
-
-  // 17. Stored models follow the BY groups of the input, and so do the
-  // rows of AUXDATA=: each group reads the block of rows with its own BY
-  // values (xbyrwnd at the start of each group).
-  // An MDLINFOIN= or AUXDATA= without one of the BY variables (the host
-  // names it) cannot tell the rows of one group from another's: no group
-  // is read, as each group would be modelled without its stored model or
-  // with another group's regressor.
-  if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr &&
-      xbyadd(s.inputData, s.mdlInfoIn.handle) != 0 && s.accepted) {
-    xrcset(kRcDataError, kRcKindPlain);
-    s.accepted = 0;
-  }
-  if (s.auxData.handle != nullptr && s.inputData != nullptr &&
-      xbyadd(s.inputData, s.auxData.handle) != 0 && s.accepted) {
-    xrcset(kRcDataError, kRcKindPlain);
-    s.accepted = 0;
-  }
-
-  // 18. Data sets and the BY-group loop.
+  // 13-18. The statements, the data sets and the BY groups.  Memory that
+  // the engine's containers could not have, where no series or group
+  // catches it, ends the step with 1016 like any allocation failure, and
+  // what the step made is given back below.
+  bool rejected = false;
   bool someGroupFailed = false;
-  if (s.accepted) {
-    s.stepHooks = moduleStepServices();
-    if (resolveByAndId(s, s)) x12ds(s, s, s, s);
-    if (s.accepted) someGroupFailed = byGroupLoop(s);
+  try {
+    someGroupFailed = runStatements(s, session, rejected);
+  } catch (const std::bad_alloc&) {
+    memoryRanOut();
   }
-
-  // A SEATS component data set in which SEATS decomposed no series and
-  // wrote the rows of no series that stands (every run was refused before
-  // it wrote a row, for want of a model, or its series failed) holds no
-  // result: it is dropped, so that the data set of that name that was
-  // there stays, as for a step whose every group failed.  A run refused
-  // after it wrote the rows of a series that stands (a model without an
-  // admissible decomposition) keeps them with the components missing,
-  // whatever the other series and groups of the step did.
-  if (s.seatsData.handle != nullptr && s.seatsDecomposed == 0 &&
-      s.seatsRunRows == 0 && s.accepted) {
-    xmsput(currentSession(), kCatX12, msgno::kSeatsNoResult,
-           {msgArg::chars(s.seatsData.fullName.length, s.seatsData.fullName.text)});
-    xdsclose(s.seatsData.handle, kCloseDropSilently);
-    s.seatsData.handle = nullptr;
-  }
-
-  // An MDLINFOOUT= data set without a row (no series of the step had a
-  // model to store, such as when PICKMDL passed no candidate) holds no
-  // result either; a step whose groups failed leaves it to the host.
-  if (s.mdlInfoOut.handle != nullptr && s.accepted && !someGroupFailed) {
-    std::int64_t rows = 0;
-    if (xdsattr(s.mdlInfoOut.handle, kAttrObservations, &rows) == 0 &&
-        rows == 0) {
-      xmsput(currentSession(), kCatX12, msgno::kModelsNoResult,
-             {msgArg::chars(s.mdlInfoOut.fullName.length,
-                            s.mdlInfoOut.fullName.text)});
-      xdsclose(s.mdlInfoOut.handle, kCloseDropSilently);
-      s.mdlInfoOut.handle = nullptr;
-    }
-  }
+  // Memory that ran out ends the step there (in a series, while a group
+  // was read or the statements were): the data sets of the step are not
+  // written, and the series and groups after it are not adjusted.
+  if (xrcmem() != 0) noteMemoryStop(s);
 
   // 19-21. Utility files, output objects, the manager.
   closeOutputs(s, s);

@@ -818,13 +818,16 @@ ZOV_WIDE_KERNEL void differenceQuotients(int m, const double* wa,
 
 namespace {
 
-// The vectors of the lanes, kept from one Jacobian to the next.
+// The vectors of the lanes, kept from one Jacobian to the next.  Ordinary
+// module data, like every static of the module: the module runs a step on
+// one thread, and thread-local data of a module loaded at run time would be
+// allocated on its first use, where a failure aborts the process.
 struct laneBuffers {
   std::vector<double> coefs, work1, crossLanes;
   std::vector<double> preW, preD, mainW, series, data;
   std::vector<double> points, steps, results;
 };
-thread_local laneBuffers threadBuffers;
+laneBuffers laneVectors;
 
 // One batch of up to L evaluations of lmresid with check = 0, each lane's
 // steps those of X12armaf(setup 1, m 1) and lmresid's scaling.
@@ -1134,7 +1137,7 @@ class residualLanes {
   int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
   int crossLength_ = 0;  // the cross covariances of the last run
   bool scaled_ = true;
-  laneBuffers& buffers_ = threadBuffers;
+  laneBuffers& buffers_ = laneVectors;
   std::vector<double>& coefs_ = buffers_.coefs;
   double scalar_[L][kSlots];
   double maChol_[L][666];
@@ -1156,9 +1159,9 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
   residualLanes lanes(model, series, pools, control);
   if (!lanes.applies()) return false;
   const double* params[L];
-  std::vector<double>& points = threadBuffers.points;
-  std::vector<double>& steps = threadBuffers.steps;
-  std::vector<double>& results = threadBuffers.results;
+  std::vector<double>& points = laneVectors.points;
+  std::vector<double>& steps = laneVectors.steps;
+  std::vector<double>& results = laneVectors.results;
   points.resize(static_cast<std::size_t>(L) * n);
   steps.resize(static_cast<std::size_t>(n));
   double* out[L];

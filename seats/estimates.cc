@@ -113,7 +113,7 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
   // irregular's numerator is its variance times phi(B) phi(F): the four
   // numerators add up to theta(B) theta(F), so the four estimates add up
   // to the series.
-  static thread_local double a[kSystemRows * kSystemColumns];
+  static double a[kSystemRows * kSystemColumns];
   double g[kEstimated][32];
   double irregularNumerator[32] = {};
   autocovariances(phi, q, seats->irregularVariance, irregularNumerator);
@@ -125,8 +125,8 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
   // 5. G(F) on the series and the reversed series; index [component][side]
   // with components 0 trend, 1 seasonal, 2 transitory, 3 irregular and
   // sides 0 x, 1 y.
-  static thread_local double wf[kEstimated][2][kPlaces];
-  static thread_local double anti[kEstimated][2][kPlaces];
+  static double wf[kEstimated][2][kPlaces];
+  static double anti[kEstimated][2][kPlaces];
   for (int j = 0; j < kEstimated; ++j)
     for (int s = 0; s < 2; ++s)
       applyForward(g[j], v, s == 0 ? x : y, n + r - 1, wf[j][s]);
@@ -190,7 +190,7 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
         for (int k = 1; k < q; ++k) sum -= phi[k] * at[t - k];
         at[t] = sum;
       }
-    static thread_local double causal[kPlaces * 2];
+    static double causal[kPlaces * 2];
     auto past = [&](int tau) {
       return tau < n ? anti[j][1][n - 1 - tau] : causal[tau];
     };

@@ -127,7 +127,7 @@ int rootsel(rootGroup* groups, int count, double* re, double* im) {
 // the constant 1: the caller doubles its constant term).
 void cos2pow_(const double* c, const int* q, double* out, int* qout) {
   const int n = *q;
-  static thread_local double rows[kMaxRoots][kMaxRoots];
+  static double rows[kMaxRoots][kMaxRoots];
   for (int i = 0; i < n; ++i) std::fill(rows[i], rows[i] + n, 0.0);
   rows[0][0] = 1;
   if (n > 1) rows[1][1] = 1;

@@ -96,7 +96,7 @@ int anndisc_(const seatsLibraryStructure* work, const int* s, const int* c,
   const int o = work->firstPeriod;
   const int period = *s;
   const int total = n + *c;
-  static thread_local double b[665 + 65 + 1];
+  static double b[665 + 65 + 1];
   if (total > 0) {
     for (int t = 0; t < total; ++t)
       if (x[t] > kBound || q[t] > kBound || p[t] > kBound) return -1;

@@ -68,7 +68,7 @@ bool hasFreeArma(const x12MainStructure& st) {
 // The tables of the stage that this version does not produce: a request is
 // said once per step in the log and otherwise ignored.
 void tableNotProduced(x12MainStructure& st, int table) {
-  static thread_local std::vector<std::pair<const void*, int>> said;
+  static std::vector<std::pair<const void*, int>> said;
   const void* step = st.outputManager;
   for (const auto& [s, t] : said)
     if (s == step && t == table) return;

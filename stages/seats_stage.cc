@@ -40,7 +40,7 @@ constexpr int kMsgSeasonalPeaksNotAdjusted = 1756;
 
 // The fitted model of the current series, read from the model tables
 // before the run starts; the run reads it through seatsRunInput::armapoly.
-thread_local seatsArimaModel fittedModel;
+seatsArimaModel fittedModel;
 
 int fittedArma(seatsArimaModel& model) {
   model = fittedModel;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "common/messages.h"
@@ -339,51 +340,83 @@ void listingRefused(void* context) {
   refuseNonFiniteListing(s, s);
 }
 
+// What became of one series: the next follows (its group closed, or never
+// opened when the series could not be fetched), or the group ends.
+enum class seriesEnd { next, unopened, groupEnds };
+
+// Steps 1-20 for variable k; `opened` says whether its output group was
+// opened.
+seriesEnd driveSeries(x12MainStructure& s, hostSession* session,
+                      seriesSetUp setUp, int k, bool& opened) {
+  const stepVariable& v = s.analysisVars[k];
+  if (!fetchSeries(s, k)) {
+    notAdjustedColumns(s, false);
+    return seriesEnd::unopened;
+  }
+
+  // 3-4. Stored models of this series.
+  if (s.mdlInfoIn.handle != nullptr &&
+      ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present)
+    storedModels(s, true);
+  if (s.candidateCount != 1) {
+    s.storedModelNameLength = 0;
+    std::memset(s.storedModelName, ' ', sizeof s.storedModelName);
+    s.storedModelLabelLength = 0;
+    std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
+  }
+
+  // 5. The variable's output group.
+  openGroup(s, v);
+  opened = true;
+
+  // 6. Per-variable resets.
+  resetForSeries(s, k);
+
+  // 7-11. Defaults, set-up and checks; unusable settings end the group.
+  seriesPlan plan;
+  if (!setUp(s, plan)) {
+    notAdjustedColumns(s, true);
+    return seriesEnd::groupEnds;
+  }
+
+  if (plan.seriesMark != 0) {
+    adjustSeries(s, session, plan);
+    // 19-20. The model of the series and its SEATS decomposition (or
+    // the SEATS rows padded when the series was not adjusted).
+    modelAndSeats(s, k);
+    if (s.seriesFailed != 0) notAdjustedColumns(s, false);
+  } else if (s.seatsData.handle != nullptr) {
+    x12sdpad(s, s, k);
+  }
+  return seriesEnd::next;
+}
+
 }  // namespace
+
+void memoryRanOut() {
+  xcdstat(nullptr, kStatusNoMemory);
+  xrcset(kRcNoMemory, kRcKindPlain);
+}
 
 void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
   hostSession* session = currentSession();
   setNonFiniteReport(&listingRefused, &s);
   for (int k = 0; k < s.analysisCount; ++k) {
-    const stepVariable& v = s.analysisVars[k];
-    if (!fetchSeries(s, k)) {
-      notAdjustedColumns(s, false);
-      continue;
+    bool opened = false;
+    seriesEnd end = seriesEnd::next;
+    try {
+      end = driveSeries(s, session, setUp, k, opened);
+    } catch (const std::bad_alloc&) {
+      // Memory that the engine's own containers could not have fails the
+      // series as a block the host refuses does: the step ends after it.
+      s.engineRunning = 0;
+      s.fatal = s.seriesFailed = s.byGroupFailed = 1;
+      memoryRanOut();
     }
-
-    // 3-4. Stored models of this series.
-    if (s.mdlInfoIn.handle != nullptr &&
-        ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present)
-      storedModels(s, true);
-    if (s.candidateCount != 1) {
-      s.storedModelNameLength = 0;
-      std::memset(s.storedModelName, ' ', sizeof s.storedModelName);
-      s.storedModelLabelLength = 0;
-      std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
-    }
-
-    // 5. The variable's output group.
-    openGroup(s, v);
-
-    // 6. Per-variable resets.
-    resetForSeries(s, k);
-
-    // 7-11. Defaults, set-up and checks; unusable settings end the group.
-    seriesPlan plan;
-    if (!setUp(s, plan)) {
-      notAdjustedColumns(s, true);
+    if (end == seriesEnd::unopened) continue;
+    if (end == seriesEnd::groupEnds) {
       closeGroup(s);
       return;
-    }
-
-    if (plan.seriesMark != 0) {
-      adjustSeries(s, session, plan);
-      // 19-20. The model of the series and its SEATS decomposition (or
-      // the SEATS rows padded when the series was not adjusted).
-      modelAndSeats(s, k);
-      if (s.seriesFailed != 0) notAdjustedColumns(s, false);
-    } else if (s.seatsData.handle != nullptr) {
-      x12sdpad(s, s, k);
     }
 
     // 21-22. The series' scratch memory goes back and its output group
@@ -391,7 +424,7 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     filterWorkRelease(s, s);
     xmpempty(s.scratchPool);
     s.workSeries = nullptr;
-    closeGroup(s);
+    if (opened) closeGroup(s);
     // Memory that ran out ends the step: the series after this one are not
     // adjusted (the BY-group loop says so and ends too).
     if (xrcmem() != 0) break;

@@ -22,4 +22,9 @@ using seriesSetUp = bool (*)(x12MainStructure& state, seriesPlan& plan);
 
 void x12vdrv(x12MainStructure& state, seriesSetUp setUp);
 
+// Memory that ran out outside the host's allocator (a container of the
+// engine that could not grow): the host says so once for the step, and the
+// step ends with 1016, as when a block of the host cannot be had.
+void memoryRanOut();
+
 }  // namespace zov

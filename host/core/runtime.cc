@@ -332,8 +332,7 @@ void runtime::beginStep() {
   stepInterrupted_ = false;
   workFileFailed_ = false;
   reportedStatus_ = 0;
-  outputMemoryTold_ = false;
-  blockMemoryTold_ = false;
+  memoryTold_ = false;
   memoryShort_ = false;
   step_ = hostStepRecord{};
   stepHandler_ = nullptr;
@@ -376,28 +375,57 @@ int runtime::runStep(procedureMainRoutine main, std::string_view procedure) {
       announceByGroup();
     } catch (const std::bad_alloc&) {
     }
-    for (const std::string* line : {&memoryLine_, &memoryNote_}) {
-      if (log_.capture) {
-        try {
-          lines_.push_back(*line);
-        } catch (const std::bad_alloc&) {
-        }
-      }
-      if (log_.stream != nullptr) {
-        std::fputs(line->c_str(), log_.stream);
-        std::fputc('\n', log_.stream);
-      }
-    }
+    sayMemoryOut(20, 0);
+    writePrepared(memoryNote_);
   } catch (const std::exception& e) {
     message(kCatHost, 10, {e.what()});
     setReturnCode(kRcInternal, kRcKindInternal);
   }
+  // A step that ends with 1016 has said that memory ran out, once, whatever
+  // the allocation that met it (the procedure's own log line for a
+  // structure it could not have is not an ERROR).
+  if (stepCode_ == kRcNoMemory) sayMemoryOut(20, 0);
   // A step that logged an ERROR never ends as a success; the errors of a
   // series the user interrupted are the user's choice (the run's exit
   // status says it was interrupted).
   if (stepErrors_ > 0 && stepCode_ == kRcOk && !stepInterrupted_)
     setReturnCode(kRcDataError, kRcKindPlain);
   return endStep();
+}
+
+// That memory ran out, once for the step: 1/2 with the size of the block
+// refused, 1/20 or 1/21 without one.  With no memory left to render it, the
+// line rendered when the step began (1/20) stands for it.
+void runtime::sayMemoryOut(int number, long long bytes) {
+  if (memoryTold_) return;
+  memoryTold_ = true;
+  try {
+    announceByGroup();
+  } catch (const std::bad_alloc&) {
+  }
+  try {
+    if (number == 2)
+      message(kCatHost, 2, {bytes});
+    else
+      message(kCatHost, number, {});
+  } catch (const std::bad_alloc&) {
+    ++stepErrors_;
+    writePrepared(memoryLine_);
+  }
+}
+
+// A line rendered before memory ran out, written without taking more.
+void runtime::writePrepared(const std::string& line) {
+  if (log_.capture) {
+    try {
+      lines_.push_back(line);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (log_.stream != nullptr) {
+    std::fputs(line.c_str(), log_.stream);
+    std::fputc('\n', log_.stream);
+  }
 }
 
 bool runtime::stepMemoryShort() const {
@@ -559,17 +587,12 @@ void runtime::reportCondition(int code) {
     // it fail for the same reason, and the step ends with 1016 whatever
     // their number.
     memoryShort_ = true;
-    if (!blockMemoryTold_) {
-      blockMemoryTold_ = true;
-      // Under the BY line of the group whose series met it, which then
-      // fails and ends the step.
-      try {
-        announceByGroup();
-      } catch (const std::bad_alloc&) {
-      }
-      message(kCatHost, 2,
-              {static_cast<long long>(code == pending_ ? pendingDetail_ : 0)});
-    }
+    // The size asked for, when the refused request left it; without it,
+    // that the step could not have the memory it needed.  Under the BY
+    // line of the group whose series met it, which then fails and ends the
+    // step.
+    const long long bytes = code == pending_ ? pendingDetail_ : 0;
+    sayMemoryOut(bytes > 0 ? 2 : 20, bytes);
   } else if (static_cast<std::uint32_t>(code) == kConditionInterrupt) {
     message(kCatHost, 7, {});
   } else {
@@ -587,17 +610,22 @@ void runtime::reportStatus(int status) {
   if (status != 0 && status == reportedStatus_) return;
   // An output object the host could not make for want of memory: said once
   // for the step, which ends with 1016 as for every allocation failure.
-  if (status == kRvkNoMemory) {
+  // Memory that ran out where the procedure met it outside the host's
+  // allocator (its own containers: 1/20) or an output object the host
+  // could not make (1/21): said once for the step, which ends with 1016 as
+  // for every allocation failure.
+  if (isMemoryStatus(status)) {
     memoryShort_ = true;
     setReturnCode(kRcNoMemory, kRcKindPlain);
-    if (outputMemoryTold_) return;
-    outputMemoryTold_ = true;
-    message(kCatHost, 21, {});
+    sayMemoryOut(status == kRvkNoMemory ? 21 : 20, 0);
     return;
   }
-  // A handle of an object that could not be made for want of memory: the
-  // out-of-memory was said, and the handle is bad only because of it.
-  if (status == kRvkBadHandle && memoryShort_) return;
+  // A handle or argument of an object that could not be made for want of
+  // memory: the out-of-memory was said, and the handle is bad only because
+  // of it.
+  if ((status == kRvkBadHandle || status == kStatusBadArgument) &&
+      memoryShort_)
+    return;
   message(kCatHost, 3,
           {hex(static_cast<std::uint32_t>(status)).c_str(),
            statusMeaning(status).c_str()});

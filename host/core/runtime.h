@@ -99,6 +99,9 @@ class runtime {
   // Whether memory has run out in the step: an allocation failure reported,
   // or return code 1016 recorded.
   bool stepMemoryShort() const;
+  // Whether the step has said that memory ran out (its one ERROR of it).
+  bool memoryTold() const { return memoryTold_; }
+  void markMemoryTold() { memoryTold_ = true; }
   // xrcset: keeps the more severe of the step's code and `code`.  A code
   // that says a BY group failed (108, 1008) also marks the group being
   // processed as failed, until takeGroupFailure() is asked.
@@ -283,8 +286,11 @@ class runtime {
   bool stepInterrupted_ = false;
   bool workFileFailed_ = false;  // a work file of the step was not written
   int reportedStatus_ = 0;       // a status already reported with its reason
-  bool outputMemoryTold_ = false;  // output objects short of memory, said
-  bool blockMemoryTold_ = false;   // a block the host could not obtain, said
+  // Memory that ran out, said: one ERROR for the step, whichever of the
+  // block, the memory the step needed or the output objects met it first.
+  bool memoryTold_ = false;
+  void sayMemoryOut(int number, long long bytes);
+  void writePrepared(const std::string& line);
   bool memoryShort_ = false;       // the step ran out of memory somewhere
   std::string memoryLine_;  // the log line of a step out of memory
   std::string memoryNote_;  // and the note that the step ends there

@@ -38,6 +38,14 @@ int messageToLog(int cat, int number, msgArgs args, bool second) {
   const messageEntry* e = nullptr;
   std::string text = r.messages().render(cat, number, span(args), &e);
   const severity level = e != nullptr ? e->level : severity::warning;
+  // Once the step has said that memory ran out, the procedure's ERRORs
+  // about the series that met it (no model chosen, not adjusted) are that
+  // want again: the step says it once, and ends after that series.
+  if (level == severity::error && cat >= 200) {
+    if (r.memoryTold()) return 0;
+    // The procedure's own "Out of memory in ..." is that ERROR of the step.
+    if (text.rfind("Out of memory", 0) == 0) r.markMemoryTold();
+  }
   std::string line = std::string(severityPrefix(level)) + text;
   // The procedure's notes of a group are the group's too (the host's own
   // notes, catalogues 1 to 199, are of the step: its data sets, its end).
