@@ -398,7 +398,9 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
   const int spanLast =
       dtdiff(seriesRec.modelSpanEnd, seriesRec.dataStart, s) + 1;
   const int first = seriesRec.seriesPosInData, last = first + n - 1;
-  seriesRec.seriesMax = seriesRec.seriesMin = data[first];
+  // The extremes are of the values the series keeps: a first observation
+  // that is missing or too large is no bound (it would be the model's unit).
+  seriesRec.seriesMax = seriesRec.seriesMin = kMissing;
   std::fill_n(seriesRec.missingObsFlags, groupLayout.workArrayLength + 2, 0);
   bool signChecked = false, subnormalNamed = false;
   bool* noValid = t.noValid;
