@@ -708,7 +708,10 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
             regarima.diffOrder + regarima.seasDiffOrder, constant ? 1 : 0,
             seriesRec.tablePrintFlags[kTableAutoChoice], status);
     if (step.fatal) return false;
-    if (regarima.estimationError == 2 || status < 0) {
+    // Any failed start (a regression not of full rank leaves the
+    // coefficients as they were, never set for this candidate): no roots
+    // are sought of them and the candidate is not estimated.
+    if (regarima.estimationError == 2 || status != 0) {
       regarima.estimationError = 0;
       xmsput(currentSession(), kCat, 2066, {outRec.seriesName});
       return false;
