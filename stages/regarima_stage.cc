@@ -447,7 +447,8 @@ bool regressionMatrix(stageRun& r) {
   x12MainStructure& st = r.st;
   buildDesign(r, r.Y, r.msl, 0);
   if (st.fatal) return false;
-  if (!fixedEffectsFit(st, r.designStart, st.transformCode, st.transformPower))
+  if (!regressorsOfNumbers(st, r.designStart) ||
+      !fixedEffectsFit(st, r.designStart, st.transformCode, st.transformPower))
     return false;
   if (st.regressorFixedSummary >= 2) {
     fixout(st, st, st, st, r.Y, 0, r.msl, 1);
