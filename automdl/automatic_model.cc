@@ -697,8 +697,8 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   modelRowsTable table(outRec, outRec, seriesRec, true);
   // Hannan-Rissanen starting values of the candidate set in the tables,
   // with their rows; false when the candidate is not to be estimated
-  // (637/2066 when the estimates could not be made, no message when their
-  // roots fail the check).
+  // (637/2066 for any status but 0, status 2 leaving coefficients never
+  // set; no message when their roots fail the check).
   auto hannanRissanen = [&]() -> bool {
     int usable = seriesRec.modelSpanLength - regarima.lostObservations,
         status = 0;
@@ -708,7 +708,7 @@ bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
             regarima.diffOrder + regarima.seasDiffOrder, constant ? 1 : 0,
             seriesRec.tablePrintFlags[kTableAutoChoice], status);
     if (step.fatal) return false;
-    if (regarima.estimationError == 2 || status < 0) {
+    if (regarima.estimationError == 2 || status != 0) {
       regarima.estimationError = 0;
       xmsput(currentSession(), kCat, 2066, {outRec.seriesName});
       return false;

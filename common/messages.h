@@ -178,9 +178,15 @@ inline constexpr int kTextMissingOrExtreme = 964;
 inline constexpr int kNoRoomForMissing = 9100;
 // A value outside 0 to 1 under the logistic transformation
 inline constexpr int kLogisticOutsideRange = 9101;
-// A value below the smallest normal double under a decomposition that
-// divides by it (series, value, date)
-inline constexpr int kSubnormalValue = 9530;
+// A positive value below the smallest a decomposition or a transformation
+// that forms ratios takes (series, value, date, that smallest value, what
+// forms the ratios, the largest value); under FUNCTION=AUTO (series, value,
+// date, smallest, largest)
+inline constexpr int kTinyValue = 9530;
+inline constexpr int kAutoTransformTinyValue = 9532;
+// A regressor whose values are all zero or subnormal (regressor, series,
+// its largest value, the date of it)
+inline constexpr int kSubnormalRegressor = 9533;
 // An outlier with no room in the design matrix over the model's rows; more
 // missing values than a model holds regressors; a regressor value whose
 // square is beyond the floating-point range

@@ -325,15 +325,12 @@ int fittedMleSummary(outputContext& s, std::span<const double> data,
                      double transformPower, const mleInputs& in,
                      int printFlag) {
   if (data.empty()) return 0;
-  // The data as observed (the prior-adjusted value times its factor) over
-  // the factors: each observation's Jacobian counts its prior factor.
-  std::vector<double> observed(data.begin(), data.end());
+  // The data as observed over the factors: each observation's Jacobian
+  // counts its prior factor.
   std::vector<double> factors(data.size(), 1.0);
-  for (std::size_t i = 0; i < data.size() && i < priors.size(); ++i) {
+  for (std::size_t i = 0; i < data.size() && i < priors.size(); ++i)
     factors[i] = priors[i];
-    observed[i] = data[i] * priors[i];
-  }
-  return prtmle(s, observed, factors, PriorFactorMode::kMultiplicative,
+  return prtmle(s, data, factors, PriorFactorMode::kMultiplicative,
                 engineTransformCode(transformCode), transformPower, printFlag,
                 1, 0, nullptr, 0, in);
 }

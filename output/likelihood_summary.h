@@ -8,11 +8,11 @@
 namespace zov {
 
 // The MLESummary factoid (printFlag) of the fitted model (in), over the
-// observations `data` of the extended series (the data scale, so that the
-// criteria include the Jacobian of the transformation transformCode with
-// power transformPower), prior-adjusted by the multiplicative factors
-// `priors` (one per observation; empty for none), whose Jacobian the
-// criteria include too.  Nothing for empty data.
+// observations `data` as observed (the data scale, so that the criteria
+// include the Jacobian of the transformation transformCode with power
+// transformPower), which the model prior-adjusts by the multiplicative
+// factors `priors` (one per observation; empty for none), whose Jacobian
+// the criteria include too.  Nothing for empty data.
 // Kept apart from output/likelihood.h, whose transformation codes differ
 // from those of the vector transforms.
 int fittedMleSummary(outputContext& state, std::span<const double> data,

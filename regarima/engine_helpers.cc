@@ -73,6 +73,19 @@ std::vector<double> likelihoodData(const seriesContext& state,
   return data;
 }
 
+std::vector<double> observedLikelihoodData(const seriesContext& state,
+                                           const double* series,
+                                           const std::vector<double>& priors,
+                                           int count) {
+  const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+  if (series == nullptr) return std::vector<double>(n, 1.0);
+  std::vector<double> data(series + state.posFirstObs,
+                           series + state.posFirstObs + n);
+  for (std::size_t i = 0; i < n && i < priors.size(); ++i) data[i] *= priors[i];
+  placeMissingStandIns(state, data.data(), count);
+  return data;
+}
+
 std::vector<double> multiplicativePriors(const calendarWork& calendar,
                                          const seriesContext& series, int first,
                                          int count) {

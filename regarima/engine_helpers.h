@@ -76,6 +76,19 @@ void placeMissingStandIns(const seriesContext& state, double* y, int count);
 std::vector<double> likelihoodData(const seriesContext& state,
                                    const double* series, int count);
 
+// The same observations as observed, from the model series `series` (the
+// data over the multiplicative prior factors `priors`, `count` of them from
+// the first observation): each the model series' value times its factor,
+// and each missing observation at the observed value that stands for it.
+// Every model of the series counts the same data, whatever its prior
+// factors (the trading-day test's fit without the leap-year factors and the
+// fit with them, a missing February or March among them), as the tests
+// that work from the data as observed do.
+std::vector<double> observedLikelihoodData(const seriesContext& state,
+                                           const double* series,
+                                           const std::vector<double>& priors,
+                                           int count);
+
 // The multiplicative prior factors of `count` observations of the extended
 // series from position `first`: 1 where the prior adjustment has no factor,
 // and for every observation when the factors are subtracted (additive

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/labels.h"
@@ -48,18 +49,32 @@ std::string fixedWhere(const regarimaWork& regarima, double coefficient) {
   return " by the model read from MDLINFOIN=";
 }
 
+// The name of regressor i and the date of row `row` (of rows dated from
+// `start`), without their trailing blanks.
+void nameAndDate(x12MainStructure& st, int i, int row, seriesDate start,
+                 std::string& name, std::string& when) {
+  char label[81] = {};
+  rgrname(st, st, st, st, i, label, sizeof label);
+  name = label;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  char date[kDateLabelRoom] = {};
+  datlbl(dtadd(start, st.seasonalPeriod, row), st.seasonalPeriod, date);
+  when = date;
+  while (!when.empty() && when.back() == ' ') when.pop_back();
+}
+
+void failSeries(x12MainStructure& st) {
+  st.seriesFailed = 1;
+  st.byGroupFailed = 1;
+  st.fatal = 1;
+}
+
 // What is wrong with an effect: 9670 not a finite number, 9671 beyond the
 // log transformation, 9672 beyond the sums of squares of the model.
 void refuse(x12MainStructure& st, int i, int row, double effect, int number,
             seriesDate start) {
-  char label[81] = {};
-  rgrname(st, st, st, st, i, label, sizeof label);
-  std::string name(label);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  char date[kDateLabelRoom] = {};
-  datlbl(dtadd(start, st.seasonalPeriod, row), st.seasonalPeriod, date);
-  std::string when(date);
-  while (!when.empty() && when.back() == ' ') when.pop_back();
+  std::string name, when;
+  nameAndDate(st, i, row, start, name, when);
   const double c = st.regressorCoefficients[i];
   const std::string where = fixedWhere(st, c);
   if (number == 9670)
@@ -69,12 +84,32 @@ void refuse(x12MainStructure& st, int i, int row, double effect, int number,
     xmsput(
         currentSession(), kCatX12, number,
         {c, name.c_str(), st.seriesName, where.c_str(), when.c_str(), effect});
-  st.seriesFailed = 1;
-  st.byGroupFailed = 1;
-  st.fatal = 1;
+  failSeries(st);
 }
 
 }  // namespace
+
+bool regressorsOfNumbers(x12MainStructure& st, seriesDate start) {
+  const double* X = st.designMatrix;
+  const int R = st.designRowLength;
+  if (X == nullptr || st.designRows <= 0) return true;
+  for (int i = 1; i <= st.regressorCount; ++i) {
+    double largest = 0;
+    int at = 0;
+    for (int row = 0; row < st.designRows; ++row) {
+      const double x = std::fabs(X[row * R + i - 1]);
+      if (!isMissing(x) && x > largest) largest = x, at = row;
+    }
+    if (largest == 0 || largest >= std::numeric_limits<double>::min()) continue;
+    std::string name, when;
+    nameAndDate(st, i, at, start, name, when);
+    xmsput(currentSession(), kCatX12, msgno::kSubnormalRegressor,
+           {name.c_str(), st.seriesName, X[at * R + i - 1], when.c_str()});
+    failSeries(st);
+    return false;
+  }
+  return true;
+}
 
 bool fixedEffectsFit(x12MainStructure& st, seriesDate start, int code,
                      double lambda) {

@@ -22,4 +22,12 @@ namespace zov {
 bool fixedEffectsFit(x12MainStructure& st, seriesDate start, int code,
                      double lambda);
 
+// Each regressor whose values over the rows of the design matrix are not
+// all zero has a value of at least 2.2250738585072014e-308 in magnitude:
+// its coefficient is the effect over its values, and over values that are
+// all subnormal numbers (an event's VALUE= of 5e-324) it is no number.  The
+// first regressor that fails is named with its largest value and the date
+// of it (637/9533); the series then fails as above and false is returned.
+bool regressorsOfNumbers(x12MainStructure& st, seriesDate start);
+
 }  // namespace zov

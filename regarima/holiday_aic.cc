@@ -115,15 +115,12 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
   if (step.fatal) return 0;
   // The corrected AIC of the fit, on the scale of the data, with each
   // missing observation counted as the final model's summary counts it.
-  const int start = series.posFirstObs;
-  std::vector<double> data =
-      likelihoodData(series, regarima.extendedSeries, c.n);
   // Over the data as observed: each observation's Jacobian counts its
   // prior factor, as the summary of the fitted model does.
   const std::vector<double> priors =
-      multiplicativePriors(regarima, series, start, c.n);
-  for (int i = 0; i < c.n; ++i)
-    data[static_cast<std::size_t>(i)] *= priors[static_cast<std::size_t>(i)];
+      multiplicativePriors(regarima, series, series.posFirstObs, c.n);
+  const std::vector<double> data =
+      observedLikelihoodData(series, regarima.extendedSeries, priors, c.n);
   const std::int32_t saved = out.x11PrintOff;
   out.x11PrintOff = 0;
   c.last = mleStatistics{};

@@ -49,6 +49,44 @@ msgArg nameOf(const outputLabels& s) {
 // and blamed on what cannot take it (the log or power transformation, or the
 // mode itself); under the automatic transformation, the value that makes it
 // choose none.
+// The smallest positive value a decomposition or a transformation that
+// forms ratios of the values takes, beside the largest magnitude of the
+// series: 1e-100 times it, and at least the smallest normal number.  The
+// ratios of the values, their reciprocals and their squares then stay far
+// inside the doubles; the ratio of an ordinary value to a value some 1e-150
+// times it, squared in the passes, is no number.
+double ratioFloor(double largest) {
+  return std::max(std::numeric_limits<double>::min(), 1e-100 * largest);
+}
+
+// What forms ratios of the series' values: its transformation (the log,
+// the logistic, a power; the log that FUNCTION=AUTO tries), else a
+// decomposition other than the additive one; nullptr for neither.
+const char* ratioTaker(const seriesContext& series, int x11Requested) {
+  switch (seriesTransform(series.transformCode)) {
+    case SeriesTransform::kAuto:
+      return "the log that TRANSFORM FUNCTION=AUTO tries";
+    case SeriesTransform::kLog:
+      return "the log (TRANSFORM FUNCTION=LOG)";
+    case SeriesTransform::kLogistic:
+      return "the logistic transformation (TRANSFORM FUNCTION=LOGISTIC)";
+    default:
+      if (!dbleq(series.transformPower, 1.0))
+        return "the power transformation (TRANSFORM POWER=)";
+  }
+  if (!x11Requested) return nullptr;
+  if (series.pseudoAdditive)
+    return "the pseudo-additive decomposition (X11 MODE=PSEUDOADD)";
+  switch (series.decompositionMode) {
+    case DecompositionMode::kMultiplicative:
+      return "the multiplicative decomposition (X11 MODE=MULT, the default)";
+    case DecompositionMode::kLogAdditive:
+      return "the log-additive decomposition (X11 MODE=LOGADD)";
+    default:
+      return nullptr;
+  }
+}
+
 void nonPositiveValue(const outputLabels& labels, const seriesContext& series,
                       double x, int i, int k) {
   const int s = labels.seasonalPeriod;
@@ -398,14 +436,19 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
   const int spanLast =
       dtdiff(seriesRec.modelSpanEnd, seriesRec.dataStart, s) + 1;
   const int first = seriesRec.seriesPosInData, last = first + n - 1;
-  seriesRec.seriesMax = seriesRec.seriesMin = data[first];
+  // The extremes are of the values the series keeps: a first observation
+  // that is missing or too large is no bound (it would be the model's unit).
+  seriesRec.seriesMax = seriesRec.seriesMin = kMissing;
   std::fill_n(seriesRec.missingObsFlags, groupLayout.workArrayLength + 2, 0);
-  bool signChecked = false, subnormalNamed = false;
+  bool signChecked = false, tinyNamed = false;
   bool* noValid = t.noValid;
   int* missingIn = t.missingIn;
   int* validIn = t.validIn;
   bool& allZero = t.allZero;
   int &total = t.total, &missing = t.missing, &tooLarge = t.tooLarge;
+  // The largest magnitude of the values the series keeps: the ratios of a
+  // decomposition or a transformation are taken beside it.
+  double largest = 0;
   auto periodOfData = [&](int i) {
     return dtadd(seriesRec.dataStart, s, i - 1).period - 1;
   };
@@ -415,6 +458,8 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
     for (int i = first; i <= last; ++i) {
       const int c = chkmag(data[i], kTooLarge, nullptr);
       if (c != 0) ++total, ++(c > 0 ? missing : tooLarge);
+      else
+        largest = std::max(largest, std::fabs(data[i]));
     }
     // The values above 1e13 of a series that is not refused below are
     // named in the log before they are replaced, whether or not printing
@@ -451,20 +496,32 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
             ok = 0;
           }
           if (x != 0.0) allZero = false;
-          // A subnormal value under a decomposition that divides by it: the
-          // ratios of the other values to it overflow, and the passes would
-          // fail on a table far from it.  Named once, with its date.
-          if (!subnormalNamed && x11Requested && x != 0.0 &&
-              std::fabs(x) < std::numeric_limits<double>::min() &&
-              seriesRec.decompositionMode != DecompositionMode::kAdditive) {
+          // A positive value too small for the ratios of a decomposition or
+          // a transformation (ratioFloor): named once, with its date; under
+          // FUNCTION=AUTO the series is modelled untransformed and adjusted
+          // additively, as for a value at or below zero.
+          const char* taker = ratioTaker(seriesRec, x11Requested);
+          if (!tinyNamed && !signChecked && taker != nullptr && x > 0.0 &&
+              x < ratioFloor(largest)) {
             char label[kDateLabelRoom];
             datlbl(dtadd(seriesRec.dataStart, s, i - 1), s, label);
             int length = static_cast<int>(strnlen(label, sizeof label));
             while (length > 0 && label[length - 1] == ' ') --length;
-            msg(msgno::kSubnormalValue,
-                {nameOf(labels), x, msgArg::chars(length, label)});
-            ok = 0;
-            subnormalNamed = true;
+            const msgArg at = msgArg::chars(length, label);
+            if (seriesTransform(seriesRec.transformCode) ==
+                SeriesTransform::kAuto) {
+              msg(msgno::kAutoTransformTinyValue,
+                  {nameOf(labels), x, at, ratioFloor(largest), largest});
+              seriesRec.decompositionMode = DecompositionMode::kAdditive;
+              seriesRec.transformCode = codeOf(SeriesTransform::kNone);
+              seriesRec.transformPower = 1.0;
+              signChecked = true;
+            } else {
+              msg(msgno::kTinyValue,
+                  {nameOf(labels), x, at, ratioFloor(largest), taker, largest});
+              ok = 0;
+            }
+            tinyNamed = true;
           }
           seriesRec.missingObsFlags[seriesRec.posFirstObs + k - 1] = 0;
           if (isMissing(seriesRec.seriesMax) || x > seriesRec.seriesMax)

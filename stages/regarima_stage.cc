@@ -447,7 +447,8 @@ bool regressionMatrix(stageRun& r) {
   x12MainStructure& st = r.st;
   buildDesign(r, r.Y, r.msl, 0);
   if (st.fatal) return false;
-  if (!fixedEffectsFit(st, r.designStart, st.transformCode, st.transformPower))
+  if (!regressorsOfNumbers(st, r.designStart) ||
+      !fixedEffectsFit(st, r.designStart, st.transformCode, st.transformPower))
     return false;
   if (st.regressorFixedSummary >= 2) {
     fixout(st, st, st, st, r.Y, 0, r.msl, 1);
@@ -510,13 +511,14 @@ void likelihoodSummary(stageRun& r) {
   const x12MainStructure& st = r.st;
   if (r.msl <= 0 || st.extendedSeries == nullptr) return;
   // The transformation's adjustment counts a missing observation at the
-  // value that stands in for it in the model series, as the tests of the
+  // observed value that stands in for it, as the tests of the
   // transformation and of the regressors do.
-  const std::vector<double> data = likelihoodData(st, st.extendedSeries, r.msl);
-  fittedMleSummary(r.st, data,
-                   multiplicativePriors(st, st, st.posFirstObs, r.msl),
-                   st.transformCode, st.transformPower, mleInputsOf(st, st),
-                   printed(r.st, kTableLikelihood) ? 1 : 0);
+  const std::vector<double> priors =
+      multiplicativePriors(st, st, st.posFirstObs, r.msl);
+  fittedMleSummary(
+      r.st, observedLikelihoodData(st, st.extendedSeries, priors, r.msl),
+      priors, st.transformCode, st.transformPower, mleInputsOf(st, st),
+      printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 
 // 13. The automatic model choice (AUTOMDL's search or PICKMDL's

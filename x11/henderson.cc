@@ -131,7 +131,9 @@ int trdsel(seriesContext& seriesRec, stepDataRows& /*dataRows*/, x11Work& x11,
   const double* T = x11.x11Trend;
   divsub(seriesRec, I, x11.x11SeasAdj, T, first + L / 2, last - L / 2);
   double tc = 0.0, ti = 0.0;
+  int terms = 0;
   for (int t = first + L / 2; t <= seriesRec.posLastObs - L / 2 - 1; ++t) {
+    ++terms;
     if (seriesRec.decompositionMode == DecompositionMode::kMultiplicative) {
       tc += std::fabs(T[t + 1] - T[t]) / T[t];
       ti += std::fabs(I[t + 1] - I[t]) / I[t];
@@ -140,11 +142,18 @@ int trdsel(seriesContext& seriesRec, stepDataRows& /*dataRows*/, x11Work& x11,
       ti += std::fabs(I[t + 1] - I[t]);
     }
   }
+  // Changes of the trend or of the irregular that are rounding relative to
+  // the series' level (their mean below 1e-12 of it: a Henderson filter of
+  // a constant series gives some 1e-16) are no changes, so that a constant
+  // series, at whatever level, has a trend that does not move and not a
+  // ratio of two roundings (which chose the 13- or the 23-term filter by
+  // the level).
+  const double unit = x11Unit(seriesRec), rounding = 1e-12 * terms;
   double c = kMissingI;
-  if (dbleq(tc / x11Unit(seriesRec),
-            0.0)) {  // zero in units of the series
+  if (tc / unit <= rounding) {  // the trend does not move
     x11.x11ICRatio = kMissingI;
   } else {
+    if (ti / unit <= rounding) ti = 0;
     x11.x11ICRatio = ti / tc;
     c = 12 * x11.x11ICRatio / seriesRec.x11Period;
   }

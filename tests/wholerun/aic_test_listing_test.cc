@@ -140,67 +140,84 @@ std::vector<std::string> listingLines(const std::string& listing,
   return lines;
 }
 
-// With January 1953 missing, each AICC test compares its fits as the final
-// model's summary counts the data: the missing month at the value that
-// stands for it in the model series (it counted at 1e9, the X-11 passes'
-// mark, in the holiday and trading-day tests: transformation adjustment
-// -750.7394 against -735.2840 and AICC 1018.2486 against 987.3378).  Every
-// column's transformation adjustment is the summary's (the same data under
-// the same log), and the column of the model kept has the summary's AICC.
+// The comparison of an AICC test in `listing` against the final model's
+// summary: every column's transformation adjustment is the summary's, and
+// the column of the model kept has the summary's AICC.
+void expectComparisonAsSummary(const std::string& listing) {
+  const std::vector<std::string> models =
+      cells(listingLine(listing, "Regression Model "), "Regression Model");
+  const std::vector<std::string> kept =
+      cells(listingLine(listing, "AICC difference limit (0)"),
+            "AICC difference limit (0)");
+  ASSERT_GE(models.size(), 2u) << listing;
+  ASSERT_EQ(kept.size(), 1u) << listing;
+  std::size_t column = 0;
+  while (column < models.size() && models[column] != kept[0]) ++column;
+  ASSERT_LT(column, models.size()) << kept[0];
+  // The comparison first, the final model's summary (one column) last.
+  const auto adjustments = listingLines(listing, "Transformation Adjustment ");
+  const auto aiccs = listingLines(listing, "AICC (Corrected AIC) ");
+  ASSERT_GE(adjustments.size(), 2u);
+  ASSERT_GE(aiccs.size(), 2u);
+  const auto compared = cells(adjustments.front(), "Transformation Adjustment");
+  const auto summary = cells(adjustments.back(), "Transformation Adjustment");
+  ASSERT_EQ(compared.size(), models.size());
+  ASSERT_EQ(summary.size(), 1u);
+  for (const std::string& v : compared) EXPECT_EQ(v, summary[0]);
+  const auto comparedAicc = cells(aiccs.front(), "AICC (Corrected AIC)");
+  const auto summaryAicc = cells(aiccs.back(), "AICC (Corrected AIC)");
+  ASSERT_EQ(comparedAicc.size(), models.size());
+  ASSERT_EQ(summaryAicc.size(), 1u);
+  EXPECT_EQ(comparedAicc[column], summaryAicc[0]);
+}
+
+// With a month of 1953 missing (each calendar month in turn), each AICC
+// test compares its fits as the final model's summary counts the data: the
+// missing month at the value that stands for it in the model series, the
+// month before it over its prior factor, times the missing month's own (it
+// counted at 1e9, the X-11 passes' mark, in the holiday and trading-day
+// tests: transformation adjustment -750.7394 against -735.2840 and AICC
+// 1018.2486 against 987.3378 with January missing; with February missing
+// the trading-day test counted it at January's value without the leap-year
+// factor of February: -735.2943 against -735.2854 and AICC 978.5331
+// against 978.5153).  Every column's transformation adjustment is the
+// summary's (the same data under the same log), and the column of the
+// model kept has the summary's AICC.
 TEST(AicTestListing, EveryComparisonCountsAMissingMonthAsTheModelDoes) {
   scratchRun run("aic-test-missing");
-  std::string data = airlineWithMonthDummy("1955-06", 1.15);
-  const std::size_t month = data.find("\n1953-01-01,");
-  ASSERT_NE(month, std::string::npos);
-  const std::size_t cell = month + 12;
-  data.erase(cell, data.find(',', cell) - cell);
-  run.writeText("miss", data);
   const struct {
     const char* what;
     const char* statements;
   } cases[] = {
       {"Easter windows", " regression aictest=(easter);\n"},
       {"trading day", " regression predefined=td aictest=(td);\n"},
+      {"trading day added", " regression aictest=(td);\n"},
       {"user variable", " input u;\n regression aictest=(user);\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string log;
-    ASSERT_EQ(run.run(std::string("proc x12 data=d.miss date=date;\n var y;\n") +
-                          c.statements +
-                          " transform function=log;\n"
-                          " arima model=((0,1,1)(0,1,1));\n estimate;\n"
-                          "run;\n",
-                      log),
-              0)
-        << log;
-    const std::string listing = run.listing();
-    const std::vector<std::string> models =
-        cells(listingLine(listing, "Regression Model "), "Regression Model");
-    const std::vector<std::string> kept = cells(
-        listingLine(listing, "AICC difference limit (0)"),
-        "AICC difference limit (0)");
-    ASSERT_GE(models.size(), 2u) << listing;
-    ASSERT_EQ(kept.size(), 1u) << listing;
-    std::size_t column = 0;
-    while (column < models.size() && models[column] != kept[0]) ++column;
-    ASSERT_LT(column, models.size()) << kept[0];
-    // The comparison first, the final model's summary (one column) last.
-    const auto adjustments =
-        listingLines(listing, "Transformation Adjustment ");
-    const auto aiccs = listingLines(listing, "AICC (Corrected AIC) ");
-    ASSERT_GE(adjustments.size(), 2u);
-    ASSERT_GE(aiccs.size(), 2u);
-    const auto compared = cells(adjustments.front(), "Transformation Adjustment");
-    const auto summary = cells(adjustments.back(), "Transformation Adjustment");
-    ASSERT_EQ(compared.size(), models.size());
-    ASSERT_EQ(summary.size(), 1u);
-    for (const std::string& v : compared) EXPECT_EQ(v, summary[0]);
-    const auto comparedAicc = cells(aiccs.front(), "AICC (Corrected AIC)");
-    const auto summaryAicc = cells(aiccs.back(), "AICC (Corrected AIC)");
-    ASSERT_EQ(comparedAicc.size(), models.size());
-    ASSERT_EQ(summaryAicc.size(), 1u);
-    EXPECT_EQ(comparedAicc[column], summaryAicc[0]);
+  for (int month = 1; month <= 12; ++month) {
+    const std::string date =
+        "1953-" + std::string(month < 10 ? "0" : "") + std::to_string(month);
+    SCOPED_TRACE(date + " missing");
+    std::string data = airlineWithMonthDummy("1955-06", 1.15);
+    const std::size_t row = data.find("\n" + date + "-01,");
+    ASSERT_NE(row, std::string::npos);
+    const std::size_t cell = row + 12;
+    data.erase(cell, data.find(',', cell) - cell);
+    run.writeText("miss", data);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::string log;
+      ASSERT_EQ(
+          run.run(std::string("proc x12 data=d.miss date=date;\n var y;\n") +
+                      c.statements +
+                      " transform function=log;\n"
+                      " arima model=((0,1,1)(0,1,1));\n estimate;\n"
+                      "run;\n",
+                  log),
+          0)
+          << log;
+      expectComparisonAsSummary(run.listing());
+    }
   }
 }
 

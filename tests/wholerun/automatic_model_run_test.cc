@@ -270,6 +270,39 @@ TEST(AutomaticModelRun, HannanRissanenStarts) {
   }
 }
 
+// HRINITIAL on 36 months with orders up to (4,2): the regressions of the
+// Hannan-Rissanen start of the larger candidates are not of full rank, and
+// such a start leaves the coefficients it did not set.  Each such candidate
+// is named once and not estimated (no roots are sought of coefficients
+// never set: they gave 28 WARNINGs that the roots of a lag polynomial could
+// not be found), and a model is chosen among the others.
+TEST(AutomaticModelRun, HannanRissanenStartThatFailsSkipsTheCandidate) {
+  scratchRun run("amdhrfail");
+  const std::string all = airlineData();
+  std::size_t end = 0;
+  for (int line = 0; line < 37; ++line) end = all.find('\n', end) + 1;
+  run.writeText("s", all.substr(0, end));
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.s date=date; var passengers;\n"
+                    " transform function=log;\n"
+                    " automdl maxorder=(4,2) hrinitial;\n estimate;\n x11;\n"
+                    "run;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+  EXPECT_EQ(log.find("roots of a lag polynomial"), std::string::npos) << log;
+  EXPECT_GE(zov::testing::occurrences(
+                log,
+                "WARNING: The Hannan-Rissanen estimates of a candidate "
+                "model of series passengers are not usable; the "
+                "candidate is skipped."),
+            1)
+      << log;
+  EXPECT_NE(run.listing().find("Final Automatic Model Choice"),
+            std::string::npos);
+}
+
 // A value beyond 1e13 stands in the fits as an estimated missing value; the
 // transformation test names it, whichever transformation it chooses.
 TEST(AutomaticModelRun, HugeValueInTheTransformationTest) {

@@ -64,6 +64,10 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
     const char* reason;      // a piece of the ERROR that says why
     const char* never = nullptr;  // a piece the log must not hold
   };
+  auto inUnits = [](std::vector<double> v, double unit) {
+    for (double& x : v) x *= unit;
+    return v;
+  };
   auto series = [](const std::vector<double>& v) {
     std::string text = "date,y\n";
     for (std::size_t k = 0; k < v.size(); ++k)
@@ -88,14 +92,16 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
        "leap-year prior adjustment cannot be used with the additive"},
       {"specification checks", series(ordinarySeries()), "x11 sigmalim=(3,1);",
        "SIGMALIM=(3, 1) is not valid"},
+      // (Values at least 1e-100 times the largest, which the power takes:
+      // the series in units of 1e-8 for the overflow.)
       {"the power transformation overflows",
-       series(withOneValue(ordinarySeries(), 19, 1e-200)),
+       series(withOneValue(inUnits(ordinarySeries(), 1e-8), 19, 1e-105)),
        "transform power=-3; arima model=((0,1,1)(0,1,1)); x11;",
        "The power transformation (POWER=-3) of the series y overflows at "
-       "value 20 (1e-200)"},
+       "value 20 (1e-105)"},
       {"a step of the estimation cannot be computed",
-       series(withOneValue(ordinarySeries(), 19, 1e-200)),
-       "transform power=-1; arima model=((0,1,1)(0,1,1)); x11;",
+       series(withOneValue(ordinarySeries(), 19, 1e-95)),
+       "transform power=-3; arima model=((0,1,1)(0,1,1)); x11;",
        "a step of the nonlinear estimation could not be computed"},
       {"the differenced series vanishes under the given model",
        series(fixedSeasonalPattern()), "arima model=((0,1,1)(0,1,1)); x11;",

@@ -4,6 +4,7 @@
 // of them, above 1e13) is told to take a larger unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -97,51 +98,175 @@ TEST(LargeValues, EachIsNamedOrCountedAndARefusedSeriesIsToldToRescale) {
 
 }  // namespace
 
-// A subnormal value (below 2.2250738585072014e-308 in magnitude) is a value,
-// but a decomposition that divides the other values by it cannot use it:
-// the series is refused with an ERROR that names the value and its date
-// (not a table of the passes at another date), and the additive
-// decomposition adjusts it.
-TEST(LargeValues, SubnormalValueIsNamedWhereADecompositionDividesByIt) {
-  struct Case {
+// A positive value too small for the ratios that a decomposition or a
+// transformation forms (below 1e-100 times the largest value of the
+// series, or a subnormal number below 2.2250738585072014e-308) is a value,
+// but what divides the other values by it cannot use it: the series is
+// refused with an ERROR that names the value, its date and what forms the
+// ratios (not a table of the passes at another date, nor "not a finite
+// number" with no date), with X-11 and without it; FUNCTION=AUTO takes no
+// transformation and the additive decomposition, with a WARNING that names
+// it; the additive decomposition of the untransformed series adjusts it,
+// and A1 holds it.  A value just above the bound is adjusted by each.
+TEST(LargeValues, ValueTooSmallForRatiosIsNamedWhereRatiosAreFormed) {
+  struct taker {
+    const char* statements;
+    const char* named;  // what forms the ratios, as the ERROR names it
+  } takers[] = {
+      {" x11;\n", "the multiplicative decomposition"},
+      {" x11 mode=pseudoadd;\n", "the pseudo-additive decomposition"},
+      {" x11 mode=logadd;\n", "the log-additive decomposition"},
+      {" transform function=log;\n arima model=((0,1,1)(0,1,1));\n"
+       " outlier;\n forecast lead=12;\n",
+       "the log (TRANSFORM FUNCTION=LOG)"},
+      {" transform power=0.5;\n arima model=((0,1,1)(0,1,1));\n estimate;\n",
+       "the power transformation"},
+      {" transform function=log;\n arima model=((0,1,1)(0,1,1));\n"
+       " seatsdecomp;\n",
+       "the log (TRANSFORM FUNCTION=LOG)"},
+  };
+  // The monthly series in units of 1e10 (its largest about 1e12) and
+  // summed to quarters; the planted value and how the log prints it.
+  struct value {
     const char* cell;
-    const char* named;
-  } cases[] = {
-      {"5e-324", "The value 4.940656458e-324 of the series y at MAR1994"},
-      {"2.2e-308", "The value 2.2e-308 of the series y at MAR1994"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cell);
-    scratchRun run("subnormal");
-    const std::vector<double> v = series(1e-10, 0);
+    const char* printed;
+  } tiny[] = {{"1e-100", "1e-100"},
+              {"1e-150", "1e-150"},
+              {"1e-300", "1e-300"},
+              {"5e-324", "4.940656458e-324"}};
+  for (const int period : {12, 4}) {
+    const std::vector<double> months = series(1.0, 0);
+    std::vector<double> v = months;
+    if (period == 4) {
+      v.clear();
+      for (std::size_t k = 0; k + 2 < months.size(); k += 3)
+        v.push_back(months[k] + months[k + 1] + months[k + 2]);
+    }
+    const std::size_t at = period == 12 ? 50 : 17;
+    const std::string date = period == 12 ? "MAR1994" : "1994Q2";
+    for (const value& t : tiny) {
+      SCOPED_TRACE(std::string(t.cell) +
+                   (period == 12 ? " monthly" : " quarterly"));
+      scratchRun run("tiny");
+      {
+        const char* cell = t.cell;
+        std::string text = "date,y\n";
+        for (std::size_t k = 0; k < v.size(); ++k)
+          text +=
+              zov::testing::observationDate(period, static_cast<int>(k)) + ',' +
+              (k == at ? std::string(cell) : zov::testing::cell(v[k])) + '\n';
+        run.writeText("s", text);
+      }
+      for (const taker& k : takers) {
+        SCOPED_TRACE(k.statements);
+        std::string log;
+        EXPECT_EQ(
+            run.run(std::string("proc x12 data=d.s date=date;\n var y;\n") +
+                        k.statements + "run;\n",
+                    log),
+            1)
+            << log;
+        EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+        const std::string named = std::string("ERROR: The value ") + t.printed +
+                                  " of the series y at " + date + " is below ";
+        EXPECT_NE(log.find(named), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("the smallest value that ") + k.named),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("not a finite number"), std::string::npos) << log;
+      }
+      // FUNCTION=AUTO: untransformed and additive, with the WARNING.
+      std::string log;
+      EXPECT_EQ(run.run("libname o \"" + run.folder().string() +
+                            "\";\nproc x12 data=d.s date=date;\n var y;\n"
+                            " transform function=auto;\n"
+                            " arima model=((0,1,1)(0,1,1));\n x11;\n"
+                            " output out=o.auto a1 d11;\nrun;\n",
+                        log),
+                0)
+          << log;
+      EXPECT_NE(log.find(std::string("WARNING: The value ") + t.printed +
+                         " of the series y at " + date + " is below "),
+                std::string::npos)
+          << log;
+      EXPECT_EQ(zov::testing::numberAt(run.read("auto"), at + 1, "y_A1"),
+                std::strtod(t.cell, nullptr));
+      // The additive decomposition of the untransformed series.
+      EXPECT_EQ(run.run("libname o \"" + run.folder().string() +
+                            "\";\nproc x12 data=d.s date=date;\n var y;\n"
+                            " x11 mode=add;\n output out=o.out a1 d11;\nrun;\n",
+                        log),
+                0)
+          << log;
+      EXPECT_EQ(zov::testing::numberAt(run.read("out"), at + 1, "y_A1"),
+                std::strtod(t.cell, nullptr));
+    }
+    // Just above the bound: a value that no taker refuses for its size
+    // (the power transformation may still find no inverse of the model's
+    // value there, which its own message says).
+    scratchRun run("tiny-above");
     std::string text = "date,y\n";
     for (std::size_t k = 0; k < v.size(); ++k)
-      text += zov::testing::observationDate(12, static_cast<int>(k)) + ',' +
-              (k == 50 ? std::string(c.cell) : zov::testing::cell(v[k])) + '\n';
+      text +=
+          zov::testing::observationDate(period, static_cast<int>(k)) + ',' +
+          zov::testing::cell(
+              k == at ? 2e-100 * *std::max_element(v.begin(), v.end()) : v[k]) +
+          '\n';
     run.writeText("s", text);
-    for (const char* mode : {"", " mode=pseudoadd", " mode=logadd"}) {
+    for (const taker& k : takers) {
+      SCOPED_TRACE(std::string("above the bound: ") + k.statements);
       std::string log;
-      EXPECT_EQ(run.run(std::string("proc x12 data=d.s date=date;\n var y;\n"
-                                    " x11") +
-                            mode + ";\nrun;\n",
-                        log),
-                1)
-          << mode << log;
-      EXPECT_FALSE(zov::testing::internalFault(log)) << log;
-      EXPECT_NE(log.find(std::string("ERROR: ") + c.named +
-                         " is below 2.2250738585072014E-308"),
-                std::string::npos)
-          << mode << log;
+      const int status =
+          run.run(std::string("proc x12 data=d.s date=date;\n var y;\n") +
+                      k.statements + "run;\n",
+                  log);
+      EXPECT_EQ(log.find(" is below "), std::string::npos) << log;
       EXPECT_EQ(log.find("not a finite number"), std::string::npos) << log;
+      if (std::string(k.named).find("power") == std::string::npos) {
+        EXPECT_EQ(status, 0) << log;
+      }
     }
+  }
+}
+
+// An event whose VALUE= is a subnormal number (5e-324, 1e-310) is a
+// regressor whose coefficient, the effect over that value, is no number:
+// the series is refused with an ERROR that names the regressor, the value
+// and its date; 1e-300 is a value of an ordinary fit.
+TEST(LargeValues, RegressorOfSubnormalValuesIsNamed) {
+  scratchRun run("subnormal-event");
+  const std::vector<double> v = series(1e-10, 0);
+  run.writeSeries("s", 12, v, 1990);
+  const struct {
+    const char* value;
+    const char* printed;  // "" when the run adjusts the series
+  } cases[] = {
+      {"5e-324", "4.940656458e-324"}, {"1e-310", "1e-310"}, {"1e-300", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
     std::string log;
-    EXPECT_EQ(run.run("libname o \"" + run.folder().string() +
-                          "\";\nproc x12 data=d.s date=date;\n var y;\n"
-                          " x11 mode=add;\n output out=o.out a1 d11;\nrun;\n",
-                      log),
-              0)
+    const int status = run.run(
+        std::string("proc event data=d.s; id date interval=month;\n"
+                    " eventdef ev1 = '01mar1994'd / type=point value=") +
+            c.value +
+            ";\n eventdata out=d.evo;\nrun;\n"
+            "proc x12 data=d.s date=date inevent=d.evo;\n var y;\n"
+            " transform function=log;\n arima model=((0,1,1)(0,1,1));\n"
+            " event ev1;\n x11;\nrun;\n",
+        log);
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    EXPECT_EQ(log.find("not a finite number"), std::string::npos) << log;
+    if (*c.printed == 0) {
+      EXPECT_EQ(status, 0) << log;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << log;
+    EXPECT_NE(log.find(std::string("ERROR: The regressor ev1 of the series y "
+                                   "has no value of at least "
+                                   "2.2250738585072014E-308 in magnitude: its "
+                                   "largest is ") +
+                       c.printed + ", at MAR1994"),
+              std::string::npos)
         << log;
-    const auto out = run.read("out");
-    EXPECT_EQ(zov::testing::numberAt(out, 51, "y_A1"),
-              std::strtod(c.cell, nullptr));
   }
 }

@@ -2,12 +2,15 @@
 // not-computed value is a value like any other.  The constants come from a
 // search of the engine's code (the scan below fails on a new one, so that
 // it is classified and, when a data value can reach it, planted); each one
-// the reader accepts is planted as an observation of a monthly and of a
-// quarterly series, which runs under X-11 alone, ARIMA and X-11, SEATS,
-// AUTOMDL, IDENTIFY and forecasts beside the same series with that value
-// moved by one part in 1e12.  A1 must hold the value, and every output
-// (OUT=, OUTSTAT=, MDLINFOOUT=, the SEATS data set) must agree between the
-// two series to 1e-9 of its column's largest magnitude.
+// the reader accepts is planted as the first, a middle and the last
+// observation of a monthly and of a quarterly series, which runs under
+// X-11 alone, ARIMA and X-11, SEATS, AUTOMDL, IDENTIFY and forecasts beside
+// the same series with that value moved by one part in 1e12.  A1 must hold
+// the value, and every output (OUT=, OUTSTAT=, MDLINFOOUT=, the SEATS data
+// set) must agree between the two series to 1e-9 of its column's largest
+// magnitude.  The runs with a model also lack an observation (at the first
+// or the last, kept by NOTRIMMISS), given once empty and once as a value
+// above the reader's limit: both are the same missing value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,8 +214,12 @@ constexpr configuration kConfigurations[] = {
 };
 
 // The pairs of series that must agree: the planted value and the value
-// moved, without and with a missing observation elsewhere.
-const char* const kPairs[][2] = {{"v", "w"}, {"vg", "wg"}};
+// moved, without and with a missing observation elsewhere; and that
+// observation empty and above the reader's limit.
+const char* const kPairs[][2] = {{"v", "w"}, {"vg", "wg"}, {"vg", "vx"}};
+
+// A value the reader takes as missing: above its largest magnitude 1e13.
+constexpr double kBeyondReader = 2e13;
 
 std::string replaceAll(std::string s, const std::string& from,
                        const std::string& to) {
@@ -302,9 +309,14 @@ void compareSeriesRows(const csvTable& t, const std::string& key,
     }
 }
 
+// Where the constant is planted: the first observation, the largest one
+// (in the last year but one of the series), the last observation.
+enum class plantAt { kFirst, kMiddle, kLast };
+
 struct plantCase {
   standIn constant;
   int period;
+  plantAt position;
 };
 
 class StandInValues : public ::testing::TestWithParam<plantCase> {};
@@ -312,10 +324,12 @@ class StandInValues : public ::testing::TestWithParam<plantCase> {};
 TEST_P(StandInValues, PlantedValueIsAValueEverywhere) {
   const plantCase& p = GetParam();
   const double value = p.constant.value;
-  // The airline series, monthly or summed to quarters, scaled so that its
-  // largest observation is the constant (every other one is smaller in
-  // magnitude, so the limit 1e13 is kept); the other series has that
-  // observation moved by one part in 1e12 toward zero.
+  // The airline series, monthly or summed to quarters (in reverse when the
+  // constant is planted at the first observation, so that it is near the
+  // level there), scaled so that its largest observation is the constant;
+  // the constant is planted at the position asked (the other observations
+  // are smaller in magnitude, so the limit 1e13 is kept).  The other
+  // series has that observation moved by one part in 1e12 toward zero.
   const std::vector<double> months = airlineSeries(144, 0.4, 0.6, 0.05, 7);
   std::vector<double> base;
   if (p.period == 12) {
@@ -324,23 +338,29 @@ TEST_P(StandInValues, PlantedValueIsAValueEverywhere) {
     for (std::size_t k = 0; k + 2 < months.size(); k += 3)
       base.push_back(months[k] + months[k + 1] + months[k + 2]);
   }
-  const std::size_t at = static_cast<std::size_t>(
+  if (p.position == plantAt::kFirst) std::reverse(base.begin(), base.end());
+  const std::size_t largest = static_cast<std::size_t>(
       std::max_element(base.begin(), base.end()) - base.begin());
-  const double factor = value / base[at];
-  // The observation that vg and wg lack, a year and a period away.
-  const std::size_t gap = at + p.period + 1 < base.size() - 1
-                              ? at + p.period + 1
-                              : at - p.period - 1;
-  std::string data = "date,v,w,vg,wg\n";
+  const std::size_t at = p.position == plantAt::kFirst  ? 0
+                         : p.position == plantAt::kLast ? base.size() - 1
+                                                        : largest;
+  ASSERT_TRUE(p.position != plantAt::kMiddle || (at > 0 && at + 1 < base.size()));
+  const double factor = value / base[largest];
+  // The observation that vg, wg and vx lack: the first, or the last when
+  // the constant is planted at the first.
+  const std::size_t gap = at == 0 ? base.size() - 1 : 0;
+  std::string data = "date,v,w,vg,wg,vx\n";
   for (std::size_t k = 0; k < base.size(); ++k) {
     const double v = k == at ? value : base[k] * factor;
     const double w = k == at ? value * (1 - 1e-12) : v;
     const std::string vw = cell(v) + ',' + cell(w);
     data += observationDate(p.period, static_cast<int>(k)) + ',' + vw + ',' +
-            (k == gap ? std::string(",") : vw) + '\n';
+            (k == gap ? ",," + cell(kBeyondReader) : vw + ',' + cell(v)) +
+            '\n';
   }
   scratchRun run(std::string("standin-") + p.constant.name + "-" +
-                 std::to_string(p.period));
+                 std::to_string(p.period) + "-" +
+                 std::to_string(static_cast<int>(p.position)));
   run.writeText("series", data);
   const bool negative = value < 0;
   std::string steps = "libname o \"" + run.folder().string() + "\";\n";
@@ -352,10 +372,12 @@ TEST_P(StandInValues, PlantedValueIsAValueEverywhere) {
                             negative ? "  transform function=none;\n"
                                      : "  transform function=log;\n");
     statements = replaceAll(statements, "{tag}", c.tag);
-    steps += "proc x12 data=d.series date=date outstat=o." +
+    // NOTRIMMISS keeps an empty first or last observation in the series,
+    // as the value above the reader's limit is kept.
+    steps += "proc x12 data=d.series date=date notrimmiss outstat=o." +
              std::string(c.tag) + "_stat" +
              (c.model ? " mdlinfoout=o." + std::string(c.tag) + "_mdl" : "") +
-             (c.model ? ";\n  var v w vg wg;\n" : ";\n  var v w;\n") +
+             (c.model ? ";\n  var v w vg wg vx;\n" : ";\n  var v w;\n") +
              statements + "  output out=o." + c.tag + "_out " + c.tables +
              ";\nrun;\n";
   }
@@ -396,15 +418,21 @@ TEST_P(StandInValues, PlantedValueIsAValueEverywhere) {
 std::vector<plantCase> cases() {
   std::vector<plantCase> all;
   for (const standIn& s : kPlanted)
-    for (int period : {12, 4}) all.push_back({s, period});
+    for (int period : {12, 4})
+      for (plantAt at : {plantAt::kFirst, plantAt::kMiddle, plantAt::kLast})
+        all.push_back({s, period, at});
   return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Constants, StandInValues, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<plantCase>& info) {
+                           const plantAt at = info.param.position;
                            return std::string(info.param.constant.name) +
                                   (info.param.period == 12 ? "Monthly"
-                                                           : "Quarterly");
+                                                           : "Quarterly") +
+                                  (at == plantAt::kFirst    ? "AtFirst"
+                                   : at == plantAt::kMiddle ? "AtMiddle"
+                                                            : "AtLast");
                          });
 
 }  // namespace

@@ -907,3 +907,41 @@ TEST(RegressorScale, EventValueIsTheSameModel) {
     }
   }
 }
+
+// A constant series has a trend that does not move, at every level: the
+// trend filter and the I/C ratio are those of a trend without changes (the
+// 23-term filter, 7 terms for a quarterly series, and no ratio), not those
+// of a ratio of two roundings (at 100 the 23-term filter and I/C 5.47, at
+// 100000 the 13-term one and 1.67, at 0.1 23 terms and 6.4).
+TEST(UnitScale, ConstantSeriesTakesOneTrendFilterAtEveryLevel) {
+  auto line = [](const std::string& listing, const std::string& label) {
+    const std::size_t at = listing.find("\n" + label);
+    if (at == std::string::npos) return std::string();
+    std::string text =
+        listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+    text.erase(0, label.size());
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  };
+  for (const int period : {12, 4}) {
+    for (const char* mode : {"", " mode=add"}) {
+      SCOPED_TRACE(std::to_string(period) + mode);
+      for (const double level : {0.1, 100.0, 1e5, 1e-8, 3e12}) {
+        SCOPED_TRACE(level);
+        scratchRun run("constant-level");
+        run.writeSeries("c", period, std::vector<double>(120, level), 1990);
+        std::string log;
+        ASSERT_EQ(run.run(std::string("proc x12 data=d.c date=date;\n var y;\n"
+                                      " x11") +
+                              mode + ";\nrun;\n",
+                          log),
+                  0)
+            << log;
+        const std::string listing = run.listing();
+        EXPECT_EQ(line(listing, "Henderson Trend Filter Length"),
+                  period == 12 ? "23" : "7");
+        EXPECT_EQ(line(listing, "I/C ratio of the final trend filter"), ".I");
+      }
+    }
+  }
+}
