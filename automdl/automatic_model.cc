@@ -1148,8 +1148,11 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
     automdl.autoModelTextLength = modelTextOf(orders, series.autoModelText);
   }
   {
+    // The rows that follow name the model kept: after going back to the
+    // default model, the default model.
     char text[30];
-    messageText(kCat, 1947, text, sizeof text);
+    messageText(kCat, rule != 0 && w.sourceAlt ? 1948 : 1947, text,
+                sizeof text);
     putText(out.autoModelRec.source, sizeof out.autoModelRec.source, text);
   }
   out.autoModelRec.plbox = cur.c;

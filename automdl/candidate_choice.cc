@@ -580,7 +580,8 @@ struct candidateSearch {
 
   // The three criteria of the candidate estimated: its forecast errors,
   // the Ljung-Box percentage of its residuals and whether it is
-  // overdifferenced; its row goes into the table and is shown.  False when
+  // overdifferenced (nonseasonally, which rejects it; seasonally, which is
+  // only shown); its row goes into the table and is shown.  False when
   // that failed fatally.
   bool score(automdlWork& automdl, groupContext& group, outputContext& out,
              regarimaWork& regarima, seriesContext& seriesRec,
@@ -599,6 +600,9 @@ struct candidateSearch {
     std::copy_n(errors, 4, row.errors);
     row.ljungBoxP = q;
     row.overdifferenced = overdiffed;
+    // Seasonal overdifferencing is shown; it does not reject the candidate.
+    row.seasonallyOverdifferenced =
+        regarima.seasDiffOrder > 0 && seasonalSum >= pick.overdiff;
     shown.push_back(row);
     if (printed(seriesRec, 56)) {
       const std::vector<armaEstimateItem> arma = armaItems(regarima);
@@ -789,6 +793,7 @@ struct candidateSearch {
         shownModel.describeRegression = [&](void* f) {
           prtmdsc(out, regarima, seriesRec, step, f);
         };
+      shownModel.backcastErrors = true;
       showCandidate(automdl, out, seriesRec, step, chosenOrders, errors, 0,
                     computed, shownModel);
       if (step.fatal) return;

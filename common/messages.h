@@ -156,6 +156,8 @@ inline constexpr int kTextRootsOfFactor = 809;
 inline constexpr int kTrendValuesReplaced = 821;
 // "Last Year", then "Last-1 Year", "Last-2 Years", ...
 inline constexpr int kTextLastYears = 894;
+// "First Year", then "Second Year", "Third Year", "First Three Years"
+inline constexpr int kTextFirstYears = 835;
 // "Standard Deviation Estimate"
 inline constexpr int kTextStdDevEstimate = 918;
 // "Variance Estimate"

@@ -97,6 +97,7 @@ struct statementFlags {
   std::int32_t outlierGiven = 0;
   std::int32_t regressionGiven = 0;  // REGRESSION, EVENT or user variables
   std::int32_t regressionStatementGiven = 0;  // the REGRESSION statement
+  std::int32_t inputStatementGiven = 0;       // an INPUT statement
   std::int32_t adjustGiven = 0;
   std::int32_t outputGiven = 0;
   std::int32_t tablesGiven = 0;

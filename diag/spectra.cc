@@ -8,6 +8,7 @@
 #include "common/rvk_calls.h"
 #include "common/table_numbers.h"
 #include "diag/spectrum.h"
+#include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/scratch.h"
 #include "numeric/series.h"
@@ -71,9 +72,12 @@ void nonPositiveNote(const outputContext& s, int number) {
            attrText(rvk::kNoteText, xtvmsga(kCatX12, number, {s.seriesName}))});
 }
 
+// Whether a value of first..last is zero or negative.  A missing value is
+// neither: the spectrum leaves it to the check for missing values, which
+// names it as missing.
 bool anyNotPositive(const double* x, int first, int last) {
   for (int i = first; i <= last; ++i)
-    if (!(x[i - 1] > 0)) return true;
+    if (!isMissing(x[i - 1]) && !(x[i - 1] > 0)) return true;
   return false;
 }
 
@@ -156,7 +160,8 @@ void originalSpectrum(groupPools& pools, outputContext& out,
   } else {
     bool transformed = true;
     for (int i = first; i <= last && transformed; ++i)
-      transformed = transformValue(in.transformCode, in.transformPower,
+      transformed = isMissing(w[i - 1]) ||
+                    transformValue(in.transformCode, in.transformPower,
                                    w[i - 1], w[i - 1]);
     if (dbleq(in.transformPower, 0.0)) code += 2;
     if (!transformed) {

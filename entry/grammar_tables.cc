@@ -506,8 +506,9 @@ constexpr option kUserList = {.names = "",
                               .semantic = semVariable};
 
 // Every statement that can name user variables closes one group: the ends
-// of its variables, values and user types, and its kind (1 for INPUT and
-// USERVAR=, 2 for USERDEFINED).
+// of its variables, values and user types, and its kind (1 for INPUT, 2
+// for USERDEFINED, 3 for REGRESSION USERVAR=, which the reader takes as
+// INPUT's).
 constexpr effects groupEnd(double kind) {
   using namespace opt::proc;
   return {appendCount(userVariableEndsSlot, userVariablesSlot),
@@ -517,6 +518,7 @@ constexpr effects groupEnd(double kind) {
 }
 constexpr effects kInputGroupEnd = groupEnd(1);
 constexpr effects kUserDefinedGroupEnd = groupEnd(2);
+constexpr effects kUserVarGroupEnd = groupEnd(3);
 
 // ---------------------------------------------------------------------------
 // X11, TRANSFORM, SEATSDECOMP, FORECAST.
@@ -1297,7 +1299,7 @@ constexpr statement kStatements[] = {
      .into = target::procedure,
      .options = kRegressionUserVar,
      .slashOptions = kUserSlash,
-     .atEnd = kInputGroupEnd,
+     .atEnd = kUserVarGroupEnd,
      .adds = true},
     {.names = "ADJUST", .options = kAdjustOptions, .adds = true},
     {.names = "EVENT|EVENTS",

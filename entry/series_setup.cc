@@ -505,7 +505,7 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
   };
   addRegressors(step.regressionStatementGiven != 0, "REGRESSION");
   addRegressors(step.eventSelection != nullptr, "EVENT");
-  addRegressors(step.regressionStatementGiven == 0 && step.userVars.count > 0,
+  addRegressors(step.inputStatementGiven != 0 && step.userVars.count > 0,
                 "INPUT");
   add(regarima.storedRegs.given != 0, "the stored regressors of MDLINFOIN=");
   add(step.outlierGiven != 0, "OUTLIER");

@@ -165,7 +165,11 @@ void x12uvars(outputLabels& labels, stepContext& step,
   int variable = 0, typeFirst = 0, valueFirst = 0;
   bool inputKind = false;
   for (int g = 0; g < groups; ++g) {
-    const int kind = listInt(kinds, g);
+    // REGRESSION USERVAR= makes regressors as INPUT does; only the message
+    // that names the statements without a model tells them apart.
+    const int given = listInt(kinds, g);
+    const int kind = given == 3 ? 1 : given;
+    if (given == 1) step.inputStatementGiven = 1;
     const int variableEnd = std::min(listInt(varEnds, g), u.count);
     const int typeEnd = listInt(typeEnds, g);
     const int valueEnd = listInt(valueEnds, g);

@@ -179,6 +179,13 @@ int evwindow(const eventDefinition* event, double value, int kind,
   const int db = event->durBefore, da = event->durAfter;
   double b = zintnxa(&D, t, db >= 2 ? 1 - db : 0, "Begin", nullptr);
   double e = zintnxa(&D, t, da >= 2 ? da - 1 : 0, "End", nullptr);
+  // A window whose end the calendar cannot reach (the end of a period is
+  // the next period's start less one, and the period after the calendar's
+  // last one has none) runs to the calendar's last day: no observation
+  // lies past it, so the observations it covers are the same.
+  if (notFinite(e) && !notFinite(b) &&
+      (D.kind == kKindDate || D.kind == kKindDatetime))
+    e = D.kind == kKindDatetime ? (kMaxDay + 1) * 86400.0 - 1 : kMaxDay;
   if (notFinite(b) || notFinite(e)) return 15;
 
   const int c = D.kind == kKindDatetime ? kTimeDatetime

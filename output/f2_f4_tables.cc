@@ -160,7 +160,9 @@ void oneRowTable(outputContext& s, const oneRowOutput& o, bool& first) {
   mark(s, first, o.name, false);
 }
 
-void f2h(outputContext& s, const x11Work& x, int seasonalFilter, bool first) {
+// The I/S ratio is the one of D9A and of OUTSTAT='s ISRatio row, over every
+// SI ratio to the last observation, whichever filter was used.
+void f2h(outputContext& s, const x11Work& x, bool first) {
   double v = x.globalMsr;
   if (!isMissing(v) && v >= 100000) v = kMissingI;
   void* f = createFactoid(s, "oqa.x12.f2h", "F2H",
@@ -168,10 +170,9 @@ void f2h(outputContext& s, const x11Work& x, int seasonalFilter, bool first) {
   rvkSend(f, rvk::kAddItem,
           {attrMsg(rvk::kLabel, 2319), attrDouble(rvk::kValue, x.x11ICRatio),
            attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
-  if (seasonalFilter < 2)
-    rvkSend(f, rvk::kAddItem,
-            {attrMsg(rvk::kLabel, 2316), attrDouble(rvk::kValue, v),
-             attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, 2316), attrDouble(rvk::kValue, v),
+           attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
   closeFactoid(f, {attrText(rvk::kSubtitle, heading(first)),
                    attrText(rvk::kFootnote, isMissing(v) ? msg(2321) : 0),
                    attrLit(rvk::kVarName, "variable_title"),
@@ -230,8 +231,8 @@ void prtf2i(outputContext& s, bool first, double e3, double e7, double e1,
 }  // namespace
 
 int prtf2sum(outputContext& s, const x11Work& x,
-             DecompositionMode decompositionMode, int seasonalFilter,
-             const double* f2, int variant) {
+             DecompositionMode decompositionMode, const double* f2,
+             int variant) {
   bool first = true;
   const int n = periodsOf(s);
   const bool monthly = n == 12;
@@ -261,7 +262,7 @@ int prtf2sum(outputContext& s, const x11Work& x,
        xtvmsga(kCatX12, msgno::kTextIrregularAcf, {lags}), s.f2gRec.c, lags,
        x.irregularAcf, s.f2gRec.c0, 505}};
   for (const oneRowOutput& o : rows) oneRowTable(s, o, first);
-  f2h(s, x, seasonalFilter, first);
+  f2h(s, x, first);
   mark(s, first, "F2H", false);
   prtf2i(s, first, x.siStableF, x.siStableP, x.stableF, x.stableP,
          x.kwStatistic, x.kwP, x.movingF, x.movingP);
@@ -349,8 +350,8 @@ int prtf2f3(outputContext& s, const x11Work& x, const f2f3Settings& settings,
       if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
         group = e[0].value.handle;
     }
-    prtf2sum(s, x, settings.decompositionMode, settings.seasonalFilter,
-             f2Record, priorAdjCount <= 0 ? 1 : 2);
+    prtf2sum(s, x, settings.decompositionMode, f2Record,
+             priorAdjCount <= 0 ? 1 : 2);
     if (group != nullptr) rvkRelease(group);
   }
   if (printF3 && settings.x11Type < 2) prtf3(s, x, &settings.period);

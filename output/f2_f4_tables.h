@@ -16,12 +16,12 @@ namespace zov {
 // F2D values (354 .. 357).  variant 1 (no prior-adjustment factors) or 2
 // labels the prior-adjusted original.  The outputs are marked for the
 // output manager until it answers that it has marked one.  The X-11 work
-// record gives the statistics of F2A/F2B and F2E to F2I; decompositionMode
-// titles F2A and seasonalFilter (SEASONALMA=) decides the global MSR row of
-// F2H.  Returns 0.
+// record gives the statistics of F2A/F2B and F2E to F2I (F2H: the I/S
+// ratio whichever seasonal filter was used); decompositionMode titles F2A.
+// Returns 0.
 int prtf2sum(outputContext& state, const x11Work& x11,
-             DecompositionMode decompositionMode, int seasonalFilter,
-             const double* f2Record, int variant);
+             DecompositionMode decompositionMode, const double* f2Record,
+             int variant);
 
 // Table F3 of the quality statistics M1..M11 (M1..M7 when only seven were
 // computed) with the verdicts on Q and Q2 and the count of statistics above
@@ -33,7 +33,6 @@ int prtf3(outputContext& state, const x11QualityStats& stats,
 struct f2f3Settings {
   // multiplicative: titles F2A
   DecompositionMode decompositionMode = DecompositionMode::kMultiplicative;
-  int seasonalFilter = 0;     // SEASONALMA= code (the F2H global MSR row)
   int x11Type = 0;            // 0 SA, 1 SUMMARY, 2 TREND (no F3)
   std::int32_t period = 12;   // the seasonal period, 12 or 4
 };

@@ -66,15 +66,17 @@ void deffclx(outputContext& s) {
   rvkSend(o, rvk::kCommit, {});
 }
 
-int prtafe(outputContext& s, const double errors[4], int flag) {
-  const int title = flag != 0 ? 890 : 892;
+int prtafe(outputContext& s, const double errors[4], int flag,
+           bool backcasts) {
+  const int title = (flag != 0 ? 890 : 892) + (backcasts ? 1 : 0);
+  const int rows = backcasts ? msgno::kTextFirstYears : msgno::kTextLastYears;
   void* f = createFactoid(
       s, "oqa.x12.AvgFcstErr", "AvgFcstErr",
       {attrMsg(rvk::kLabel, title), attrMsg(rvk::kFactoidTitle, title)});
   s.avgFcstErr = f;
   for (int i = 0; i < 4; ++i)
     rvkSend(f, rvk::kAddItem,
-            {attrMsg(rvk::kLabel, msgno::kTextLastYears + i),
+            {attrMsg(rvk::kLabel, rows + i),
              attrDouble(rvk::kValue, errors[i]), attrInt(rvk::kWidth, 7),
              attrInt(rvk::kDecimals, 2)});
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),

@@ -16,8 +16,12 @@ void deffcl(outputContext& state);
 void deffclx(outputContext& state);
 
 // The AvgFcstErr factoid of four average forecast errors: titled 637/890
-// when `flag` is nonzero, 637/892 otherwise.
-int prtafe(outputContext& state, const double errors[4], int flag);
+// (within the sample) when `flag` is nonzero, 637/892 (out of the sample)
+// otherwise.  With `backcasts` set the errors are those of the backcasts of
+// the first three years: titled 637/891 or 637/893, their rows the first,
+// second and third year and the three.
+int prtafe(outputContext& state, const double errors[4], int flag,
+           bool backcasts = false);
 
 // ---- forecast plots --------------------------------------------------------
 

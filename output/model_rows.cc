@@ -31,7 +31,8 @@ int prtcand(outputContext& s, const char* arimaTitle, const int& fatal,
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
   if (fatal != 0) return 0;
-  if (forecastErrorFlag != 0) prtafe(s, errors, model.forecastErrorLabel);
+  if (forecastErrorFlag != 0) prtafe(s, errors, model.forecastErrorLabel,
+                                      model.backcastErrors);
   if (armaTableFlag == 0) return 0;
 
   if (s.armaParameterEstimates == nullptr) defarmape(s);
@@ -79,6 +80,7 @@ struct candidateRow {
   double errors[4];
   double ljungBoxP;
   char overdifferenced[12];
+  char seasonallyOverdifferenced[12];
   char chosen[12];
 };
 
@@ -106,6 +108,8 @@ int prtcandtab(outputContext& s, const int& fatal,
             rvk::kColDouble);
   addColumn(o, 4, "Overdifferenced", xtvmsg(kCatX12, 1990), r.overdifferenced,
             rvk::kColText, -12);
+  addColumn(o, 4, "SeasonallyOverdifferenced", xtvmsg(kCatX12, 1992),
+            r.seasonallyOverdifferenced, rvk::kColText, -12);
   addColumn(o, 4, "Chosen", xtvmsg(kCatX12, 1989), r.chosen, rvk::kColText,
             -12);
   rvkSend(o, rvk::kCommit, {});
@@ -131,6 +135,12 @@ int prtcandtab(outputContext& s, const int& fatal,
                 : c.overdifferenced ? 1972
                                     : 1973,
                 r.overdifferenced, sizeof r.overdifferenced);
+    messageText(kCatX12,
+                !c.estimated                  ? 0
+                : c.seasonallyOverdifferenced ? 1972
+                                              : 1973,
+                r.seasonallyOverdifferenced,
+                sizeof r.seasonallyOverdifferenced);
     messageText(kCatX12, index == chosen ? 1972 : 1973, r.chosen,
                 sizeof r.chosen);
     rvkSend(o, rvk::kAddRow, {});

@@ -29,6 +29,7 @@ struct candidateModel {
   std::function<void(void* factoid)> describeRegression;
   std::span<const armaEstimateItem> arma;  // in factor order
   int forecastErrorLabel = 0;              // prtafe's flag
+  bool backcastErrors = false;  // the errors are those of backcasts
 };
 
 // The ModelDescription factoid of a candidate model, its model text labelled
@@ -48,12 +49,13 @@ struct candidateSummary {
   double errors[4] = {};  // average forecast errors, the last one overall
   double ljungBoxP = 0;   // Ljung-Box p-value in percent
   bool estimated = false;
-  bool overdifferenced = false;
+  bool overdifferenced = false;            // nonseasonal MA sum at the limit
+  bool seasonallyOverdifferenced = false;  // seasonal MA sum at the limit
 };
 
 // The "CandidateModels" table: one row per candidate tried, in the order
 // tried, with its average forecast errors, Ljung-Box p-value and
-// overdifferencing, the chosen one (1-based index `chosen`, 0 none) marked;
+// overdifferencing (nonseasonal, then seasonal), the chosen one (1-based index `chosen`, 0 none) marked;
 // the rows stop when the fatal-error flag `fatal` is set.
 int prtcandtab(outputContext& state, const int& fatal,
                std::span<const candidateSummary> candidates, int chosen);

@@ -596,8 +596,8 @@ int x11pt4(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   // F2 and the F3 table of the quality statistics.
   if (P(kTableF2) || P(kTableF3))
     prtf2f3(outRec, x11,
-            {seriesRec.decompositionMode, seriesRec.x11SeasFilter,
-             seriesRec.x11Type, seriesRec.x11Period},
+            {seriesRec.decompositionMode, seriesRec.x11Type,
+             seriesRec.x11Period},
             f2, x11.priorAdjCount, P(kTableF2), P(kTableF3));
   if (stepRec.fatal) return 0;
   if (regarima.f4Mode >= 1 && P(kTableF4))

@@ -1212,6 +1212,15 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "series without any valid value forced the additive X-11 "
         "decomposition", {}},
        0},
+      {{"a length-of-month adjustment after missing months forced the "
+        "additive decomposition",
+        "proc x12 data=ex.halfyear date=date; var x; transform function=log;"
+        " adjust predefined=lom; arima model=((0,1,1)(0,1,1)); x11; run;",
+        "", "", kExitByGroup,
+        "The length-of-month prior adjustment cannot be used here: a month "
+        "of the series without any valid value forced the additive X-11 "
+        "decomposition", {}},
+       0},
       {{"SEATS forecasts past the calendar",
         "proc x12 data=ex.last date=date; var x;"
         " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;",

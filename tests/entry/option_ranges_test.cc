@@ -323,6 +323,30 @@ TEST_F(OptionRanges, EachEndIsInsideAndItsNeighbourOutside) {
   }
 }
 
+// A whole-number option given a fraction: the statement's grammar refuses
+// it as a syntax error (the step ends with 2000) before any range is
+// checked, so no 637/8304 comes.  Walked from the same rows: a whole-number
+// option added later is covered too.
+TEST_F(OptionRanges, AFractionForAWholeNumberIsASyntaxError) {
+  std::vector<std::string> unlimited;
+  int tried = 0;
+  for (const optionRow& row : allRows(unlimited)) {
+    if (!row.integer) continue;
+    const std::string text = program(row, numberText(inside(row.values) + 0.5));
+    SCOPED_TRACE(text);
+    recorded().clear();
+    const auto out = f_.run(text);
+    ASSERT_FALSE(out.steps.empty());
+    EXPECT_EQ(out.steps[0].returnCode, kRcParse);
+    bool range = false;
+    for (const recordedMessage& m : recorded())
+      range = range || (m.catalogue == kCatX12 && m.number == 8304);
+    EXPECT_FALSE(range);
+    ++tried;
+  }
+  EXPECT_GT(tried, 10);
+}
+
 // The values that the issue found accepted: each refused at its statement.
 TEST_F(OptionRanges, HostileValuesAreRefusedAtTheStatement) {
   const char* kPrograms[] = {

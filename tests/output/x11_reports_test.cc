@@ -202,8 +202,7 @@ TEST_F(OutputF2, NineOutputsByPeriod) {
     begin("X12", period);
     const int n = period;
     const auto calls = record([&] {
-      prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
-               f2.data(), 1);
+      prtf2sum(*state, *state, state->decompositionMode, f2.data(), 1);
     });
     std::vector<std::string> names;
     for (const auto& l : grep(calls, "rvkOpenTemplate")) {
@@ -279,8 +278,7 @@ TEST_F(OutputF2, F2ATitleFollowsTheMode) {
     releaseStepObjects(*state);
     begin("X12", 12);
     state->decompositionMode = static_cast<DecompositionMode>(c.mode);
-    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
-             f2.data(), 1);
+    prtf2sum(*state, *state, state->decompositionMode, f2.data(), 1);
     EXPECT_EQ(table("F2A")->varText("tab_title"), c.title) << c.mode;
   }
 }
@@ -288,8 +286,7 @@ TEST_F(OutputF2, F2ATitleFollowsTheMode) {
 TEST_F(OutputF2, RatiosFactoidAndMarks) {
   numericTexts();
   record([&] {
-    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
-             f2.data(), 2);
+    prtf2sum(*state, *state, state->decompositionMode, f2.data(), 2);
   });
   const auto* h = items(host::report::item::factoid).back();
   EXPECT_EQ(h->name, "F2H");
@@ -297,20 +294,17 @@ TEST_F(OutputF2, RatiosFactoidAndMarks) {
   EXPECT_EQ(h->rows[0].values[0].real, 2.5);
   EXPECT_EQ(h->rows[1].values[0].real, 4.25);
   EXPECT_TRUE(h->footnotes.empty());
-  // An I/S ratio of 100000 shows .I with its footnote; with a filter
-  // setting of 2 the row is left out, the footnote stays.
+  // An I/S ratio of 100000 shows .I with its footnote, whichever seasonal
+  // filter was used.
   for (int setting : {0, 2}) {
     state->globalMsr = 100000;
     state->x11SeasFilter = setting;
     record([&] {
-      prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
-               f2.data(), 2);
+      prtf2sum(*state, *state, state->decompositionMode, f2.data(), 2);
     });
     const auto* f = items(host::report::item::factoid).back();
-    ASSERT_EQ(f->rows.size(), setting < 2 ? 2u : 1u);
-    if (setting < 2) {
-      EXPECT_EQ(doubleBits(f->rows[1].values[0].real), doubleBits(kMissingI));
-    }
+    ASSERT_EQ(f->rows.size(), 2u);
+    EXPECT_EQ(doubleBits(f->rows[1].values[0].real), doubleBits(kMissingI));
     EXPECT_EQ(f->footnotes, std::vector<std::string>{"[2321]"});
   }
 }
@@ -319,8 +313,7 @@ TEST_F(OutputF2, MarkAnsweredStopsTheHeading) {
   // A mark that fails is not an answer: F2B asks again.  The manager marks
   // F2B and answers, and every later output has an empty heading.
   const auto dry = record([&] {
-    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
-             f2.data(), 1);
+    prtf2sum(*state, *state, state->decompositionMode, f2.data(), 1);
   });
   const long firstMark =
       std::find_if(dry.begin(), dry.end(),
@@ -332,8 +325,7 @@ TEST_F(OutputF2, MarkAnsweredStopsTheHeading) {
   releaseStepObjects(*state);
   writer.failCall(firstMark, kRvkBadArgument);
   const auto calls = record([&] {
-    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
-             f2.data(), 1);
+    prtf2sum(*state, *state, state->decompositionMode, f2.data(), 1);
   });
   const auto marks = grep(calls, "rvkMarkOutput");
   ASSERT_EQ(marks.size(), 2u);

@@ -402,6 +402,62 @@ TEST(AutomaticModelRun, DefaultModelTakenBackKeepsItsResiduals) {
     EXPECT_NEAR(mine[k], theirs[k], 1e-3) << k;
 }
 
+// The first row of the table titled `title`: the line after the rule below
+// its heading, or "" when the listing has no such table.
+std::string firstRow(const std::string& listing, const std::string& title) {
+  std::size_t at = listing.find("\n" + title + "\n");
+  if (at == std::string::npos) return "";
+  at = listing.find("\n---", at);
+  if (at == std::string::npos) return "";
+  at = listing.find('\n', at + 1) + 1;
+  return listing.substr(at, listing.find('\n', at) - at);
+}
+
+// The rows that follow the Ljung-Box check name the model kept: the
+// default model when the check went back to it (the rear-seat casualties
+// under the log, and the one-year treasury yield with the seasonal
+// difference given), the identified model otherwise (the airline
+// passengers).
+TEST(AutomaticModelRun, ModelSourceNamesTheModelKept) {
+  scratchRun run("amdsource");
+  const struct {
+    const char* file;
+    const char* options;
+    const char* source;
+  } cases[] = {
+      {"seatbelts_rear", " regression aictest=td;\n automdl;\n", "Default model"},
+      {"tcm_tcm1y", " automdl difforder=(0,1);\n", "Default model"},
+      {"airpassengers", " automdl;\n", "Automatic identification"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string data = "date,y\n";
+    for (const std::string& line : zov::testing::sourceDataLines(
+             std::string("tests/corpus/series/") + c.file + ".csv"))
+      data += line + '\n';
+    run.writeText("s", data);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date;\n var y;\n"
+                                  " transform function=log;\n") +
+                          c.options + " outlier;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    const bool switched =
+        listing.find("replaces the identified model.") != std::string::npos;
+    EXPECT_EQ(switched, std::string(c.source) == "Default model");
+    EXPECT_EQ(firstRow(listing, "Initial Automatic Model Choice")
+                  .rfind(std::string(c.source) + "  ", 0),
+              0u)
+        << listing;
+    const std::string final =
+        firstRow(listing, "Final Automatic Model Choice");
+    EXPECT_NE(final.find(std::string("1  ") + c.source + "  "),
+              std::string::npos)
+        << final;
+  }
+}
+
 // Data set text of a monthly series from January 1990 with a quadratic
 // trend, 0.005 t^2 + 10 sin(2 pi month / 12) + 3 e(t) with e(t) standard
 // normal from the fixed draw `seed`: 1000 plus it (column up) and 1000

@@ -71,12 +71,13 @@ TEST(PickmdlListing, EveryCandidateShownWithTheChosenOneMarked) {
   for (int k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     // Name, the model's six orders as five words, four errors, the
-    // p-value, overdifferenced, chosen.
+    // p-value, overdifferenced, seasonally overdifferenced, chosen.
     const auto& r = rows[static_cast<std::size_t>(k)];
-    ASSERT_EQ(r.size(), 13u);
+    ASSERT_EQ(r.size(), 14u);
     EXPECT_EQ(r[0], "DEFAULT" + std::to_string(k + 1));
     for (int c = 6; c <= 10; ++c) EXPECT_GT(std::stod(r[c]), 0.0) << c;
-    EXPECT_EQ(r[12], k == 1 ? "Yes" : "No");
+    EXPECT_EQ(r[12], "No");  // seasonal MA 0.55 to 0.56
+    EXPECT_EQ(r[13], k == 1 ? "Yes" : "No");
   }
   // DEFAULT4 and DEFAULT5 sum their MA coefficients past 0.9.
   EXPECT_EQ(rows[1][11], "No");
@@ -174,6 +175,47 @@ TEST(PickmdlListing, BackcastErrorsShowTheModelAsItsForecastErrors) {
       "Summary of the model\nSeries passengers\n\nEffects      Trading Day\n"
       "ARIMA Model  (0 1 1)(0 1 1)\n";
   EXPECT_EQ(count(listing, description), 2) << listing;
+  // The backcast errors are titled as backcasts of the first three years;
+  // the forecast errors are the candidate's and the model's.
+  EXPECT_EQ(count(listing,
+                  "Average Absolute Percentage Error in Within-Sample "
+                  "Backcasts\nSeries passengers\n\nFirst Year "),
+            1)
+      << listing;
+  EXPECT_EQ(count(listing, "First Three Years "), 1);
+  EXPECT_EQ(count(listing,
+                  "Average Absolute Percentage Error in Within-Sample "
+                  "Forecasts\nSeries passengers\n\nLast Year "),
+            2);
+}
+
+TEST(PickmdlListing, SeasonalOverdifferencingIsShownAndDoesNotReject) {
+  // Log female lung deaths: the seasonal MA of four candidates sums to the
+  // OVERDIFF= limit of 0.9 or more (0.944, 0.980, 0.997, 0.912; DEFAULT4
+  // 0.840), which the table shows; the nonseasonal sum rejects all but
+  // DEFAULT3, which is chosen though it is seasonally overdifferenced.
+  scratchRun run("pickmdl-seasonal-overdiff");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "tests/corpus/series/fdeaths.csv",
+           "fdeaths");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.fdeaths date=date; var fdeaths;\n"
+                    " transform function=log; pickmdl method=best;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const auto rows = tableRows(run.listing(), "Candidate Models");
+  ASSERT_EQ(rows.size(), 5u);
+  const char* const expected[5][3] = {{"Yes", "Yes", "No"},
+                                      {"Yes", "Yes", "No"},
+                                      {"No", "Yes", "Yes"},
+                                      {"Yes", "No", "No"},
+                                      {"Yes", "Yes", "No"}};
+  for (std::size_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(rows[k].size(), 14u);
+    for (std::size_t c = 0; c < 3; ++c)
+      EXPECT_EQ(rows[k][11 + c], expected[k][c]) << c;
+  }
 }
 
 TEST(PickmdlListing, ALastCandidateThatFailedLeavesTheSeriesNotAdjusted) {

@@ -305,3 +305,47 @@ TEST(DiagnosticsRun, SpectrumOverMissingMonthsIsNotComputed) {
       << log;
   EXPECT_EQ(log.find("not a finite number"), std::string::npos) << log;
 }
+
+namespace {
+
+// The number after `label` in the listing (NAN when it is not there).
+double valueAfter(const std::string& listing, const std::string& label) {
+  const std::size_t at = listing.find(label);
+  if (at == std::string::npos) return NAN;
+  return std::strtod(listing.c_str() + at + label.size(), nullptr);
+}
+
+// One I/S ratio is reported: D9A's, over every SI ratio to the last
+// observation, in F2H (whichever filter was used) and in OUTSTAT='s
+// ISRatio row.  The filter choice judges its trials over whole years from
+// the first observation; for Dutch sales from November 1960 to April 1966,
+// 5 years and 6 months, "All complete years" leaves the last six months
+// out and is another number (4.055 against 3.953), and it chooses 3x5.
+TEST(DiagnosticsRun, OneIsRatioIsReported) {
+  scratchRun run("is-ratio");
+  std::string data = "date,y\n";
+  for (const std::string& line :
+       zov::testing::sourceDataLines("tests/corpus/series/dutchsales_72.csv"))
+    if (line >= "1960-11") data += line + '\n';
+  run.writeText("s", data);
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.s date=date outstat=d.st;\n var y;\n"
+                    " x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const zov::testing::csvTable st = run.read("st");
+  double outstat = NAN;
+  for (std::size_t r = 1; r < st.size(); ++r)
+    if (st[r][1] == "ISRatio") outstat = std::stod(st[r][3]);
+  const double f2h = valueAfter(listing, "I/S ratio of the final seasonal filter");
+  const double complete = valueAfter(listing, "All complete years");
+  EXPECT_NEAR(outstat, 3.9528, 1e-4);
+  EXPECT_NEAR(f2h, outstat, 0.005) << listing;
+  EXPECT_NEAR(complete, 4.055, 0.0005);
+  EXPECT_NE(listing.find("Seasonal filter chosen           3x5"),
+            std::string::npos);
+}
+
+}  // namespace

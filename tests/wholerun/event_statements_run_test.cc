@@ -198,6 +198,39 @@ TEST(EventStatementsRun, CustomIntervalsFollowTheOptionInForce) {
   EXPECT_EQ(run.read("other"), alone);
 }
 
+// The last period of the calendar ends on its last day, 31 December 20000,
+// though the period after it cannot be reached: an event in it is placed
+// on a monthly series that runs to December 20000, and one of a pulse of a
+// year covers the year.
+TEST(EventStatementsRun, TheCalendarsLastPeriodHoldsItsEvents) {
+  scratchRun run("event-calendar-end");
+  std::string data = "date,y\n";
+  for (int k = 0; k < 24; ++k)
+    data += zov::testing::observationDate(12, k, 19999) + ",1\n";
+  run.writeText("m", data);
+  std::string log;
+  ASSERT_EQ(run.run("proc event data=d.m; id date interval=month;\n"
+                    "  eventdef a = '15dec20000'd / pulse=month;\n"
+                    "  eventdef b = '15nov20000'd / pulse=month shift=1;\n"
+                    "  eventdef c = '15nov20000'd / pulse=month;\n"
+                    "  eventdef y = '01jun20000'd / pulse=year;\n"
+                    "  eventdummy out=d.dum;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(log.find("zero at every observation"), std::string::npos) << log;
+  const auto dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 25u) << log;
+  for (std::size_t i = 1; i < dum.size(); ++i) {
+    SCOPED_TRACE(dum[i][0]);
+    const bool year20000 = i > 12;
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "a"), i == 24 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "b"), i == 24 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "c"), i == 23 ? 1 : 0);
+    EXPECT_EQ(zov::testing::numberAt(dum, i, "y"), year20000 ? 1 : 0);
+  }
+}
+
 // An event repeated every period of a custom interval keeps its place in
 // the period: over a custom interval of calendar months it occurs where the
 // same event over MONTH2 and YEAR occurs, in March and April of each year.

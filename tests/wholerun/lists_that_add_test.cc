@@ -193,5 +193,31 @@ TEST(ListsThatAdd, RefusedWithTheReason) {
   }
 }
 
+// Without an ARIMA part the warning names every statement that adds to the
+// model, each once, in the order of the model's parts: INPUT beside
+// REGRESSION too, and INPUT only where an INPUT statement was given
+// (REGRESSION USERVAR= is REGRESSION).
+TEST(ListsThatAdd, WithoutAModelEveryStatementThatAddsIsNamed) {
+  const struct {
+    const char* statements;
+    const char* named;
+  } cases[] = {
+      {"regression predefined=(easter(8)); input u;", "REGRESSION and INPUT"},
+      {"input u;", "INPUT"},
+      {"regression uservar=(u);", "REGRESSION"},
+      {"regression predefined=(easter(8)); input u; event easter; outlier;"
+       " estimate; check; forecast lead=12;",
+       "REGRESSION, EVENT, INPUT, OUTLIER, ESTIMATE, CHECK and FORECAST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const Outcome o = runStep("named", " auxdata=d.auxuv", c.statements);
+    EXPECT_EQ(o.status, 0) << o.log;
+    EXPECT_NE(o.log.find(std::string("so nothing comes of ") + c.named + ":"),
+              std::string::npos)
+        << o.log;
+  }
+}
+
 }  // namespace listsThatAdd
 }  // namespace

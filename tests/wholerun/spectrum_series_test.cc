@@ -73,5 +73,31 @@ TEST(SpectrumSeries, SeriesEnteringTheBTablesIsTheOriginalWithoutPriors) {
   }
 }
 
+// A month missing that no model estimated (PICKMDL FCSTLIM=0 passes no
+// candidate): the spectrum is not computed, and the note says the span
+// holds a missing value, not a value at or below zero.
+TEST(SpectrumSeries, AMissingMonthIsNamedAsMissing) {
+  scratchRun run("spectrummissing");
+  std::string data = "date,y\n";
+  for (const std::string& line :
+       testing::sourceDataLines("examples/data/airline.csv"))
+    data += line.rfind("1957-04", 0) == 0 ? "1957-04-01,\n" : line + '\n';
+  run.writeText("air", data);
+  for (const char* statements :
+       {"transform function=log; pickmdl fcstlim=0; x11;",
+        "pickmdl fcstlim=0; x11 mode=add;"}) {
+    SCOPED_TRACE(statements);
+    std::string log;
+    run.run(std::string("proc x12 data=d.air date=date;\n  var y;\n  ") +
+                statements + "\nrun;\n",
+            log);
+    EXPECT_EQ(log.find("zero or negative"), std::string::npos) << log;
+    EXPECT_NE(log.find("its span holds a missing value that no regARIMA "
+                       "model has estimated"),
+              std::string::npos)
+        << log;
+  }
+}
+
 }  // namespace
 }  // namespace zov

@@ -757,6 +757,7 @@ TEST(UnitScale, RegressionTValuesAtEveryScale) {
 TEST(UnitScale, StraightLineHasNoAutocorrelationsAtEveryScale) {
   const std::string none = "The autocorrelations cannot be computed";
   const std::string table = "ACF  Sample Autocorrelations";
+  const std::string partial = "PACF  Partial Sample Autocorrelations";
   for (const double scale : {1.0, 0.1, 1e-7, 1e7}) {
     SCOPED_TRACE(scale);
     scratchRun run("straight-line");
@@ -777,6 +778,8 @@ TEST(UnitScale, StraightLineHasNoAutocorrelationsAtEveryScale) {
       const std::string listing = run.listing();
       EXPECT_EQ(listing.find(none) != std::string::npos, constant) << listing;
       EXPECT_EQ(listing.find(table) != std::string::npos, !constant) << listing;
+      // No partial autocorrelations are formed from correlations not got.
+      EXPECT_EQ(listing.find(partial) != std::string::npos, !constant);
     }
   }
 }
