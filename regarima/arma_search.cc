@@ -47,11 +47,10 @@
 // Cost.  A start costs a fit (less where it stops at an end reached), so
 // the whole design is for the model the statements give (ARIMA MODEL=).
 // Elsewhere (the automatic model's fits, a stored model read back, the
-// AICC tests' fits) the points but the first two and the moves of a root
-// along its ray are screened: such a start is run only where its
-// objective is already below the best end's, a pass each (a point higher
-// than the end shows a maximum above it); the first two points, the
-// mirror image and the roots moved through the origin are run.
+// AICC tests' fits) every start but the mirror image and the first point
+// is screened: it is run only where its objective is already below the
+// best end's, a pass each (a point higher than the end shows a maximum
+// above it).
 // A model of one or two coefficients without regressors (the airline
 // model) screens every start: its surface is low and simple, the
 // minimiser moves a cancelling pair of an ARMA(1,1) apart itself
@@ -172,13 +171,13 @@ constexpr int kPointsPer = 8;
 // Models of this many free coefficients or fewer, without regressors,
 // have the small design: every start screened by its objective.
 constexpr int kScreenedUpTo = 2;
-// Where the points are screened, the first kRunPoints of them are run all
+// Where the points are screened, the first kRunPoints of them is run all
 // the same in a model of kRunPointsFrom or more free coefficients: a
 // maximum away from the end that no point shows by its objective (the
 // automatic model's (1 0 2)(0 1 1) with a constant of
 // tests/wholerun/data/covariance_rank.csv, 270.4004 against the default
 // start's 270.3251, is reached from the first).
-constexpr int kRunPoints = 2;
+constexpr int kRunPoints = 1;
 constexpr int kRunPointsFrom = 3;
 constexpr double kEdge = 0.995;
 // The moves of a root of modulus m: towards the circle to
@@ -304,9 +303,7 @@ void searchDesign::addRootMoves(const arimaModelTables& s) {
           moved.im[k] *= to / m;
         }
         arimaModelTables t = s;
-        // The moves along the root's own ray are screened where the points
-        // are.
-        if (setFactorRoots(t, f, moved)) keep(t, to > 0);
+        if (setFactorRoots(t, f, moved)) keep(t, true);
       }
     }
   }

@@ -76,16 +76,16 @@ class searchDesign {
   static int pointsFor(int free);
   // True when start t is run only where its objective is below the best
   // end's: every start of a model of one or two coefficients without
-  // regressors, and the design's points and the moves of a root along its
-  // ray when the whole design is not asked for.
+  // regressors, and every start but the mirror image and the first point
+  // when the whole design is not asked for.
   bool screened(int t) const {
     return screened_[static_cast<std::size_t>(t)];
   }
 
  private:
   // Keeps the coefficients in s as a start when every free factor is
-  // inside the region; `screenable` for a start screened where the
-  // design's points are.
+  // inside the region; `screenable` for a start screened when the whole
+  // design is not asked for.
   void keep(const arimaModelTables& s, bool screenable);
   int end_ = 0, free_ = 0;
   bool regressors_ = false, full_ = false;

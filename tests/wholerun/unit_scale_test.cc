@@ -221,6 +221,16 @@ const unitScaleCase kUnitScaleCases[] = {
     // tolerance: (2 1 1) at its unit, (1 1 0) at x1000.
     {"tests/wholerun/data/gdp_with_gaps.csv", 4, 1950,
      "transform function=log; automdl; outlier; x11;"},
+    // US accidental deaths with every seventh month missing, untransformed,
+    // (3 1 3)(0 1 1): the fit ran past 500 iterations along a flat ridge
+    // and stopped elsewhere at each unit (log likelihood 0.49 apart between
+    // units 1 and 1000, D11 0.33%).  The search's starts reach one
+    // converged maximum at every unit, -407.8541 at unit 1, its estimates
+    // beside a flat ridge to the refinement's precision (D11 within 1e-4;
+    // above 1e3 the values pass 1e13, which the series does not take).
+    {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
+     "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
+     0, 1e-4, -1, 1e3},
 };
 
 class UnitScaleRows : public ::testing::TestWithParam<int> {};
