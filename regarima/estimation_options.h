@@ -30,12 +30,15 @@ struct estimationOptions {
   // read back) is kept when the minimiser improves on it by no more than
   // the tolerance.
   std::int32_t keepGivenStart = 0;
-  // A fit that ends where an AR and an MA factor nearly cancel, or with an
-  // MA factor at the unit circle, is run again from the other starts of
-  // the estimation.  The screening fits of the automatic model's search
-  // (the raised tolerances, which only rank the models) leave them out;
-  // the model chosen is fitted in full.
+  // A fit from the default or a stored start is run again from the starts
+  // of the search (regarima/arma_search.cc).  The screening fits of the
+  // automatic model's search (the raised tolerances, which only rank the
+  // models) leave them out.
   std::int32_t otherStarts = 1;
+  // The whole design of the search: every start run to its end (the model
+  // the statements give).  Without it (the automatic model's fits) a start
+  // is run only where its objective is already below the best end's.
+  std::int32_t fullSearch = 0;
 };
 
 // The options of the series' settings.

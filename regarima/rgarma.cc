@@ -9,6 +9,7 @@
 #include "numeric/packed.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
+#include "regarima/arma_search.h"
 #include "regarima/armafilt.h"
 #include "regarima/chkroots.h"
 #include "regarima/design_matrix.h"
@@ -16,7 +17,6 @@
 #include "regarima/engine_work.h"
 #include "regarima/filter_lanes.h"
 #include "regarima/forecast.h"
-#include "regarima/hrstart.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
 #include "regarima/lagroots.h"
@@ -56,15 +56,15 @@ void armaResiduals(void* context, int m, int n, double* x, double* fvec,
 
 }  // namespace
 
-// The ends that the first run and the trials from other starts of one
-// estimation have reached, each as its ARMA coefficients.  A trial of a
+// The ends that the first run and the starts of the search
+// (arma_search.cc) of one estimation have reached, each as its ARMA
+// coefficients.  A trial of a
 // model without regressors whose point comes within kSameEnd of one of
 // them in every coefficient, its objective not yet lower than the best
 // end's by the keeping margin, is going to that end: it stops there and
 // is not kept, as it would not be when it ended there.  Of the corpus
-// series the trials that ended at an end already reached (the two spread
-// starts at the same maximum, or one of them back at the first run's)
-// came within kSameEnd of it with a third to a half of their iterations
+// series the trials that ended at an end already reached (two starts at
+// the same maximum, or one back at the first run's) came within kSameEnd of it with a third to a half of their iterations
 // left, and the listings of 450 fits (every corpus series, untransformed
 // and under the log, five models of three to six coefficients) are those
 // of the fits without the stop.  With regressors the passes alternate
@@ -149,28 +149,6 @@ void notes(outputLabels& labels, estimationWork& estimation) {
 // where it stands and the minimiser goes on with the other coefficients;
 // every step it takes still lowers the objective.  The holds are undone
 // (and the parameter vector gathered whole again) on every way out.
-// The roots of factor f as a polynomial in B^period (powers past 36 left
-// out), as lagroots gives them.
-struct factorRoots {
-  static constexpr int kMost = 36;
-  int degree = 0;
-  std::int32_t outside = 0;
-  double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
-         freq[kMost + 1] = {};
-  factorRoots(const arimaModelTables& s, int f) {
-    const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
-    const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-    double poly[kMost + 1] = {};
-    degree = std::min(s.arimaLags[b] / period, kMost);
-    poly[0] = -1;
-    for (int k = a; k <= b; ++k) {
-      const int j = s.arimaLags[k] / period;
-      if (j <= kMost) poly[j] = s.arimaCoefficients[k];
-    }
-    lagroots(poly, degree, outside, re, im, mod, freq);
-  }
-};
-
 // The free coefficients (held ones left out) into x; their count.
 int gatherFree(const arimaModelTables& s, double* x) {
   int n = 0;
@@ -341,8 +319,9 @@ struct keptRootsCost {
 // taken from, or the minimiser has followed the ridge to the far side of
 // the coefficients' range.  It can also run an MA factor to the unit
 // circle (where it is held) while a point inside the circle is higher.
-// At such a stop the fit is tried again from the other starts the
-// estimation has, and the end with the smallest objective is kept.
+// Within a minimiser call a cancelling pair is moved apart
+// (leaveCommonFactor); after the whole estimation the search
+// (arma_search.cc) runs the fit again from its design of starts.
 constexpr double kCommonRootGap = 1e-2;  // inverse roots this close cancel
 constexpr double kApart = 0.2;           // relative move of the roots apart
 // An AR and an MA inverse root a and b of one period nearly cancel when
@@ -361,38 +340,6 @@ constexpr double kCancelErrors = 2;
 // and is not taken (at the default tolerance the log likelihood must rise
 // by more than 0.001).
 constexpr double kKeepTolerances = 100;
-// A trial kept can end on a ridge again, with a higher maximum beyond it
-// that the first stop's starts do not reach: the first stop has a pair of
-// small roots that cancel, the trial from it a pair near the circle, and
-// the maximum has that pair's roots reflected.  So the end kept is tried
-// again from its own reflected pair, at most this many rounds in all (the
-// first round with every start), each made only when the one before it
-// raised the likelihood.
-constexpr int kOtherStartRounds = 3;
-
-struct inverseRoots {
-  int n = 0;
-  double re[37] = {}, im[37] = {};
-};
-
-// The inverse roots of factor f (in B^period); false when the factor has a
-// fixed coefficient (it is not the fit's to move) or no root.
-bool factorInverseRoots(const arimaModelTables& s, int f, inverseRoots& out) {
-  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
-  if (b < a) return false;
-  for (int k = a; k <= b; ++k)
-    if (s.arimaFixed[k] != 0) return false;
-  const factorRoots r(s, f);
-  out.n = 0;
-  for (int i = 0; i < r.degree; ++i) {
-    const double m2 = r.re[i] * r.re[i] + r.im[i] * r.im[i];
-    if (!(m2 > 0) || !std::isfinite(m2)) return false;
-    out.re[out.n] = r.re[i] / m2;
-    out.im[out.n] = -r.im[i] / m2;
-    ++out.n;
-  }
-  return out.n > 0;
-}
 
 // True when inverse roots a (AR) and b (MA) nearly cancel for nEff
 // observations (see kCancelErrors).
@@ -445,151 +392,6 @@ bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
       arFactor, maFactor);
 }
 
-// Multiplies every inverse root of factor f by `factor` (coefficient of
-// power j of B^period times factor^j).
-void scaleRoots(arimaModelTables& s, int f, double factor) {
-  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-  for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
-    s.arimaCoefficients[k] *= std::pow(factor, s.arimaLags[k] / period);
-}
-
-// True when every inverse root of factor f lies inside the unit circle.
-bool rootsInside(const arimaModelTables& s, int f) {
-  inverseRoots r;
-  if (!factorInverseRoots(s, f, r)) return false;
-  for (int i = 0; i < r.n; ++i)
-    if (!(std::hypot(r.re[i], r.im[i]) < 1)) return false;
-  return true;
-}
-
-// True when every free AR and MA factor has its inverse roots inside the
-// unit circle.
-bool allFreeInside(const arimaModelTables& s) {
-  const int* G = s.factorGroups;
-  inverseRoots r;
-  for (int f = G[1]; f <= G[3] - 1; ++f)
-    if (factorInverseRoots(s, f, r) && !rootsInside(s, f)) return false;
-  return true;
-}
-
-// The index of the inverse root of `roots` that is the complex conjugate of
-// root i (i itself when it is real), or -1.  A root with an imaginary part
-// of rounding size and no conjugate beside it is real.
-int conjugateOf(const inverseRoots& roots, int i) {
-  constexpr double kRounding = 1e-9;
-  if (roots.im[i] == 0) return i;
-  const double size = 1 + std::hypot(roots.re[i], roots.im[i]);
-  int best = -1;
-  double gap = 0;
-  for (int k = 0; k < roots.n; ++k) {
-    if (k == i) continue;
-    const double d = std::hypot(roots.re[k] - roots.re[i],
-                                roots.im[k] + roots.im[i]);
-    if (best < 0 || d < gap) {
-      best = k;
-      gap = d;
-    }
-  }
-  if (best >= 0 && gap <= 1e3 * kRounding * size) return best;
-  return std::abs(roots.im[i]) <= kRounding * size ? i : -1;
-}
-
-// Sets the coefficients of factor f to those of the polynomial in B^period
-// whose inverse roots are `roots`: false (and nothing changed) when the
-// factor's lags are not 1, 2, ... up to its degree (times its period), as
-// a factor with lags left out cannot take every polynomial of its degree.
-bool setFactorRoots(arimaModelTables& s, int f, const inverseRoots& roots) {
-  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
-  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-  if (b - a + 1 != roots.n) return false;
-  for (int k = a; k <= b; ++k)
-    if (s.arimaLags[k] != (k - a + 1) * period) return false;
-  // prod (1 - r z): product[j] is the coefficient of z^j.
-  std::complex<double> product[37] = {};
-  product[0] = 1;
-  for (int i = 0; i < roots.n; ++i) {
-    const std::complex<double> r(roots.re[i], roots.im[i]);
-    for (int j = i + 1; j >= 1; --j) product[j] -= r * product[j - 1];
-  }
-  for (int k = a; k <= b; ++k) {
-    const double c = -product[k - a + 1].real();
-    if (!std::isfinite(c)) return false;
-    s.arimaCoefficients[k] = c;
-  }
-  return true;
-}
-
-// The pair of inverse roots of AR factor f and MA factor g that nearly
-// cancel with the smallest gap (i of f, j of g), or false.
-bool cancellingRoots(const arimaModelTables& s, int f, int g, int nEff,
-                     int& i, int& j) {
-  inverseRoots ar, ma;
-  if (!factorInverseRoots(s, f, ar) || !factorInverseRoots(s, g, ma))
-    return false;
-  double gap = 0;
-  i = j = -1;
-  for (int p = 0; p < ar.n; ++p)
-    for (int q = 0; q < ma.n; ++q) {
-      if (!nearlyCancel(ar.re[p], ar.im[p], ma.re[q], ma.im[q], nEff))
-        continue;
-      const double d =
-          std::hypot(ar.re[p] - ma.re[q], ar.im[p] - ma.im[q]);
-      if (i < 0 || d < gap) {
-        i = p;
-        j = q;
-        gap = d;
-      }
-    }
-  return i >= 0;
-}
-
-// Reflects root i of `roots` (and its conjugate) through the origin.
-bool reflectRoot(inverseRoots& roots, int i) {
-  const int c = conjugateOf(roots, i);
-  if (c < 0) return false;
-  roots.re[i] = -roots.re[i];
-  roots.im[i] = -roots.im[i];
-  if (c != i) {
-    roots.re[c] = -roots.re[c];
-    roots.im[c] = -roots.im[c];
-  }
-  return true;
-}
-
-// The Hannan-Rissanen estimates of the ARMA coefficients from the series
-// less its regression effects, differenced by the model's differencing,
-// into the free slots of the model (the fixed ones keep their values):
-// false when they could not be made.  Nothing is printed and the
-// estimation's error code is left as it was.
-bool hannanRissanenStart(groupContext& group, outputContext& out,
-                         regarimaWork& s, seriesContext& series,
-                         stepContext& step) {
-  const int N = series.modelSpanLength, k = s.designRowLength;
-  const int r = s.regressorCount;
-  const int* G = s.factorGroups;
-  const int end = s.factorPointers[G[3] - 1];
-  const std::vector<double> before(s.arimaCoefficients,
-                                   s.arimaCoefficients + end);
-  std::vector<double> y(static_cast<std::size_t>(N) + 36, 0.0);
-  addreff(step, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
-          y.data());
-  if (step.fatal) return false;
-  int length = N;
-  if (G[1] > G[0])
-    polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
-             G[1] - 1, y.data(), length);
-  if (length <= 0) return false;
-  const int error = s.estimationError;
-  int usable = N - s.lostObservations, status = 0;
-  hrstart(group, out, s, step, y.data(), length, usable,
-          s.diffOrder + s.seasDiffOrder, 1, 0, status);
-  const bool made = !step.fatal && status == 0 && s.estimationError == error;
-  s.estimationError = error;
-  for (int j = 1; j < end; ++j)
-    if (s.arimaFixed[j] != 0 || !made || !std::isfinite(s.arimaCoefficients[j]))
-      s.arimaCoefficients[j] = before[static_cast<std::size_t>(j)];
-  return made;
-}
 
 // The MA factors with an inverse root whose modulus passes `reaches`.
 template <class Test>
@@ -1401,402 +1203,6 @@ bool printPass(outputContext& out, regarimaWork& regarima,
             regarima.functionEvaluations);
   return !step.fatal;
 }
-
-// Where a converged fit stopped, as the other starts see it: an AR and an
-// MA factor of one period whose roots nearly cancel, and the free MA
-// factors at the unit circle.
-struct ridgeStop {
-  bool pair = false;
-  int arFactor = 0, maFactor = 0, nEff = 0;
-  std::vector<int> circle;
-  bool any() const { return pair || !circle.empty(); }
-};
-
-ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
-  ridgeStop stop;
-  stop.nEff = nEff;
-  stop.pair = commonFactor(s, nEff, stop.arFactor, stop.maFactor);
-  stop.circle = maAtCircle(s);
-  return stop;
-}
-
-// The other starts, in the order they are tried: the pair's roots moved
-// apart (the AR roots out and the MA roots in, then the other way), the MA
-// factors at the circle moved inside it, the Hannan-Rissanen estimates,
-// the mirror image of the point reached, the pair's MA factor stretched
-// towards the circle, the pair alone reflected, a complex pair's MA roots
-// put on the real axis, the roots of the MA factors at the circle
-// that stand in its band moved inside, their others as reached, and the
-// pair put beside 1.  A later
-// start's end is kept only when it is higher than the best before it by
-// the keeping margin, so a start added at the end changes no fit that an
-// earlier one already took to its maximum.
-enum class otherStart {
-  arOut,
-  arIn,
-  maInside,
-  hannanRissanen,
-  mirror,
-  maOut,
-  pairReflected,
-  maOnAxis,
-  circleRootInside,
-  pairBesideOne
-};
-constexpr otherStart kOtherStarts[] = {
-    otherStart::arOut,          otherStart::arIn,
-    otherStart::maInside,       otherStart::hannanRissanen,
-    otherStart::mirror,         otherStart::maOut,
-    otherStart::pairReflected,  otherStart::maOnAxis,
-    otherStart::circleRootInside, otherStart::pairBesideOne};
-
-// The pair's two inverse roots a (AR) and b (MA) taken to -a and -b, the
-// other roots of their factors and every other factor as reached.  Along
-// the ridge where the pair cancels the objective is flat, and a pair that
-// nearly cancels at one side of the origin can stand for an AR root and
-// an MA root at the other side that do not cancel at all (an MA root near
-// the circle that undoes a difference, beside an AR root that carries the
-// cycle): the minimiser does not cross the ridge to reach them.  The
-// mirror image flips the factors whole and every MA factor at the circle
-// with them; this start moves nothing but the pair.
-// A pair whose two roots lie within this modulus of the origin is not
-// reflected: its factors are close to 1 on either side, the model
-// reflected is close to the model reached, and the trial goes back to the
-// ridge it left.  Of the fits of the corpus series the reflections that
-// raised a fit had roots of modulus 0.34 and more; those of smaller pairs
-// raised none, and made some two fifths of the reflections' cost in the
-// automatic model of seatbelts_petrolprice.
-constexpr double kReflectedPairModulus = 0.3;
-
-// The inverse roots of the stop's AR and MA factors, and where its
-// cancelling pair is among them (i, j): false when the stop has no pair.
-bool pairRoots(const arimaModelTables& s, const ridgeStop& stop,
-               inverseRoots& ar, inverseRoots& ma, int& i, int& j) {
-  return stop.pair &&
-         cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) &&
-         factorInverseRoots(s, stop.arFactor, ar) &&
-         factorInverseRoots(s, stop.maFactor, ma);
-}
-
-// Sets the stop's AR and MA factors from the inverse roots ar and ma:
-// false, the coefficients as they were, when either cannot be set.
-bool setPairFactors(arimaModelTables& s, const ridgeStop& stop,
-                    const inverseRoots& ar, const inverseRoots& ma) {
-  const int a = s.factorPointers[stop.arFactor - 1];
-  const int b = s.factorPointers[stop.maFactor] - 1;
-  const std::vector<double> before(s.arimaCoefficients + a,
-                                   s.arimaCoefficients + b + 1);
-  if (setFactorRoots(s, stop.arFactor, ar) &&
-      setFactorRoots(s, stop.maFactor, ma))
-    return true;
-  std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
-  return false;
-}
-
-bool reflectPair(arimaModelTables& s, const ridgeStop& stop) {
-  int i = 0, j = 0;
-  inverseRoots ar, ma;
-  if (!pairRoots(s, stop, ar, ma, i, j)) return false;
-  if (std::max(std::hypot(ar.re[i], ar.im[i]), std::hypot(ma.re[j], ma.im[j])) <
-          kReflectedPairModulus ||
-      !reflectRoot(ar, i) || !reflectRoot(ma, j))
-    return false;
-  return setPairFactors(s, stop, ar, ma);
-}
-
-// The largest modulus of an inverse root of a stretched MA factor.  A pair
-// whose MA root has gone to 0 can hide a maximum where the MA root stands
-// near the circle (a model close to one more difference, its AR factor
-// carrying the cycle) that no small move of the pair reaches: from the
-// point reached the minimiser walks back to the pair, from an MA near the
-// circle it climbs to the other maximum.
-constexpr double kStretchedMa = 0.9;
-
-// Stretches MA factor f so that its largest inverse root has modulus
-// kStretchedMa: false when its roots are already that far out or cannot be
-// found (a coefficient 0 leaves a root at 0 of no direction).
-bool stretchMa(arimaModelTables& s, int f) {
-  inverseRoots r;
-  if (!factorInverseRoots(s, f, r)) return false;
-  double largest = 0;
-  for (int i = 0; i < r.n; ++i)
-    largest = std::max(largest, std::hypot(r.re[i], r.im[i]));
-  if (!(largest > 0 && largest < kStretchedMa)) return false;
-  scaleRoots(s, f, kStretchedMa / largest);
-  return true;
-}
-
-// The mirror image of the point reached: the inverse roots z of the MA
-// factors of the stop taken to -0.8 z (inside the circle as well), and
-// those of the AR factors of their periods to -z.  The objective is flat
-// along the line where an AR and an MA factor cancel, and the minimiser
-// can follow that ridge to its one end while the maximum lies towards the
-// other.
-void mirrorImage(arimaModelTables& s, const ridgeStop& stop) {
-  std::vector<int> ma = stop.circle;
-  if (stop.pair) ma.push_back(stop.maFactor);
-  std::sort(ma.begin(), ma.end());
-  ma.erase(std::unique(ma.begin(), ma.end()), ma.end());
-  const int* G = s.factorGroups;
-  for (int f = G[1]; f <= G[2] - 1; ++f) {
-    bool concerned = false;
-    for (int h : ma)
-      concerned = concerned || s.factorPeriods[h] == s.factorPeriods[f];
-    inverseRoots roots;
-    if (concerned && factorInverseRoots(s, f, roots)) scaleRoots(s, f, -1);
-  }
-  for (int h : ma) scaleRoots(s, h, -(1 - kApart));
-}
-
-// A pair of complex roots: the MA root b of the pair and its conjugate
-// taken to a double root |b| on the positive real axis, everything else as
-// reached.  A complex pair that nearly cancels near the circle can stand
-// for an AR cycle beside an MA root near 1 that undoes a difference (a
-// maximum with the MA on the real axis): moving the pair apart or
-// reflecting it keeps the MA roots off the axis.
-bool maOnAxis(arimaModelTables& s, const ridgeStop& stop) {
-  int i = 0, j = 0;
-  inverseRoots ma;
-  if (!stop.pair ||
-      !cancellingRoots(s, stop.arFactor, stop.maFactor, stop.nEff, i, j) ||
-      !factorInverseRoots(s, stop.maFactor, ma) || ma.im[j] == 0)
-    return false;
-  const int c = conjugateOf(ma, j);
-  if (c < 0 || c == j) return false;
-  const double modulus = std::hypot(ma.re[j], ma.im[j]);
-  ma.re[j] = ma.re[c] = modulus;
-  ma.im[j] = ma.im[c] = 0;
-  const int a = s.factorPointers[stop.maFactor - 1];
-  const int b = s.factorPointers[stop.maFactor] - 1;
-  const std::vector<double> before(s.arimaCoefficients + a,
-                                   s.arimaCoefficients + b + 1);
-  if (setFactorRoots(s, stop.maFactor, ma)) return true;
-  std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
-  return false;
-}
-
-// The MA factors at the circle with only their roots in the hold band
-// moved inside (times 1 - kApart), their other roots as reached: false
-// when no factor has both kinds of root.  A factor that met the circle
-// with one real root kept that root there while its others moved on (see
-// boundaryHolds::hold), so the end is the best point of the surface where
-// that root stands on the circle.  The likelihood can rise from there
-// into the region, towards a maximum with that root and its partner a
-// complex pair just inside the circle, which the minimiser does not reach
-// from the end with every root of the factor moved in (maInside): with the
-// partner moved in as well, the path runs back to the circle, and whether
-// it does turns on the last bits of the series.  A (2 1 2)(0 1 1) fit of
-// 144 months with spikes stops at (1 - B)(1 - 0.89B) in some units and
-// reaches the maximum 0.18 higher, a pair at 0.98 of the circle, in
-// others; from this start it reaches that maximum in every unit tried,
-// with the root moved in to anywhere from 0.995 to 0.7.
-bool circleRootsInside(arimaModelTables& s, const ridgeStop& stop) {
-  bool moved = false;
-  for (int f : stop.circle) {
-    inverseRoots r;
-    if (!factorInverseRoots(s, f, r)) continue;
-    int inBand = 0;
-    for (int i = 0; i < r.n; ++i)
-      if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1) {
-        r.re[i] *= 1 - kApart;
-        r.im[i] *= 1 - kApart;
-        ++inBand;
-      }
-    if (inBand == 0 || inBand == r.n) continue;
-    const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
-    const std::vector<double> before(s.arimaCoefficients + a,
-                                     s.arimaCoefficients + b + 1);
-    if (setFactorRoots(s, f, r))
-      moved = true;
-    else
-      std::copy(before.begin(), before.end(), s.arimaCoefficients + a);
-  }
-  return moved;
-}
-
-// The pair put beside 1: its AR root (and its conjugate) at kBesideOneAr
-// and its MA root (and conjugate) at kBesideOneMa on the positive real
-// axis, the other roots of their factors and every other factor as
-// reached; made only when the pair's MA factor has another root, real,
-// at kBesideOneOther or beyond.  Along the ridge where the pair cancels
-// the objective is flat, the model being the model without the pair
-// wherever the pair stands.  An MA root beside 1 undoes most of a
-// difference; with the pair beside 1 as well the MA factor is close to
-// (1 - B)^2 and the AR factor has a root close to 1, and there the
-// likelihood can rise off the ridge to a maximum with the MA factor on
-// the circle and the AR root just inside it: a (2 1 2)(0 1 1) fit of 179
-// months stops with its pair at -0.34 and -0.38 beside an MA root at
-// 0.97, and the maximum, 1.07 higher, has the MA factor at the circle
-// close to (1 - B)^2 and an AR root at 0.988.  No other start reaches it
-// at every unit of the series: moving the pair apart or stretching its MA
-// factor keeps it where the ridge is flat, and the pair reflected to the
-// positive side walks to the circle at some units and stops on the
-// tolerance on the ridge at others.  Put within a few hundredths of 1
-// the trial climbs off the ridge at every unit tried (AR at 0.9 to 0.97,
-// MA at 0.95 to 0.99); the last steps to the circle are the
-// refinement's (see refineToBoundary).  The trial can be long (up to the
-// iteration limit where it follows the ridge to the circle), and it is
-// not made where the MA factor shows no root beside 1: of the corpus
-// series' (2 1 2)(0 1 1) fits that stop at a pair, those whose other MA
-// root lies at 0.9 or below reached no maximum from it above the other
-// starts' but ends where an AR root went on to the circle beside the MA,
-// which turned on the last bits of the series, and it cost up to five
-// times the instructions.
-constexpr double kBesideOneAr = 0.95;
-constexpr double kBesideOneMa = 0.98;
-constexpr double kBesideOneOther = 0.95;
-
-bool pairBesideOne(arimaModelTables& s, const ridgeStop& stop) {
-  int i = 0, j = 0;
-  inverseRoots ar, ma;
-  if (!pairRoots(s, stop, ar, ma, i, j)) return false;
-  const int cj = conjugateOf(ma, j);
-  bool besideOne = false;
-  for (int k = 0; k < ma.n; ++k)
-    besideOne = besideOne || (k != j && k != cj && conjugateOf(ma, k) == k &&
-                              ma.re[k] >= kBesideOneOther);
-  auto put = [](inverseRoots& r, int k, double to) {
-    const int c = conjugateOf(r, k);
-    if (c < 0) return false;
-    r.re[k] = r.re[c] = to;
-    r.im[k] = r.im[c] = 0;
-    return true;
-  };
-  if (!besideOne || !put(ar, i, kBesideOneAr) || !put(ma, j, kBesideOneMa))
-    return false;
-  return setPairFactors(s, stop, ar, ma);
-}
-
-// Whether start `which` is made in a round after the first: the pair of
-// the end kept reflected, the start that reaches the other side of its
-// ridge, and not when that end came from reflecting a pair (it would go
-// back to where the round began); and a complex pair's MA roots on the
-// real axis (a reflection can end at such a pair).  The other starts were made from the
-// first stop; made again from the end kept, they raised none of the fits
-// of the corpus series that the reflection alone left lower, and cost the
-// automatic model of some series a sixth more.
-bool laterRoundStart(otherStart which, bool keptReflected) {
-  return (which == otherStart::pairReflected && !keptReflected) ||
-         which == otherStart::maOnAxis;
-}
-
-// Moves the coefficients in the tables (the point reached) to start
-// `which` of the stop: false when that start does not apply to it, cannot
-// be made (step.fatal tells a fatal error) or has a free factor that is
-// not stationary or not invertible.
-bool placeOtherStart(groupContext& group, outputContext& out,
-                     regarimaWork& s, seriesContext& series,
-                     stepContext& step, const ridgeStop& stop,
-                     otherStart which) {
-  switch (which) {
-    case otherStart::arOut:
-    case otherStart::arIn: {
-      if (!stop.pair) return false;
-      const double sign = which == otherStart::arOut ? 1.0 : -1.0;
-      scaleRoots(s, stop.arFactor, 1 + sign * kApart);
-      scaleRoots(s, stop.maFactor, 1 - sign * kApart);
-      break;
-    }
-    case otherStart::maOut:
-      if (!stop.pair || !stretchMa(s, stop.maFactor)) return false;
-      break;
-    case otherStart::maInside:
-      if (stop.circle.empty()) return false;
-      for (int f : stop.circle) scaleRoots(s, f, 1 - kApart);
-      break;
-    case otherStart::hannanRissanen:
-      if (!hannanRissanenStart(group, out, s, series, step)) return false;
-      break;
-    case otherStart::mirror:
-      mirrorImage(s, stop);
-      break;
-    case otherStart::pairReflected:
-      if (!reflectPair(s, stop)) return false;
-      break;
-    case otherStart::maOnAxis:
-      if (!maOnAxis(s, stop)) return false;
-      break;
-    case otherStart::circleRootInside:
-      if (!circleRootsInside(s, stop)) return false;
-      break;
-    case otherStart::pairBesideOne:
-      if (!pairBesideOne(s, stop)) return false;
-      break;
-  }
-  return allFreeInside(s);
-}
-
-// Sets the coefficients of factor f from the partial autocorrelations r
-// (r[0] the first; a factor of higher degree than `count` takes 0 for the
-// rest) by the Durbin-Levinson recursion: phi_kk = r_k and
-// phi_kj = phi_(k-1)j - r_k phi_(k-1)(k-j), 1-based as published.  Every
-// |r_k| < 1 gives a stationary (for an MA factor, invertible) operator
-// 1 - phi_1 B^s - ... - phi_d B^ds.  False (and nothing changed) when the
-// factor has a fixed coefficient or lags left out.
-bool setFactorPartials(arimaModelTables& s, int f, const double* r,
-                       int count) {
-  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
-  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-  const int d = b - a + 1;
-  if (d <= 0 || d > 36) return false;
-  for (int k = a; k <= b; ++k)
-    if (s.arimaFixed[k] != 0 || s.arimaLags[k] != (k - a + 1) * period)
-      return false;
-  double phi[37] = {}, prev[37] = {};  // phi[j]: coefficient of lag j
-  for (int k = 1; k <= d; ++k) {
-    const double rk = k <= count ? r[k - 1] : 0.0;
-    std::copy(phi, phi + k, prev);
-    phi[k] = rk;
-    for (int j = 1; j < k; ++j) phi[j] = prev[j] - rk * prev[k - j];
-  }
-  for (int k = a; k <= b; ++k) s.arimaCoefficients[k] = phi[k - a + 1];
-  return true;
-}
-
-// Two starts spread over the stationary and invertible region, tried at
-// every converged stop of a fit from the default start of a model with
-// three or more free ARMA coefficients, whatever kind of stop it is (a
-// fit that goes on from estimates already made, as the outlier search's
-// refits do, had them where those estimates were made, and pays for them
-// once): the nonseasonal AR factors
-// with partial autocorrelations 0.5, -0.5, 0.5, ... and the nonseasonal MA
-// factors with -0.5, -0.5, ... (an AR root and an MA root of opposite
-// signs, far from cancelling, the AR's second partial autocorrelation
-// giving a cycle), and the mirror image of that point (every partial
-// autocorrelation's sign turned); the seasonal factors as reached.  The
-// restarts above move the point reached and find the maxima beside the
-// stops they recognise; a fit can also stop at a maximum whose point
-// shows neither a pair nor a factor at the circle, with a higher one
-// elsewhere (the default start leads to the lower one).  Of the
-// (2 1 2)(0 1 1), (2 1 1)(0 1 1) and (1 1 2)(0 1 1) fits that stopped
-// below R's best of 20 random starts, each is reached from one of these
-// two, and of eight such starts tried (the corners of the partial
-// autocorrelations at 0.5 and 0.7) none reached a maximum these two miss.
-// A spread start whose fit comes to an end already reached (often the two
-// end at the same maximum) stops there (trialEnds).
-constexpr double kSpreadPartial = 0.5;
-constexpr int kSpreadStarts = 2;
-constexpr int kSpreadFrom = 3;  // free ARMA coefficients
-
-// The point reached with its nonseasonal AR and MA factors set to spread
-// start `which` (0 or 1): false when it has no such factor or a factor is
-// not stationary or not invertible.
-bool placeSpreadStart(arimaModelTables& s, int which) {
-  const double sign = which == 0 ? 1.0 : -1.0;
-  double ar[36], ma[36];
-  for (int k = 0; k < 36; ++k) {
-    ar[k] = sign * kSpreadPartial * (k % 2 == 0 ? 1 : -1);
-    ma[k] = -sign * kSpreadPartial;
-  }
-  const int* G = s.factorGroups;
-  bool placed = false;
-  for (int f = G[1]; f <= G[3] - 1; ++f) {
-    if (s.factorPeriods[f] > 1) continue;
-    placed = setFactorPartials(s, f, f < G[2] ? ar : ma, 36) || placed;
-  }
-  return placed && allFreeInside(s);
-}
-
 // Every coefficient of factor f fixed.
 void fixFactor(arimaModelTables& s, int f) {
   for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
@@ -2012,8 +1418,8 @@ struct passesState {
 
 // The passes of one estimation once its work area is laid out: the ARMA
 // filter, the regression and the minimiser from the coefficients in the
-// tables until the objective settles, and again from the other starts
-// where the fit ends on a ridge or at the unit circle.
+// tables until the objective settles, and again from the starts of the
+// search.
 class estimationPasses {
  public:
   estimationPasses(groupContext& group, outputContext& out,
@@ -2038,18 +1444,13 @@ class estimationPasses {
   // convergence, a failure or the iteration limit: false on a fatal error.
   bool run(givenStart& start);
 
-  // At a converged stop where an AR and an MA factor nearly cancel or an
-  // MA factor stands at the unit circle: the passes again from each other
-  // start, and the end with the smallest objective kept; when that end is
-  // such a stop again, the same from there (see kOtherStartRounds).  A
-  // trial that is not kept leaves nothing behind (not its iterations,
-  // evaluations, warnings or notes of failed evaluations, and no rows of
-  // the iteration history); when one is kept the iterations of the first
-  // run and of each trial kept count.  With `spread` (a fit from the
-  // default start of a model with three or more free coefficients) the
-  // spread starts are tried as well, at any converged stop.  False on a
-  // fatal error.
-  bool tryOtherStarts(bool spread);
+  // The search (arma_search.cc): the passes again from each start of the
+  // design, and the end with the smallest objective kept by the keeping
+  // margin.  A start that is not kept leaves nothing behind (not its
+  // iterations, evaluations, warnings or notes of failed evaluations, and
+  // no rows of the iteration history); when one is kept the iterations of
+  // the first run and of that start count.  False on a fatal error.
+  bool search();
 
   // The pass at the coefficients in the tables as the end of a converged
   // fit: 1 when made, 0 when the filter or the regression fails there, -1
@@ -2273,87 +1674,76 @@ void estimationPasses::restore(const passesState& e) {
   gatherFree(regarima_, x_);
 }
 
-bool estimationPasses::tryOtherStarts(bool spreadStarts) {
-  if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged()) return true;
-  ridgeStop stop = ridgeStopOf(regarima_, nEff_);
-  const int spread = spreadStarts && n_ >= kSpreadFrom ? kSpreadStarts : 0;
-  if (!stop.any() && spread == 0) return true;
+bool estimationPasses::search() {
+  if (!o_.otherStarts || !estimate_ || n_ <= 0 || closeOnly_) return true;
+  // A first run that did not converge is searched only with the whole
+  // design (the model the statements give); elsewhere (a candidate the
+  // automatic choice compares) it stays a fit that did not converge.
+  if (!converged() && !o_.fullSearch) return true;
+  searchDesign design(regarima_, n_, r_ > 0, o_.fullSearch != 0);
+  design.addRootMoves(regarima_);
+  design.addPoints(regarima_);
+  if (design.size() == 0) return true;
   passesState first, kept;
   save(first);
   const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
-  double bestF = F_;
+  // A first run that did not converge is no end: the best converged end
+  // of the starts replaces it, whatever its objective.
+  const bool firstConverged = converged();
+  double bestF = firstConverged ? F_ : HUGE_VAL;
+  auto margin = [&](double F) { return F * (1 - kKeepTolerances * tol_); };
   bool better = false;
   ends_.end = end;
   ends_.unit = unit_;
-  ends_.lowest = bestF * (1 - kKeepTolerances * tol_);
+  ends_.lowest = margin(bestF);
   ends_.points.clear();
-  ends_.add(regarima_);
+  if (firstConverged) ends_.add(regarima_);
   const int soft = soft_;
-  int iterations = first.work.armaIterations;
-  int evaluations = first.work.functionEvaluations;
   std::int32_t failFlags[4];
   std::copy(first.work.filterFailFlags, first.work.filterFailFlags + 4,
             failFlags);
-  // The start whose end the last round kept (none before the first).
-  bool keptReflected = false;
-  for (int round = 0; round < kOtherStartRounds; ++round) {
-    if (round > 0) {
-      stop = ridgeStopOf(regarima_, nEff_);
-      if (!stop.any()) break;
+  trial_ = true;
+  // The design's starts, then the root moves of the end kept when one of
+  // them raised the first end (once).
+  bool movedKept = false;
+  for (int t = 0; t < design.size(); ++t) {
+    const std::vector<double>& start = design.start(t);
+    std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
+    std::copy(first.fixed, first.fixed + 134, regarima_.arimaFixed);
+    regarima_.armaParamCount = gatherFree(regarima_, x_);
+    // Each start has the whole iteration limit, and gives no warnings of
+    // a rising objective; the notes of failed evaluations it keeps are
+    // its own, not those of a start before it that was not kept.
+    regarima_.armaIterations = 0;
+    regarima_.functionEvaluations = 0;
+    regarima_.decreaseWarnings = 10;
+    std::fill(regarima_.filterFailFlags, regarima_.filterFailFlags + 4, 0);
+    // A screened start is run only when its objective is already below
+    // the best end's: a point higher than the end shows a maximum above
+    // it.
+    if (design.screened(t)) {
+      const int made = filterPass();
+      if (made < 0) return false;
+      soft_ = soft;
+      if (made == 0 || !(F_ < margin(bestF))) continue;
     }
-    const std::vector<double> reached(regarima_.arimaCoefficients,
-                                      regarima_.arimaCoefficients + end);
-    bool improved = false;
-    trial_ = true;
-    // Trials 0 .. nOther - 1 are the other starts of the stop (none when
-    // the stop is of neither kind), the rest the spread starts (the first
-    // round only); `which` is read only for the former.
-    const int nOther = static_cast<int>(std::size(kOtherStarts));
-    const int nAll = nOther + (round == 0 ? spread : 0);
-    for (int t = 0; t < nAll; ++t) {
-      const otherStart which = t < nOther ? kOtherStarts[t] : otherStart::arOut;
-      std::copy(reached.begin(), reached.end(), regarima_.arimaCoefficients);
-      if (t < nOther) {
-        if (round > 0 && !laterRoundStart(which, keptReflected)) continue;
-        if (!stop.any()) continue;
-        if (!placeOtherStart(group_, out_, regarima_, series_, step_, stop,
-                             which)) {
-          if (step_.fatal) return false;
-          continue;
-        }
-      } else if (!placeSpreadStart(regarima_, t - nOther)) {
-        continue;
-      }
-      regarima_.armaParamCount = gatherFree(regarima_, x_);
-      // Each trial has the whole iteration limit, and gives no warnings of
-      // a rising objective; the notes of failed evaluations it keeps are
-      // its own, not those of a trial before it that was not kept.
-      regarima_.armaIterations = 0;
-      regarima_.functionEvaluations = 0;
-      regarima_.decreaseWarnings = 10;
-      std::fill(regarima_.filterFailFlags, regarima_.filterFailFlags + 4, 0);
-      givenStart none(false, x_, 0);
-      if (!run(none)) return false;
-      soft_ = soft;  // a failed trial is no failure of the fit
-      if (!converged()) continue;
+    givenStart none(false, x_, 0);
+    if (!run(none)) return false;
+    soft_ = soft;  // a failed start is no failure of the fit
+    if (converged()) {
       ends_.add(regarima_);
-      if (!(F_ < bestF * (1 - kKeepTolerances * tol_))) continue;
-      improved = true;
-      bestF = F_;
-      ends_.lowest = bestF * (1 - kKeepTolerances * tol_);
-      save(kept);
-      keptReflected = t < nOther && which == otherStart::pairReflected;
-
+      if (F_ < margin(bestF)) {
+        better = true;
+        bestF = F_;
+        ends_.lowest = margin(bestF);
+        save(kept);
+      }
     }
-    trial_ = false;
-    if (!improved) break;
-    better = true;
-    iterations += kept.work.armaIterations;
-    evaluations += kept.work.functionEvaluations;
-    for (int i = 0; i < 4; ++i)
-      failFlags[i] = failFlags[i] || kept.work.filterFailFlags[i];
-    // The next round goes on from the end kept.
-    restore(kept);
+    if (t + 1 == design.size() && better && !movedKept) {
+      movedKept = true;
+      restore(kept);
+      design.addRootMoves(regarima_);
+    }
   }
   trial_ = false;
   settings_.nprint = print_ ? 1 : 0;
@@ -2361,15 +1751,16 @@ bool estimationPasses::tryOtherStarts(bool spreadStarts) {
     restore(first);
     return true;
   }
-  // The trials kept end the estimation; the iterations of the first run
-  // and of every trial kept count, and the notes of failed evaluations are
-  // those of all of them.
+  // The end kept ends the estimation; the iterations of the first run and
+  // of the start kept count, and the notes of failed evaluations are
+  // those of both.
   estimationWork& w = kept.work;
-  w.armaIterations = iterations;
-  w.functionEvaluations = evaluations;
+  w.armaIterations += first.work.armaIterations;
+  w.functionEvaluations += first.work.functionEvaluations;
   w.decreaseWarnings = first.work.decreaseWarnings;
   w.penaltyResidual = first.work.penaltyResidual;
-  std::copy(failFlags, failFlags + 4, w.filterFailFlags);
+  for (int i = 0; i < 4; ++i)
+    w.filterFailFlags[i] = failFlags[i] || w.filterFailFlags[i];
   restore(kept);
   return true;
 }
@@ -2819,7 +2210,8 @@ int runEstimation(groupContext& group, outputContext& out,
   if (!passes.run(start)) return 0;
   // A stored model's estimates taken back as they were had their other
   // starts when they were made.
-  if (!start.kept() && !passes.tryOtherStarts(fromDefault)) return 0;
+  if (!start.kept() && (fromDefault || o.keepGivenStart) && !passes.search())
+    return 0;
 
   bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)
@@ -2864,19 +2256,6 @@ void refineEstimates(groupContext& group, outputContext& out,
   // The free coefficients of the model in the tables (the count a fit
   // leaves may be that of a factor it held).
   const int n = gatherFree(regarima, x);
-  // One or two ARMA coefficients without regressors: the minimiser's path
-  // is well determined, and it stops at the same point at any unit to its
-  // rounding; those fits (the airline model's) are left as they end,
-  // unless an MA root is near the circle (kNearCircle), where the
-  // likelihood is flat and where the path met the tolerance decides: the
-  // airline model the AIC tests kept for the log petrol price ended with
-  // its seasonal MA at 0.99362 in some units and 0.99376 in others, below
-  // its maximum on the boundary, which the refinement reaches in every
-  // unit.
-  constexpr int kFewest = 3;
-  if (n < kFewest && regarima.regressorCount == 0 &&
-      maNearCircle(regarima).empty())
-    return;
   if (n <= 0 || !regarima.estimationConverged ||
       (regarima.estimationError != 0 &&
        regarima.estimationError != kEstCovarianceRank) ||

@@ -45,9 +45,7 @@ estimationSummary rgarma(groupContext& group, outputContext& out,
 // there and wherever the path from the start takes it, which the unit of
 // the series and the last bits of its values move; the stationary point
 // is the same at any unit.  The decisions before (model choice, outliers,
-// tests) are taken on the fits as the minimiser ends them.  A fit of one
-// or two ARMA coefficients without regressors, whose path is well
-// determined, is left as it ends.  resid, m and
+// tests) are taken on the fits as the minimiser ends them.  resid, m and
 // nEff receive the residuals of the estimates when they move; a fit that
 // did not converge, and a point where the filter fails, are left as they
 // are.

@@ -659,6 +659,10 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
     // where the minimiser cannot improve on them beyond its tolerance.
     estimationOptions o = r.options;
     o.keepGivenStart = st.seriesModelSource == 1 ? 1 : 0;
+    // The model the statements give has the search's whole design; a
+    // stored model read back has the small one, as the automatic model
+    // it may come from had (its start is an end of that search).
+    o.fullSearch = o.keepGivenStart ? 0 : 1;
     rgarma(st, st, st, st, st, o, 1, history, r.resid, r.m, r.nEff, r.soft);
     if (st.fatal) return false;
     prterr(st, st, st, st, n, 0);

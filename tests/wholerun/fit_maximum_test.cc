@@ -141,6 +141,9 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
     bool log = false;
     const char* folder = "tests/corpus/series";
     const char* file = nullptr;  // the series' own name when not given
+    // The first nonseasonal and seasonal MA estimates at the stationary
+    // point (NAN: not compared).
+    double ma = NAN, seasonalMa = NAN;
   } const cases[] = {
       // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML",
       //   init = c(-0.784, 0.999, 0.102, NA), transform.pars = FALSE):
@@ -215,8 +218,14 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
        "uk_inflation"},
       // Simulated from a (2 1 2)(0 1 1) model: best20(w, 2, 2, 12)
       //   -197.6849, near the model simulated (AR 0.82, -0.39, MA 0.885,
-      //   0.213 in R's sign; own -197.8979); before -197.8979.
-      {"x", "(2,1,2)(0,1,1)", false, -197.6849, false, "tests/wholerun/data",
+      //   0.213 in R's sign; own -197.8979); before -197.8979, then
+      //   -197.6849.  The search's design reaches a higher maximum, an AR
+      //   root at -0.986 beside an MA root at -0.965; R there and from there:
+      //   arima(w, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", init = c(-1.2713522,
+      //   -0.2811975, 0.6195410, -0.3336803, -0.5985898),
+      //   transform.pars = FALSE)$loglik -197.5045 (it stays there).
+      {"x", "(2,1,2)(0,1,1)", false, -197.5045, false, "tests/wholerun/data",
        "simulated_212"},
       // The rows below hold a second-degree MA factor at the circle with
       // one real root there; the maximum has its other root elsewhere
@@ -243,6 +252,42 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       //   include.mean = FALSE, method = "ML", init = c(1.0646, -0.0761,
       //   -1.9984, 0.9998, -0.9403), transform.pars = FALSE): -458.5826.
       {"seatbelts_vankilled", "(2,1,2)(0,1,1)", false, -458.5826},
+      // The rows below stopped below a maximum that starts elsewhere in
+      // the region reach, at stops of kinds no restart recognised: an MA
+      // pair on the circle beside an AR pair at a nearby angle (the bond
+      // yields), an AR and an MA root close together near 1 (the money
+      // stock; the simulated series, an AR of -0.83 beside an MA of
+      // -0.94).  On the differenced series w (of the logs for the money
+      // stock), R at the maximum (zov started there stays there):
+      //   arima(w, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", transform.pars = FALSE,
+      //   fixed = c(0.913608275166026, -0.982272909778319,
+      //   -0.816296896270707, 0.999913767438780,
+      //   -0.999220349227832))$loglik 3.6121; before 2.7155.
+      {"x", "(2,1,2)(0,1,1)", false, 3.6121, false, "tests/wholerun/data",
+       "bond_yield"},
+      //   arima(w, c(1,0,1), list(order = c(0,0,1), period = 4),
+      //   include.mean = FALSE, method = "ML", transform.pars = FALSE,
+      //   fixed = c(0.997275565718008, -0.934722813691321,
+      //   -0.963159214458734))$loglik 413.1813; before 410.5263.
+      {"x", "(1,1,1)(0,1,1)", false, 413.1813, true, "tests/wholerun/data",
+       "us_money_m1"},
+      //   arima(diff(x, 12), c(1,0,1), list(order = c(0,0,1), period = 12),
+      //   include.mean = TRUE, method = "ML", transform.pars = FALSE,
+      //   fixed = c(-0.827894011626905, 0.938930848965045,
+      //   -0.601026044512778, NA))$loglik -186.5248; before -187.1864.
+      {"x", "(1,0,1)(0,1,1)", true, -186.5248, false, "tests/wholerun/data",
+       "simulated_101c"},
+      // The airline model of the bond yields ended at MA 0.25050, seasonal
+      // MA 0.70062, where the gradient is (-0.0045, -0.0217) (a model of
+      // two coefficients was left where the minimiser stopped); the model
+      // kept is taken to the stationary point:
+      //   arima(w, c(0,0,1), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML",
+      //   optim.control = list(reltol = 1e-14)) -> 2.12770450 at ma1
+      //   0.2502467136, sma1 -0.7028496132 (R's sign).
+      {"x", "(0,1,1)(0,1,1)", false, 2.1277, false, "tests/wholerun/data",
+       "bond_yield", -0.2502467, 0.7028496},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file ? c.file : c.series) + " " + c.model +
@@ -267,7 +312,43 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
                                           : "Log Likelihood "),
                 c.reference, 1e-3)
         << run.listing();
+    if (!std::isnan(c.ma)) {
+      EXPECT_NEAR(listedEstimate(run.listing(), "Nonseasonal MA"), c.ma, 1e-5);
+      EXPECT_NEAR(listedEstimate(run.listing(), "Seasonal MA"), c.seasonalMa,
+                  1e-5);
+    }
   }
+}
+
+// A stored start beside a unit root: (1 0 1)(0 1 1) with a constant on a
+// simulated series, its stored AR coefficient 0.999999999640717 (inside
+// the stationary region), ended at AR 1 with "The covariance matrix of the
+// ARMA estimates is not of full rank" and log likelihood -212.0036, where
+// the default start reaches -202.9173 (AR 0.9777).  From the stored start
+// the fit is searched as from any other and reaches that maximum.
+TEST(FitMaximum, StoredStartBesideAUnitRootReachesTheMaximum) {
+  scratchRun run("fitmaxstored");
+  copyCorpusSeries(run, "sim2", "tests/wholerun/data", "simulated_101c_root");
+  copyCorpusSeries(run, "start", "tests/wholerun/data",
+                   "simulated_101c_root_start");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.sim2 date=date mdlinfoin=d.start;\n"
+                    " var y; estimate;\nrun;\n"
+                    "proc x12 data=d.sim2 date=date; var y;"
+                    " transform function=none; regression predefined=(const);"
+                    " arima model=((1,0,1)(0,1,1)); estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string& listing = run.listing();
+  const std::size_t second = listing.find("\nLog Likelihood ") + 1;
+  for (const std::size_t from : {std::size_t{0}, second}) {
+    EXPECT_NEAR(listedLogLikelihood(listing, from), -202.9173, 1e-3)
+        << listing;
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 0.97773,
+                1e-4);
+  }
+  EXPECT_EQ(log.find("not of full rank"), std::string::npos) << log;
 }
 
 // The airline passengers under the log with a trigonometric seasonal of

@@ -221,6 +221,16 @@ const unitScaleCase kUnitScaleCases[] = {
     // tolerance: (2 1 1) at its unit, (1 1 0) at x1000.
     {"tests/wholerun/data/gdp_with_gaps.csv", 4, 1950,
      "transform function=log; automdl; outlier; x11;"},
+    // US accidental deaths with every seventh month missing, untransformed,
+    // (3 1 3)(0 1 1): the fit ran past 500 iterations along a flat ridge
+    // and stopped elsewhere at each unit (log likelihood 0.49 apart between
+    // units 1 and 1000, D11 0.33%).  The search's starts reach one
+    // converged maximum at every unit, -407.8541 at unit 1, its estimates
+    // beside a flat ridge to the refinement's precision (D11 within 1e-4;
+    // above 1e3 the values pass 1e13, which the series does not take).
+    {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
+     "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
+     0, 1e-4, -1, 1e3},
 };
 
 class UnitScaleRows : public ::testing::TestWithParam<int> {};
@@ -304,11 +314,14 @@ void armaAt(scratchRun& run, const std::vector<double>& series, int period,
 }
 
 // The fit of armaAt at units 1e-9 .. 1e7 against unit 1: its `count` ARMA
-// estimates and D11 within `tolerance` relative.
+// estimates within `tolerance` relative, and D11 within `d11Tolerance`
+// (`tolerance` when not given).
 void expectSameArmaAtEveryUnit(const char* file, int period, int firstYear,
                                double tolerance = 1e-6,
                                const char* statements = kArmaTwoTwo,
-                               std::size_t count = 5) {
+                               std::size_t count = 5,
+                               double d11Tolerance = 0) {
+  if (d11Tolerance == 0) d11Tolerance = tolerance;
   const std::vector<double> series = zov::testing::sampleSeries(file);
   ASSERT_GT(series.size(), 40u);
   scratchRun run("unit-212");
@@ -326,7 +339,7 @@ void expectSameArmaAtEveryUnit(const char* file, int period, int firstYear,
       EXPECT_TRUE(
           zov::testing::agree(estimates[i], unitEstimates[i], tolerance))
           << i << ": " << estimates[i] << " " << unitEstimates[i];
-    expectSameD11(d11, unitD11, tolerance);
+    expectSameD11(d11, unitD11, d11Tolerance);
   }
 }
 
@@ -357,12 +370,13 @@ TEST(UnitScale, AirlineModelNearTheCircleIsTheSameAtEveryUnit) {
 // real MA root: the factor kept that root there, and the fit ended at
 // (1 - B)(1 - 0.89B), a lower maximum (-2026.38 against -2026.20 at 1e3)
 // that the starts moving the factor's every root inside did not leave.
-// The start with only the root at the circle moved inside reaches the
-// maximum from there.  (In units of 2 and 1024 the path is the same, bit
-// for bit.)
+// The search's starts reach the maximum from there.  The refinement
+// ends within some 6e-7 of one point from the ends the search keeps at
+// different units, and X-11 carries that into D11 up to ten times (6e-6 at
+// one month in units of 1e3), so D11 is compared within 1e-5.
 TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
-  expectSameArmaAtEveryUnit("tests/wholerun/data/spikes_212.csv", 12,
-                                  1990);
+  expectSameArmaAtEveryUnit("tests/wholerun/data/spikes_212.csv", 12, 1990,
+                            1e-6, kArmaTwoTwo, 5, 1e-5);
 }
 
 // Fits whose maximum lies on the boundary, an MA root at the unit circle:

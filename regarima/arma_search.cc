@@ -1,0 +1,312 @@
+// The search for the maximum of the ARMA likelihood.
+//
+// A fit runs the minimiser from the default start (or a stored one) to its
+// end.  The likelihood of an ARMA model can have several maxima in the
+// stationary and invertible region: ridges where an AR and an MA root
+// cancel (the model there is the model without both, wherever the pair
+// stands), MA roots at the circle, an AR root beside an MA root near 1,
+// and maxima far from the path of the default start.  So the fit is run
+// again from one fixed design of starts, the same for every model (with
+// regressors and a constant too, and from a stored start), and the
+// highest end is kept.  The design:
+//
+// - Points: the first 8 (n + 1) points of a Halton sequence, n the free
+//   ARMA coefficients, one dimension per coefficient, in the partial-
+//   autocorrelation coordinates of every free factor, nonseasonal and
+//   seasonal, AR and MA alike (by the Durbin-Levinson recursion any
+//   partial autocorrelations inside (-1, 1) make a stationary, or
+//   invertible, factor, and every such factor has them).  A coordinate u
+//   of the sequence is put at 0.995 sign(2u - 1) sqrt|2u - 1|, so that
+//   the points crowd towards -1 and +1, where the maxima beside the
+//   circle lie, and still fill the inside.  The Halton sequence is spread
+//   evenly at every count: its first N points leave empty no box of the
+//   cube of volume above about (log N)^n / N, and each coordinate, and
+//   each pair of coordinates, meets every cell of a grid of about N cells
+//   (8 (n + 1) points: every pair of coordinates of a (2 1 2)(0 1 1)
+//   model in each cell of a 7 by 7 grid).
+// - Root moves of the end reached (the first run's, and once more the
+//   end kept when a start raised it): its mirror image (every root of
+//   every free factor z taken to -z), and each real root and each complex
+//   pair of every free AR and MA factor moved towards the circle (modulus
+//   m to 1 - (1 - m) / 4), away from it (to m / 2) and through the origin
+//   (to -z), the other roots as reached: the local moves that take a stop
+//   off a ridge or off the circle.
+//
+// Each start is run to its end; a start of a model without regressors
+// whose path comes within 0.02 in every ARMA coefficient of an end already
+// reached, its objective not yet below the best by the keeping margin,
+// stops there (trialEnds: it would go there and not be kept; with
+// regressors the passes alternate with the regression and every start runs
+// to its end).  An end replaces the best only when its objective is lower
+// by the keeping margin (100 times the convergence tolerance: the log
+// likelihood higher by 0.001 at the default); a first run that did not
+// converge is replaced by the best converged end.  The model a step keeps
+// is then refined to the stationary point of the likelihood
+// (refineEstimates).
+//
+// Cost.  A start costs a fit (less where it stops at an end reached), so
+// the whole design is for the model the statements give (ARIMA MODEL=).
+// Elsewhere (the automatic model's fits, a stored model read back, the
+// AICC tests' fits) every start but the mirror image and the first point
+// is screened: it is run only where its objective is already below the
+// best end's, a pass each (a point higher than the end shows a maximum
+// above it).
+// A model of one or two coefficients without regressors (the airline
+// model) screens every start: its surface is low and simple, the
+// minimiser moves a cancelling pair of an ARMA(1,1) apart itself
+// (leaveCommonFactor), and the refinement takes the end to the stationary
+// point.  Fits that go on from estimates already made (the outlier
+// search's refits, a stored model taken back as it was estimated) had the
+// search where those estimates were made.
+#include "regarima/arma_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "regarima/lagroots.h"
+
+namespace zov {
+
+factorRoots::factorRoots(const arimaModelTables& s, int f) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  double poly[kMost + 1] = {};
+  degree = std::min(s.arimaLags[b] / period, kMost);
+  poly[0] = -1;
+  for (int k = a; k <= b; ++k) {
+    const int j = s.arimaLags[k] / period;
+    if (j <= kMost) poly[j] = s.arimaCoefficients[k];
+  }
+  lagroots(poly, degree, outside, re, im, mod, freq);
+}
+
+bool factorInverseRoots(const arimaModelTables& s, int f, inverseRoots& out) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  if (b < a) return false;
+  for (int k = a; k <= b; ++k)
+    if (s.arimaFixed[k] != 0) return false;
+  const factorRoots r(s, f);
+  out.n = 0;
+  for (int i = 0; i < r.degree; ++i) {
+    const double m2 = r.re[i] * r.re[i] + r.im[i] * r.im[i];
+    if (!(m2 > 0) || !std::isfinite(m2)) return false;
+    out.re[out.n] = r.re[i] / m2;
+    out.im[out.n] = -r.im[i] / m2;
+    ++out.n;
+  }
+  return out.n > 0;
+}
+
+void scaleRoots(arimaModelTables& s, int f, double factor) {
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+    s.arimaCoefficients[k] *= std::pow(factor, s.arimaLags[k] / period);
+}
+
+bool rootsInside(const arimaModelTables& s, int f) {
+  inverseRoots r;
+  if (!factorInverseRoots(s, f, r)) return false;
+  for (int i = 0; i < r.n; ++i)
+    if (!(std::hypot(r.re[i], r.im[i]) < 1)) return false;
+  return true;
+}
+
+bool allFreeInside(const arimaModelTables& s) {
+  const int* G = s.factorGroups;
+  inverseRoots r;
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    if (factorInverseRoots(s, f, r) && !rootsInside(s, f)) return false;
+  return true;
+}
+
+// A root with an imaginary part of rounding size and no conjugate beside
+// it is real.
+int conjugateOf(const inverseRoots& roots, int i) {
+  constexpr double kRounding = 1e-9;
+  if (roots.im[i] == 0) return i;
+  const double size = 1 + std::hypot(roots.re[i], roots.im[i]);
+  int best = -1;
+  double gap = 0;
+  for (int k = 0; k < roots.n; ++k) {
+    if (k == i) continue;
+    const double d = std::hypot(roots.re[k] - roots.re[i],
+                                roots.im[k] + roots.im[i]);
+    if (best < 0 || d < gap) {
+      best = k;
+      gap = d;
+    }
+  }
+  if (best >= 0 && gap <= 1e3 * kRounding * size) return best;
+  return std::abs(roots.im[i]) <= kRounding * size ? i : -1;
+}
+
+// A factor with lags left out cannot take every polynomial of its degree.
+bool setFactorRoots(arimaModelTables& s, int f, const inverseRoots& roots) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  if (b - a + 1 != roots.n) return false;
+  for (int k = a; k <= b; ++k)
+    if (s.arimaLags[k] != (k - a + 1) * period) return false;
+  // prod (1 - r z): product[j] is the coefficient of z^j.
+  std::complex<double> product[37] = {};
+  product[0] = 1;
+  for (int i = 0; i < roots.n; ++i) {
+    const std::complex<double> r(roots.re[i], roots.im[i]);
+    for (int j = i + 1; j >= 1; --j) product[j] -= r * product[j - 1];
+  }
+  for (int k = a; k <= b; ++k) {
+    const double c = -product[k - a + 1].real();
+    if (!std::isfinite(c)) return false;
+    s.arimaCoefficients[k] = c;
+  }
+  return true;
+}
+
+namespace {
+
+// The design's points per free coefficient and one (pointsFor), and the
+// bound of a coordinate.
+constexpr int kPointsPer = 8;
+// Models of this many free coefficients or fewer, without regressors,
+// have the small design: every start screened by its objective.
+constexpr int kScreenedUpTo = 2;
+// Where the points are screened, the first kRunPoints of them is run all
+// the same in a model of kRunPointsFrom or more free coefficients: a
+// maximum away from the end that no point shows by its objective (the
+// automatic model's (1 0 2)(0 1 1) with a constant of
+// tests/wholerun/data/covariance_rank.csv, 270.4004 against the default
+// start's 270.3251, is reached from the first).
+constexpr int kRunPoints = 1;
+constexpr int kRunPointsFrom = 3;
+constexpr double kEdge = 0.995;
+// The moves of a root of modulus m: towards the circle to
+// 1 - (1 - m) kToward, away from it to m kAway.
+constexpr double kToward = 0.25;
+constexpr double kAway = 0.5;
+
+// True when factor f is free with lags 1, 2, ... (times its period): the
+// factors whose partial autocorrelations the design sets.
+bool plainFree(const arimaModelTables& s, int f) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  if (b < a || b - a + 1 > 36) return false;
+  for (int k = a; k <= b; ++k)
+    if (s.arimaFixed[k] != 0 || s.arimaLags[k] != (k - a + 1) * period)
+      return false;
+  return true;
+}
+
+// Sets the coefficients of plain free factor f from the partial
+// autocorrelations r (one per coefficient) by the Durbin-Levinson
+// recursion: phi_kk = r_k and phi_kj = phi_(k-1)j - r_k phi_(k-1)(k-j).
+// Every |r_k| < 1 gives a stationary (for an MA factor, invertible)
+// operator 1 - phi_1 B^s - ... - phi_d B^ds.
+void setFactorPartials(arimaModelTables& s, int f, const double* r) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  const int d = b - a + 1;
+  double phi[37] = {}, prev[37] = {};  // phi[j]: coefficient of lag j
+  for (int k = 1; k <= d; ++k) {
+    std::copy(phi, phi + k, prev);
+    phi[k] = r[k - 1];
+    for (int j = 1; j < k; ++j) phi[j] = prev[j] - r[k - 1] * prev[k - j];
+  }
+  for (int k = a; k <= b; ++k) s.arimaCoefficients[k] = phi[k - a + 1];
+}
+
+// The radical inverse of i in base b: the Halton sequence's coordinate.
+double radicalInverse(int i, int b) {
+  double u = 0, scale = 1.0 / b;
+  for (; i > 0; i /= b, scale /= b) u += (i % b) * scale;
+  return u;
+}
+
+// The first n primes, the bases of the sequence's dimensions.
+std::vector<int> primes(int n) {
+  std::vector<int> p;
+  for (int c = 2; static_cast<int>(p.size()) < n; ++c) {
+    bool prime = true;
+    for (int q : p) {
+      if (q * q > c) break;
+      prime = prime && c % q != 0;
+    }
+    if (prime) p.push_back(c);
+  }
+  return p;
+}
+
+}  // namespace
+
+searchDesign::searchDesign(const arimaModelTables& s, int free,
+                           bool regressors, bool full)
+    : end_(s.factorPointers[s.factorGroups[3] - 1]),
+      free_(free),
+      regressors_(regressors),
+      full_(full) {}
+
+int searchDesign::pointsFor(int free) { return kPointsPer * (free + 1); }
+
+void searchDesign::keep(const arimaModelTables& s, bool screenable) {
+  if (!allFreeInside(s)) return;
+  starts_.emplace_back(s.arimaCoefficients, s.arimaCoefficients + end_);
+  screened_.push_back((free_ <= kScreenedUpTo && !regressors_) ||
+                      (screenable && !full_));
+}
+
+void searchDesign::addPoints(const arimaModelTables& s) {
+  const int* G = s.factorGroups;
+  int dims = 0;
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    if (plainFree(s, f))
+      dims += s.factorPointers[f] - s.factorPointers[f - 1];
+  if (dims == 0) return;
+  const std::vector<int> base = primes(dims);
+  arimaModelTables t = s;
+  const int count = pointsFor(free_);
+  for (int i = 1; i <= count; ++i) {
+    int dim = 0;
+    for (int f = G[1]; f <= G[3] - 1; ++f) {
+      if (!plainFree(s, f)) continue;
+      double r[36];
+      const int d = s.factorPointers[f] - s.factorPointers[f - 1];
+      for (int k = 0; k < d; ++k, ++dim) {
+        const double v = 2 * radicalInverse(i, base[dim]) - 1;
+        r[k] = kEdge * std::copysign(std::sqrt(std::abs(v)), v);
+      }
+      setFactorPartials(t, f, r);
+    }
+    keep(t, i > kRunPoints || free_ < kRunPointsFrom);
+  }
+}
+
+void searchDesign::addRootMoves(const arimaModelTables& s) {
+  const int* G = s.factorGroups;
+  // The end's mirror image: every root of every free factor taken to -z.
+  arimaModelTables mirror = s;
+  for (int f = G[1]; f <= G[3] - 1; ++f) {
+    inverseRoots r;
+    if (factorInverseRoots(s, f, r)) scaleRoots(mirror, f, -1);
+  }
+  keep(mirror, false);
+  for (int f = G[1]; f <= G[3] - 1; ++f) {
+    inverseRoots r;
+    if (!factorInverseRoots(s, f, r)) continue;
+    for (int i = 0; i < r.n; ++i) {
+      const int c = conjugateOf(r, i);
+      if (c < i) continue;  // a pair is moved at its first root
+      const double m = std::hypot(r.re[i], r.im[i]);
+      if (!(m > 0 && m < 1)) continue;
+      for (const double to : {-m, 1 - (1 - m) * kToward, m * kAway}) {
+        inverseRoots moved = r;
+        for (int k : {i, c}) {
+          moved.re[k] *= to / m;
+          moved.im[k] *= to / m;
+        }
+        arimaModelTables t = s;
+        if (setFactorRoots(t, f, moved)) keep(t, true);
+      }
+    }
+  }
+}
+
+}  // namespace zov
