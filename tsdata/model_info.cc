@@ -94,6 +94,13 @@ void ZTSMdlNormRow(modelInfoRow* row) {
     if (c.present != 1) continue;
     c.textLength =
         static_cast<std::int16_t>(trailingLength(c.text, kTextWidth));
+    // A _NAME_ column the data set holds as numbers (every cell empty) reads
+    // "." where a cell is missing: no series has that name, and the cell is
+    // blank as in a column of text.
+    if (column == kColName && c.textLength == 1 && c.text[0] == '.') {
+      c.text[0] = ' ';
+      c.textLength = 0;
+    }
     if (column == kColDsVar) {
       modelInfoColumn& asRead = row->slots[kSlotDsVarAsRead];
       asRead.textLength = c.textLength;
@@ -320,6 +327,15 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
       if (outList != nullptr && wanted) {
         if (haveDescription) {
           if (def.type == kColumnCharacter) description.length = length;
+          // The column keeps its own name whatever case the input wrote it
+          // in (the model column read under MDLVAR= keeps that name, and is
+          // written as _MODEL_ too).
+          if (!(k == kColModel && in->renameLength >= 1)) {
+            std::memset(description.name, ' ', sizeof description.name);
+            std::memcpy(description.name, def.name,
+                        static_cast<std::size_t>(def.nameLength));
+            description.nameLength = static_cast<std::int16_t>(def.nameLength);
+          }
           description.hostNumber = 0;
           description.hostOffset = 0;
         } else {

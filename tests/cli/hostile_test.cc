@@ -262,7 +262,7 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       // Rows the reader refuses with their reason: an AR lag beyond the
       // model, a holiday window beyond its range before one within it, a
       // stock day and a window beyond theirs, a model type this procedure
-      // does not fit; and an adjustment without an origin, which is read.
+      // does not fit; and an adjustment without an origin.
       {"data/farlag.csv",
        storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
            "x,ARIMA,FORECAST,NONSEASONAL,AR,x,,40,1,0.1\n"},
@@ -1267,7 +1267,11 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
       {"esmrow",
        "Row 5 of the MDLINFOIN= group is skipped: _MODELTYPE_=ESM is not a "
        "model type of this procedure."},
-      {"dotadjust", "The PROC X12 step that begins at line", "skipped"},
+      // An adjustment without an origin is read and named: nothing says
+      // where its variable comes from, so it is not used.
+      {"dotadjust",
+       "The stored prior adjustment LOM is skipped: its row gives no origin "
+       "in _MODELPART_"},
   };
   for (const Row& r : rows) {
     const std::string program =
