@@ -725,22 +725,29 @@ int constantRegressor(modelInfoRow* row, allocatorOps* ops,
 // a missing value), by component.  All of them go to factor 1, so rows of
 // both components would make one factor of lags 1 and s where the model has
 // two: (1 - aB)(1 - bB^s) read as 1 - aB - bB^s.
+// A row numbered factor 1 of the other component joins them too.
 struct unnumberedFactors {
-  int ar = 0, ma = 0;  // 1 nonseasonal, 2 seasonal, 3 both
+  int ar = 0, ma = 0;        // 1 nonseasonal, 2 seasonal, 3 both
+  int arOne = 0, maOne = 0;  // the same of the rows numbered factor 1
 
   void note(modelInfoRow* row) {
-    if (!notFinite(value(row, kColFactor))) return;
+    const double factor = value(row, kColFactor);
+    const bool unnumbered = notFinite(factor);
+    if (!unnumbered && factor != 1.0) return;
     const int bit = is(row, kColComponent, "SEASONAL")      ? 2
                     : is(row, kColComponent, "NONSEASONAL") ? 1
                                                             : 0;
-    if (is(row, kColParmType, "AR")) ar |= bit;
-    if (is(row, kColParmType, "MA")) ma |= bit;
+    if (is(row, kColParmType, "AR")) (unnumbered ? ar : arOne) |= bit;
+    if (is(row, kColParmType, "MA")) (unnumbered ? ma : maOne) |= bit;
   }
-  // "AR", "MA" or "AR and MA" when both components met; else null.
+  // "AR", "MA" or "AR and MA" when both components met in factor 1 and
+  // one of them was unnumbered; else null.
   const char* mixed() const {
-    if (ar == 3 && ma == 3) return "AR and MA";
-    if (ar == 3) return "AR";
-    if (ma == 3) return "MA";
+    const bool a = ar != 0 && (ar | arOne) == 3;
+    const bool m = ma != 0 && (ma | maOne) == 3;
+    if (a && m) return "AR and MA";
+    if (a) return "AR";
+    if (m) return "MA";
     return nullptr;
   }
 };

@@ -1228,8 +1228,8 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
        "Row 1 of the MDLINFOIN= group is skipped: its _NAME_ is blank, so it "
        "belongs to no series; the stored model of x"},
       {"nofactor",
-       "its nonseasonal and seasonal MA rows have no _FACTOR_, so they would "
-       "be read as one factor"},
+       "its nonseasonal and seasonal MA rows would be read as one factor, "
+       "since a row without _FACTOR_ goes to factor 1"},
       // Repeated differencing rows add up, as far as the ARIMA statement
       // goes.
       {"fourdifs", "differences the series 4 times at lag 1"},
