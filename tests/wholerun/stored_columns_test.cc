@@ -177,20 +177,56 @@ std::size_t usedAs(const Table& given, std::size_t r, const csvTable& out) {
   return 0;
 }
 
+// The kind of row r of the model given, as its text cells name it; false
+// for a row of no kind the table describes.
+bool kindOf(const Table& given, std::size_t r, modelRowKind& kind) {
+  const std::string type = upper(at(given, r, "_MODELTYPE_"));
+  const std::string component = upper(at(given, r, "_COMPONENT_"));
+  const std::string parm = upper(at(given, r, "_PARMTYPE_"));
+  const bool armaParm = parm == "AR" || parm == "MA";
+  if (type == "REG") kind = modelRowKind::reg;
+  else if (type == "ADJUST") kind = modelRowKind::adjust;
+  else if (type != "ARIMA") return false;
+  else if (component == "MODEL") kind = modelRowKind::noiseVariance;
+  else if (component == "CONSTANT") kind = modelRowKind::constant;
+  else if (component == "TRANSFORM")
+    kind = parm == "BOXCOX" ? modelRowKind::boxCox : modelRowKind::transform;
+  else if (component == "NONSEASONAL" && parm == "DIF")
+    kind = modelRowKind::difference;
+  else if (component == "SEASONAL" && parm == "DIF")
+    kind = modelRowKind::seasonalDiff;
+  else if (component == "NONSEASONAL" && armaParm) kind = modelRowKind::arma;
+  else if (component == "SEASONAL" && armaParm)
+    kind = modelRowKind::seasonalArma;
+  else return false;
+  return true;
+}
+
 // Why row r of the model given cannot be used as written, or "" when it
 // can: a cell that breaks the rule of its column for the row's kind.
 std::string broken(const Table& given, std::size_t r) {
-  const std::string noest = at(given, r, "_NOEST_");
-  if (!flagCell(noest)) return "_NOEST_ " + noest;
-  if (holds(noest, 1) && upper(at(given, r, "_MODELTYPE_")) != "ADJUST" &&
+  modelRowKind kind{};
+  if (!kindOf(given, r, kind)) return "";
+  for (const modelCellRule& rule : kModelCellRules) {
+    if (rule.row != kind) continue;
+    const char* column = modelInfoColumns[rule.column].name;
+    const std::string cell = at(given, r, column);
+    if (blank(cell)) {
+      if (rule.blank == blankMeans::rowSkipped)
+        return std::string(column) + " blank";
+      continue;
+    }
+    const double v = std::strtod(cell.c_str(), nullptr);
+    if (rule.kind == cellKind::flag && v != 0 && v != 1)
+      return std::string(column) + " " + cell;
+    if (rule.kind == cellKind::whole && v != std::trunc(v))
+      return std::string(column) + " " + cell;
+    if (!(v >= rule.low && v <= rule.high))
+      return std::string(column) + " " + cell + " out of range";
+  }
+  if (modelFixedNeedsValue(kind) && holds(at(given, r, "_NOEST_"), 1) &&
       blank(at(given, r, "_EST_")))
     return "_NOEST_ 1 without _EST_";
-  for (const char* column : {"_LAG_", "_FACTOR_"}) {
-    const std::string v = at(given, r, column);
-    if (!blank(v) && std::strtod(v.c_str(), nullptr) !=
-                         std::trunc(std::strtod(v.c_str(), nullptr)))
-      return std::string(column) + " " + v;
-  }
   return "";
 }
 
