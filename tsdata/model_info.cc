@@ -154,6 +154,31 @@ void columnDescription(const modelInfoColumnDef& def, int length,
   description.length = length;
 }
 
+// The description names the column as the table does.
+void ownName(variableDescription& description, const modelInfoColumnDef& def) {
+  std::memset(description.name, ' ', sizeof description.name);
+  std::memcpy(description.name, def.name,
+              static_cast<std::size_t>(def.nameLength));
+  description.nameLength = static_cast<std::int16_t>(def.nameLength);
+}
+
+// The description of an output column: the input's (`taken`), under the
+// column's own name whatever case the input wrote it in, unless the column
+// keeps the name it was read under (the model column of MDLVAR=, written as
+// _MODEL_ too); else the column's own.
+void outputDescription(variableDescription& description, bool taken,
+                       const modelInfoColumnDef& def, int length,
+                       bool keepName) {
+  if (!taken) {
+    columnDescription(def, length, description);
+    return;
+  }
+  if (def.type == kColumnCharacter) description.length = length;
+  if (!keepName) ownName(description, def);
+  description.hostNumber = 0;
+  description.hostOffset = 0;
+}
+
 // Whether the variable of `description` is named `name`, letters in
 // either case.
 bool namedAs(const variableDescription& description, const char* name,
@@ -325,22 +350,9 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
           out->mode == kColumnRequired ||
           (out->mode == kColumnIfPresent && in != nullptr && in->present);
       if (outList != nullptr && wanted) {
-        if (haveDescription) {
-          if (def.type == kColumnCharacter) description.length = length;
-          // The column keeps its own name whatever case the input wrote it
-          // in (the model column read under MDLVAR= keeps that name, and is
-          // written as _MODEL_ too).
-          if (!(k == kColModel && in->renameLength >= 1)) {
-            std::memset(description.name, ' ', sizeof description.name);
-            std::memcpy(description.name, def.name,
-                        static_cast<std::size_t>(def.nameLength));
-            description.nameLength = static_cast<std::int16_t>(def.nameLength);
-          }
-          description.hostNumber = 0;
-          description.hostOffset = 0;
-        } else {
-          columnDescription(def, length, description);
-        }
+        outputDescription(description, haveDescription, def, length,
+                          in != nullptr && k == kColModel &&
+                              in->renameLength >= 1);
         xdsdefv(outList, &description, 0, bufferOf(*out, k), length, 0, 0);
         out->present = 1;
         if (k == kColModel && haveDescription)

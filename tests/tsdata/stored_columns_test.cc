@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tsdata/model_columns.h"
-#include "whole_run.h"
+#include "tests/wholerun/whole_run.h"
 
 namespace zov {
 namespace {
