@@ -351,6 +351,15 @@ inline constexpr int kStoredReferenceSeason = 9563;
 inline constexpr int kStoredRegressorConflict = 9564;
 inline constexpr int kStoredUnknownName = 9565;
 inline constexpr int kStoredDayType = 9566;
+// MDLINFOIN= cells outside the rule of their column for the row's kind
+inline constexpr int kStoredCellFraction = 9590;
+inline constexpr int kStoredCellFlag = 9591;
+inline constexpr int kStoredFixedBlank = 9592;
+inline constexpr int kStoredCellBlank = 9593;
+inline constexpr int kStoredCellRange = 9594;
+inline constexpr int kStoredRegressorNoOrigin = 9595;
+inline constexpr int kStoredAdjustNoOrigin = 9596;
+inline constexpr int kStoredValueFraction = 9597;
 // AUTOMDL beside several stored candidate models
 inline constexpr int kAutomdlBesideCandidates = 9567;
 // AR or MA rows without factor numbers that a factor would mix

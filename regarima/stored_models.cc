@@ -14,6 +14,7 @@
 #include "numeric/missing.h"
 #include "numeric/whole_number.h"
 #include "tsdata/event_time_index.h"
+#include "tsdata/model_columns.h"
 #include "tsdata/step_data.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/hooks.h"
@@ -367,7 +368,10 @@ int x12mdadj(outputLabels& labels, storedModelWork& stored,
       msg(98, {proc.c_str()});
       return 1;
     }
-    if (e->origin != kOriginPredefined) continue;
+    if (e->origin != kOriginPredefined) {
+      msg(msgno::kStoredAdjustNoOrigin, {msgArg::chars(e->nameLength, e->name)});
+      continue;
+    }
     char name[32];
     std::memcpy(name, e->name, 32);
     txupcase(name, 32, INT_MAX);
@@ -644,6 +648,14 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored, stepControl&,
   if (kind->value == V::kFrequency && period > 0)
     high = sine ? period / 2 - 1 : period / 2;
   int whole = 0;
+  // A window, a frequency or a day is a whole number: a fraction is named,
+  // never cut to the number below it.
+  if (kind->value != V::kNone && !missingKey(p) && fitsInt32(p) &&
+      p != std::trunc(p)) {
+    return msg(msgno::kStoredValueFraction,
+               {row, modelCellText(p).c_str(), low, high}),
+           1;
+  }
   switch (kind->value) {
     case V::kNone:
       break;
@@ -880,6 +892,9 @@ int x12mdreg(groupContext& group, outputLabels& labels, storedModelWork& stored,
       const int r = x12mdprd(labels, stored, step, e, &g.spec,
                              storedSeasons(&group.stepInterval));
       if (r > 0) result = r;
+    } else {
+      msg(msgno::kStoredRegressorNoOrigin,
+          {msgArg::chars(e->nameLength, e->name)});
     }
   }
   if (g.spec.predefinedGiven != 0 || g.applied != 0) g.given = 1;

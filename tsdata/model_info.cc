@@ -94,6 +94,13 @@ void ZTSMdlNormRow(modelInfoRow* row) {
     if (c.present != 1) continue;
     c.textLength =
         static_cast<std::int16_t>(trailingLength(c.text, kTextWidth));
+    // A _NAME_ column the data set holds as numbers (every cell empty) reads
+    // "." where a cell is missing: no series has that name, and the cell is
+    // blank as in a column of text.
+    if (column == kColName && c.textLength == 1 && c.text[0] == '.') {
+      c.text[0] = ' ';
+      c.textLength = 0;
+    }
     if (column == kColDsVar) {
       modelInfoColumn& asRead = row->slots[kSlotDsVarAsRead];
       asRead.textLength = c.textLength;
@@ -145,6 +152,31 @@ void columnDescription(const modelInfoColumnDef& def, int length,
       trailingLength(label, std::clamp(n, 0, kLabelWidth)));
   description.type = def.type == kColumnCharacter ? kCharacter : kNumeric;
   description.length = length;
+}
+
+// The description names the column as the table does.
+void ownName(variableDescription& description, const modelInfoColumnDef& def) {
+  std::memset(description.name, ' ', sizeof description.name);
+  std::memcpy(description.name, def.name,
+              static_cast<std::size_t>(def.nameLength));
+  description.nameLength = static_cast<std::int16_t>(def.nameLength);
+}
+
+// The description of an output column: the input's (`taken`), under the
+// column's own name whatever case the input wrote it in, unless the column
+// keeps the name it was read under (the model column of MDLVAR=, written as
+// _MODEL_ too); else the column's own.
+void outputDescription(variableDescription& description, bool taken,
+                       const modelInfoColumnDef& def, int length,
+                       bool keepName) {
+  if (!taken) {
+    columnDescription(def, length, description);
+    return;
+  }
+  if (def.type == kColumnCharacter) description.length = length;
+  if (!keepName) ownName(description, def);
+  description.hostNumber = 0;
+  description.hostOffset = 0;
 }
 
 // Whether the variable of `description` is named `name`, letters in
@@ -318,13 +350,9 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
           out->mode == kColumnRequired ||
           (out->mode == kColumnIfPresent && in != nullptr && in->present);
       if (outList != nullptr && wanted) {
-        if (haveDescription) {
-          if (def.type == kColumnCharacter) description.length = length;
-          description.hostNumber = 0;
-          description.hostOffset = 0;
-        } else {
-          columnDescription(def, length, description);
-        }
+        outputDescription(description, haveDescription, def, length,
+                          in != nullptr && k == kColModel &&
+                              in->renameLength >= 1);
         xdsdefv(outList, &description, 0, bufferOf(*out, k), length, 0, 0);
         out->present = 1;
         if (k == kColModel && haveDescription)

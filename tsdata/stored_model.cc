@@ -15,6 +15,7 @@
 #include "numeric/missing.h"
 #include "numeric/whole_number.h"
 #include "tsdata/dataset_access.h"
+#include "tsdata/model_columns.h"
 #include "tsdata/model_info.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
@@ -27,10 +28,8 @@ namespace {
 
 constexpr int kText = 32;
 constexpr int kLabel = 256;
-// Lags a stored AR or MA coefficient and a differencing may reach: the
-// degree limits of the model's lag polynomials.
-constexpr int kArmaLagLimit = 36;
-constexpr int kDiffLagLimit = 144;
+constexpr int kArmaLagLimit = kStoredArmaLagLimit;
+constexpr int kDiffLagLimit = kStoredDiffLagLimit;
 
 void msg(int number, msgArgs args = {}) {
   xmsput(currentSession(), kCatX12, number, args);
@@ -171,6 +170,65 @@ bool inRange(const char* column, double v, int low, int high, int rowNumber) {
     return true;
   msg(5606, {column, v, rowNumber, low, high});
   return false;
+}
+
+// The numeric cells of a row of kind `kind` against the rules of their
+// columns (tsdata/model_columns.h): true when the row can be taken as it
+// is written; else the WARNING names the row, the column and the value, and
+// the row is skipped.  A cell of a column the data set lacks is blank.
+bool cellsKept(modelInfoRow* row, modelRowKind kind, int rowNumber) {
+  const char* kindName = modelRowKindName(kind);
+  for (const modelCellRule& rule : kModelCellRules) {
+    if (rule.row != kind) continue;
+    const char* column = modelInfoColumns[rule.column].name;
+    const double v =
+        present(row, rule.column) ? value(row, rule.column) : kMissing;
+    if (isMissing(v)) {
+      if (rule.blank == blankMeans::rowSkipped) {
+        msg(msgno::kStoredCellBlank, {rowNumber, column, kindName});
+        return false;
+      }
+      continue;
+    }
+    if (rule.kind == cellKind::flag) {
+      if (v != 0.0 && v != 1.0) {
+        msg(msgno::kStoredCellFlag, {rowNumber, modelCellText(v).c_str()});
+        return false;
+      }
+      continue;
+    }
+    const bool inside = v >= rule.low && v <= rule.high;  // false for NaN
+    if (rule.kind == cellKind::whole) {
+      if (inside && v != std::trunc(v)) {
+        msg(msgno::kStoredCellFraction,
+            {rowNumber, column, modelCellText(v).c_str(), kindName});
+        return false;
+      }
+      if (!inside) {
+        msg(5606, {column, v, rowNumber, static_cast<int>(rule.low),
+                   static_cast<int>(rule.high)});
+        return false;
+      }
+      continue;
+    }
+    if (!inside) {
+      msg(msgno::kStoredCellRange, {rowNumber, column,
+                                    modelCellText(v).c_str(), rule.low,
+                                    rule.high});
+      return false;
+    }
+  }
+  // A fixed coefficient is held at the value the row gives, never at one
+  // nobody gave.
+  if (modelFixedNeedsValue(kind) && present(row, kColNoEst) &&
+      value(row, kColNoEst) == 1.0 &&
+      (!present(row, kColEst) || notFinite(value(row, kColEst)))) {
+    const double e = present(row, kColEst) ? value(row, kColEst) : kMissing;
+    msg(msgno::kStoredFixedBlank,
+        {rowNumber, isMissing(e) ? "blank" : "not a finite number"});
+    return false;
+  }
+  return true;
 }
 
 // A new entry named as read, linked at `link` and counted (status -3);
@@ -555,21 +613,17 @@ int ZTSMdlGetAdjust(modelInfoRow* row, allocatorOps* ops,
 
 namespace {
 
-// One DIF row into the part's differencing.
+// One DIF row, its cells checked, into the part's differencing.
 int addDifference(modelInfoRow* row, int seasons, allocatorOps* ops,
                   modelArimaPart* part, modelDiffPeriods** periods,
                   bool seasonal, int rowNumber, const char* procName) {
   const double lagRead = value(row, kColLag);
-  if (!notFinite(lagRead) &&
-      !inRange("_LAG_", lagRead, 1, kDiffLagLimit, rowNumber))
-    return 1;
   if (notFinite(lagRead)) msg(9304, {msgArg::chars(3, "DIF"), rowNumber});
   std::int32_t lag = truncated(lagRead, 1);
   double period = 1.0;
   if (seasonal) {
     const double v = value(row, kColValue);
     if (!notFinite(v)) {
-      if (!inRange("_VALUE_", v, 1, kDiffLagLimit, rowNumber)) return 1;
       const std::int32_t p = truncated(v, 1);
       period = p;
       lag *= p;
@@ -637,26 +691,63 @@ void refusedName(modelInfoRow* row, int rowNumber) {
   msg(msgno::kStoredTypeRefused, {textArg(row, kColParmType), rowNumber});
 }
 
+// An ARIMA CONSTANT row is the model's constant: it goes to the regressors
+// as the PREDEFINED CONSTANT row MDLINFOOUT= writes, with its estimate and
+// _NOEST_, so that the model fitted has it.  0 taken; 1 when the host
+// refused the entry or the step reads no regressors (the row named).
+int constantRegressor(modelInfoRow* row, allocatorOps* ops,
+                      modelParmList** parms, storedModelFlags* flags,
+                      int rowNumber) {
+  if (parms == nullptr) {
+    msg(msgno::kNotModelType, {msgArg::chars(3, "REG"), rowNumber});
+    return 1;
+  }
+  if (*parms == nullptr) {
+    if ((*parms = take<modelParmList>(ops)) == nullptr) {
+      noMemory("ZTSMdlReadSpec", nullptr, 0);
+      return 0;
+    }
+    (*parms)->ops = ops;
+  }
+  static constexpr char kName[] = "CONSTANT";
+  const storedName name{8, kName};
+  int status = 0;
+  ZTSMdlSetParm(parms, name, name, kMissing, kOriginPredefined, name,
+                present(row, kColEst) ? value(row, kColEst) : kMissing,
+                present(row, kColNoEst) ? value(row, kColNoEst) : kMissing,
+                &status);
+  if (status == 1) return 1;
+  flags->regression = 1;
+  return 0;
+}
+
 // The AR and MA rows taken without a factor number (no _FACTOR_ column, or
 // a missing value), by component.  All of them go to factor 1, so rows of
 // both components would make one factor of lags 1 and s where the model has
 // two: (1 - aB)(1 - bB^s) read as 1 - aB - bB^s.
+// A row numbered factor 1 of the other component joins them too.
 struct unnumberedFactors {
-  int ar = 0, ma = 0;  // 1 nonseasonal, 2 seasonal, 3 both
+  int ar = 0, ma = 0;        // 1 nonseasonal, 2 seasonal, 3 both
+  int arOne = 0, maOne = 0;  // the same of the rows numbered factor 1
 
   void note(modelInfoRow* row) {
-    if (!notFinite(value(row, kColFactor))) return;
+    const double factor = value(row, kColFactor);
+    const bool unnumbered = notFinite(factor);
+    if (!unnumbered && factor != 1.0) return;
     const int bit = is(row, kColComponent, "SEASONAL")      ? 2
                     : is(row, kColComponent, "NONSEASONAL") ? 1
                                                             : 0;
-    if (is(row, kColParmType, "AR")) ar |= bit;
-    if (is(row, kColParmType, "MA")) ma |= bit;
+    if (is(row, kColParmType, "AR")) (unnumbered ? ar : arOne) |= bit;
+    if (is(row, kColParmType, "MA")) (unnumbered ? ma : maOne) |= bit;
   }
-  // "AR", "MA" or "AR and MA" when both components met; else null.
+  // "AR", "MA" or "AR and MA" when both components met in factor 1 and
+  // one of them was unnumbered; else null.
   const char* mixed() const {
-    if (ar == 3 && ma == 3) return "AR and MA";
-    if (ar == 3) return "AR";
-    if (ma == 3) return "MA";
+    const bool a = ar != 0 && (ar | arOne) == 3;
+    const bool m = ma != 0 && (ma | maOne) == 3;
+    if (a && m) return "AR and MA";
+    if (a) return "AR";
+    if (m) return "MA";
     return nullptr;
   }
 };
@@ -705,21 +796,21 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
   }
   if (is(row, kColComponent, "MODEL")) {
     if (!is(row, kColParmType, "NOISEVAR")) return badPair(row, rowNumber), 1;
+    if (!cellsKept(row, modelRowKind::noiseVariance, rowNumber)) return 1;
     a.noiseVariance = value(row, kColStdErr);
     flags->noiseVariance = 1;
     return 0;
   }
   if (is(row, kColComponent, "CONSTANT")) {
     if (!is(row, kColParmType, "SCALE")) return badPair(row, rowNumber), 1;
-    a.constant = value(row, kColEst);
+    if (!cellsKept(row, modelRowKind::constant, rowNumber)) return 1;
+    // _NOEST_ reads as on every row: 1 holds the constant at _EST_, 0 or
+    // blank has it estimated.  The reader of the group takes the row as the
+    // constant regressor.
+    a.constant = present(row, kColEst) ? value(row, kColEst) : kMissing;
     flags->constant = 1;
-    const double noest = value(row, kColNoEst);
-    if (notFinite(a.constant))
-      a.constantFixed = 0;
-    else if (notFinite(noest) || noest == 1.0)
-      a.constantFixed = 1;
-    else if (noest == 0.0)
-      a.constantFixed = 0;
+    a.constantFixed =
+        present(row, kColNoEst) && value(row, kColNoEst) == 1.0 ? 1 : 0;
     a.constantZero = a.constantFixed == 1 && a.constant == 0.0 ? 1 : 0;
     return 0;
   }
@@ -730,11 +821,11 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
     for (int i = 0; i < 5; ++i)
       if (is(row, kColParmType, kKinds[i])) kind = i;
     if (kind < 0) return badPair(row, rowNumber), 1;
+    if (kind == kStoredBoxCox &&
+        !cellsKept(row, modelRowKind::boxCox, rowNumber))
+      return 1;
     a.kind = kind;
-    if (kind == kStoredBoxCox) {
-      const double v = value(row, kColValue);
-      a.lambda = notFinite(v) ? 1.0 : v;
-    }
+    if (kind == kStoredBoxCox) a.lambda = value(row, kColValue);
     flags->transformation = 1;
     return 0;
   }
@@ -745,6 +836,11 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
     return 1;
   }
   if (is(row, kColParmType, "DIF")) {
+    if (!cellsKept(row,
+                   seasonal ? modelRowKind::seasonalDiff
+                            : modelRowKind::difference,
+                   rowNumber))
+      return 1;
     const int r = addDifference(row, seasons, ops, &a, periods, seasonal,
                                 rowNumber, procName);
     if (r == 0) flags->orders = 1;
@@ -754,26 +850,20 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
   if (!ar && !is(row, kColParmType, "MA")) return badPair(row, rowNumber), 1;
   // Factor numbers count from 1 and lags must fit the model's lag
   // polynomials; a row outside them has no sound place in the factors.
+  if (!cellsKept(row,
+                 seasonal ? modelRowKind::seasonalArma : modelRowKind::arma,
+                 rowNumber))
+    return 1;
   const double factorRead = value(row, kColFactor);
   const double lagRead = value(row, kColLag);
-  if (!notFinite(factorRead) &&
-      !inRange("_FACTOR_", factorRead, 1, kArmaLagLimit, rowNumber))
-    return 1;
-  if (!notFinite(lagRead) &&
-      !inRange("_LAG_", lagRead, 1, kArmaLagLimit, rowNumber))
-    return 1;
-  const double periodRead = value(row, kColValue);
+  const double periodRead = seasonal ? value(row, kColValue) : kMissing;
   const char* kind = ar ? "AR" : "MA";
-  if (seasonal && !notFinite(periodRead) &&
-      !inRange("_VALUE_", periodRead, 1, kArmaLagLimit, rowNumber))
-    return 1;
   modelFactorNode node;
   node.factor = truncated(factorRead, 1);
   node.lagAsRead = truncated(lagRead, 1);
   node.periodAsRead = periodRead;
   node.estimate = value(row, kColEst);
-  const double noest = value(row, kColNoEst);
-  node.fixed = !notFinite(noest) && noest != 0.0 ? 1 : 0;
+  node.fixed = value(row, kColNoEst) == 1.0 ? 1 : 0;
   node.seasonal = seasonal ? 1 : 0;
   if (seasonal)
     node.lag = notFinite(periodRead)
@@ -905,6 +995,8 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
       if (target.adjust == nullptr) {
         msg(msgno::kNotModelType, {msgArg::chars(6, "ADJUST"), rowNumber});
         r = 1;
+      } else if (!cellsKept(row, modelRowKind::adjust, rowNumber)) {
+        r = 1;
       } else {
         r = ZTSMdlGetAdjust(row, ops, target.adjust);
         if (r == 2)
@@ -922,8 +1014,10 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
       } else {
         (*target.parms)->ops = ops;
         std::int32_t from = kOriginNone;
-        bool parameter = true;
-        if (present(row, kColModelPart)) {
+        bool parameter = cellsKept(row, modelRowKind::reg, rowNumber);
+        if (!parameter) {
+          r = 1;
+        } else if (present(row, kColModelPart)) {
           bool ok = true;
           origin(row, from, ok);
           if (ok && is(row, kColComponent, "SCALE")) {
@@ -961,6 +1055,8 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
         r = ZTSMdlGetArima(row, seasons, ops, flags, target.arima,
                            target.periods, target.work, procName, rowNumber);
         if (r == 0) unnumbered.note(row);
+        if (r == 0 && is(row, kColComponent, "CONSTANT"))
+          r = constantRegressor(row, ops, target.parms, flags, rowNumber);
       }
     } else {
       static constexpr const char* kOther[] = {"UCM", "ESM", "IDM_CROSTONS",

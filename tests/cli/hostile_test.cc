@@ -271,7 +271,7 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       // Rows the reader refuses with their reason: an AR lag beyond the
       // model, a holiday window beyond its range before one within it, a
       // stock day and a window beyond theirs, a model type this procedure
-      // does not fit; and an adjustment without an origin, which is read.
+      // does not fit; and an adjustment without an origin.
       {"data/farlag.csv",
        storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
            "x,ARIMA,FORECAST,NONSEASONAL,AR,x,,40,1,0.1\n"},
@@ -1286,8 +1286,8 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
        "Row 1 of the MDLINFOIN= group is skipped: its _NAME_ is blank, so it "
        "belongs to no series; the stored model of x"},
       {"nofactor",
-       "its nonseasonal and seasonal MA rows have no _FACTOR_, so they would "
-       "be read as one factor"},
+       "its nonseasonal and seasonal MA rows would be read as one factor, "
+       "since a row without _FACTOR_ goes to factor 1"},
       // Repeated differencing rows add up, as far as the ARIMA statement
       // goes.
       {"fourdifs", "differences the series 4 times at lag 1"},
@@ -1325,7 +1325,11 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
       {"esmrow",
        "Row 5 of the MDLINFOIN= group is skipped: _MODELTYPE_=ESM is not a "
        "model type of this procedure."},
-      {"dotadjust", "The PROC X12 step that begins at line", "skipped"},
+      // An adjustment without an origin is read and named: nothing says
+      // where its variable comes from, so it is not used.
+      {"dotadjust",
+       "The stored prior adjustment LOM is skipped: its row gives no origin "
+       "in _MODELPART_"},
   };
   for (const Row& r : rows) {
     const std::string program =

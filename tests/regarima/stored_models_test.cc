@@ -205,9 +205,12 @@ void expectSameModel(const fittedModelParts& a, const fittedModelParts& b) {
     EXPECT_EQ(doubleBits(y->value), doubleBits(x->value));
   }
   const int np = a.parms != nullptr ? a.parms->count : 0;
-  ASSERT_EQ(b.parms != nullptr ? b.parms->count : 0, np);
-  for (const modelParmEntry *x = np > 0 ? a.parms->first : nullptr,
-                            *y = np > 0 ? b.parms->first : nullptr;
+  // The ARIMA part's constant is read back as the constant regressor too,
+  // after the regressors of REG rows.
+  const bool constant = !notFinite(a.arima->constant);
+  ASSERT_EQ(b.parms != nullptr ? b.parms->count : 0, np + (constant ? 1 : 0));
+  const modelParmEntry* y = b.parms != nullptr ? b.parms->first : nullptr;
+  for (const modelParmEntry* x = np > 0 ? a.parms->first : nullptr;
        x != nullptr; x = x->next, y = y->next) {
     EXPECT_EQ(text(y->name, y->nameLength), text(x->name, x->nameLength));
     EXPECT_EQ(doubleBits(y->key), doubleBits(x->key));
@@ -216,6 +219,13 @@ void expectSameModel(const fittedModelParts& a, const fittedModelParts& b) {
               text(x->typeName, x->typeLength));
     EXPECT_EQ(y->estimate, x->estimate);
     EXPECT_EQ(y->fixed, x->fixed);
+  }
+  if (constant) {
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(text(y->name, y->nameLength), "CONSTANT");
+    EXPECT_EQ(y->origin, kOriginPredefined);
+    EXPECT_EQ(y->estimate, a.arima->constant);
+    EXPECT_EQ(y->fixed, a.arima->constantFixed);
   }
 }
 
@@ -799,13 +809,16 @@ TEST(StoredModels, StoredRegressorStatuses) {
        1,
        [](testing::engineFixture& f) { return f.logged(66, {-9}); }},
       {"SUN", {{"SUN", kMissing}}, "TD", 1, nullptr},
-      // The window is the whole part of _VALUE_; a value no int holds is
-      // named with the range.
-      {"EASTER 25.5 and THANK 17.9",
-       {{"EASTER", 25.5}, {"THANK", 17.9}, {"THANK", -8.5}},
+      // A window is a whole number: a fraction is named, never cut; a value
+      // no int holds is named with the range.
+      {"EASTER 8.5",
+       {{"EASTER", 8.5}},
        "EASTER",
-       0,
-       nullptr},
+       1,
+       [](testing::engineFixture& f) {
+         return f.logged(9597,
+                         {msgArg::chars(6, "EASTER"), "8.5", 1, 25});
+       }},
       {"EASTER 1e20",
        {{"EASTER", 1e20}},
        "EASTER",
