@@ -26,6 +26,7 @@
 #include "host/install.h"
 #include "host/parser/parser_service.h"
 #include "host/report/report_service.h"
+#include "zov/codes.h"
 
 namespace {
 
@@ -316,7 +317,9 @@ static int run(int argc, char** argv) {
   try {
     return runWithHost(rt, args, logFile);
   } catch (const std::bad_alloc&) {
-    std::fputs(memoryLine.c_str(), logFile != nullptr ? logFile : stderr);
+    // Said once for the run: a step that met it first has said it.
+    if (!rt.memoryToldInRun())
+      std::fputs(memoryLine.c_str(), logFile != nullptr ? logFile : stderr);
     try {
       zov::host::data::finish();
     } catch (const std::bad_alloc&) {
@@ -410,6 +413,14 @@ static int runWithHost(zov::host::runtime& rt, const arguments& args,
   } catch (const std::bad_alloc&) {
     rt.message(zov::host::kCatHost, 22,
                {args.html.empty() ? "listing" : "listing or the report"});
+    memoryShort = true;
+  }
+  // A listing or report cut short for want of memory is memory running
+  // out: said once, where no step has said it already.
+  if (zov::host::report::memoryFailed() && !memoryShort) {
+    if (outcome.worstReturnCode != zov::kRcNoMemory && !rt.memoryToldInRun())
+      rt.message(zov::host::kCatHost, 22,
+                 {args.html.empty() ? "listing" : "listing or the report"});
     memoryShort = true;
   }
   zov::host::data::finish();

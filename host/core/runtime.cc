@@ -398,7 +398,7 @@ int runtime::runStep(procedureMainRoutine main, std::string_view procedure) {
 // line rendered when the step began (1/20) stands for it.
 void runtime::sayMemoryOut(int number, long long bytes) {
   if (memoryTold_) return;
-  memoryTold_ = true;
+  memoryTold_ = memoryToldInRun_ = true;
   try {
     announceByGroup();
   } catch (const std::bad_alloc&) {

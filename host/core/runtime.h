@@ -101,7 +101,9 @@ class runtime {
   bool stepMemoryShort() const;
   // Whether the step has said that memory ran out (its one ERROR of it).
   bool memoryTold() const { return memoryTold_; }
-  void markMemoryTold() { memoryTold_ = true; }
+  void markMemoryTold() { memoryTold_ = memoryToldInRun_ = true; }
+  // Whether any step of the run has said that memory ran out.
+  bool memoryToldInRun() const { return memoryToldInRun_; }
   // xrcset: keeps the more severe of the step's code and `code`.  A code
   // that says a BY group failed (108, 1008) also marks the group being
   // processed as failed, until takeGroupFailure() is asked.
@@ -289,6 +291,7 @@ class runtime {
   // Memory that ran out, said: one ERROR for the step, whichever of the
   // block, the memory the step needed or the output objects met it first.
   bool memoryTold_ = false;
+  bool memoryToldInRun_ = false;
   void sayMemoryOut(int number, long long bytes);
   void writePrepared(const std::string& line);
   bool memoryShort_ = false;       // the step ran out of memory somewhere

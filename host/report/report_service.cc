@@ -66,6 +66,8 @@ const std::vector<std::string>& failedDeliveries() {
   return gFailedDeliveries;
 }
 
+bool memoryFailed() { return gOwned != nullptr && gOwned->memoryFailed(); }
+
 bool finish() {
   if (gOwned == nullptr) return true;
   gOwned->finishAll();

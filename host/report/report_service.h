@@ -43,4 +43,8 @@ bool finish();
 // them on standard error when the log that said them could not be written.
 const std::vector<std::string>& failedDeliveries();
 
+// True when the listing or the report could not be written whole for want
+// of memory.
+bool memoryFailed();
+
 }  // namespace zov::host::report

@@ -197,7 +197,7 @@ void reportWriter::streamFinishedItems() {
   if (!s.headListed) text = listingHead(s);
   s.headListed = true;
   text += listingOfItems(s, 0, done);
-  if (!writeListing(text)) deliveryFailed_ = true;
+  writeListing(text);  // a failure is recorded where it is met
   if (html_) html_->draw(s, 0, done);
   // Graphs find their tables by data reference; those of the items given
   // back go too.
@@ -215,6 +215,12 @@ void reportWriter::streamFinishedItems() {
 
 void reportWriter::deliveryFailure(bool listing, const std::string& file,
                                    int error) {
+  // Memory that runs out while a file is opened or written is said as
+  // memory running out (exit status 5), once for the run, by the command.
+  if (error == ENOMEM) {
+    memoryFailed_ = true;
+    return;
+  }
   deliveryFailed_ = true;
   bool& told = listing ? listingFailureTold_ : reportFailureTold_;
   if (told) return;
@@ -227,8 +233,13 @@ void reportWriter::deliveryFailure(bool listing, const std::string& file,
 bool reportWriter::writeListing(const std::string& text) {
   if (text.empty()) return true;
   if (!settings_.listingPath.empty()) {
+    errno = 0;
     std::ofstream out(settings_.listingPath,
                       listingStarted_ ? std::ios::app : std::ios::trunc);
+    if (!out.is_open()) {
+      deliveryFailure(true, settings_.listingPath, errno);
+      return false;
+    }
     errno = 0;
     out << text;
     out.close();  // the data reach the file, or the failure shows
@@ -322,7 +333,6 @@ cell reportWriter::valueOf(const outputAttribute& a) const {
 // Delivery
 
 void reportWriter::deliver(bool report) {
-  bool ok = true;
   const bool listing =
       settings_.listingToStdout || !settings_.listingPath.empty();
   if (listing || html_) {
@@ -340,10 +350,15 @@ void reportWriter::deliver(bool report) {
       // A streamed step has written everything: its items go back.
       if (settings_.streamListing) s.root.children.clear();
     }
-    ok = writeListing(text) && ok;
+    writeListing(text);  // a failure is recorded where it is met
   }
   if (report && !settings_.htmlPath.empty()) {
+    errno = 0;
     std::ofstream out(settings_.htmlPath, std::ios::trunc);
+    if (!out.is_open()) {
+      deliveryFailure(false, settings_.htmlPath, errno);
+      return;
+    }
     errno = 0;
     bool drawn = true;
     if (html_) {
@@ -354,10 +369,8 @@ void reportWriter::deliver(bool report) {
     out.close();
     if (!drawn || out.fail()) {
       deliveryFailure(false, settings_.htmlPath, errno);
-      ok = false;
     }
   }
-  if (!ok) deliveryFailed_ = true;
 }
 
 void reportWriter::finishAll() {

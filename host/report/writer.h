@@ -121,6 +121,9 @@ class reportWriter {
   std::string htmlText() const;
   // True when a listing or report file could not be written.
   bool deliveryFailed() const { return deliveryFailed_; }
+  // True when a listing or report file could not be written for want of
+  // memory: that is memory running out, not a file that cannot be written.
+  bool memoryFailed() const { return memoryFailed_; }
   // Writes the listing of finished steps not yet written (when a step's
   // manager is closed), and with `report` the HTML report of the whole run
   // (once, at the end of the run: finishAll).
@@ -216,6 +219,7 @@ class reportWriter {
   std::size_t listedSteps_ = 0;
   bool listingStarted_ = false;
   bool deliveryFailed_ = false;
+  bool memoryFailed_ = false;
   deliveryReport deliveryReport_;
   bool listingFailureTold_ = false;
   bool reportFailureTold_ = false;

@@ -40,6 +40,7 @@
 #include "entry/parse.h"
 #include "tests/common/airline_regressors.h"
 #include "tests/common/command.h"
+#include "tests/common/isolation.h"
 #include "tests/common/files.h"
 #include "zov/grammar.h"
 
@@ -48,6 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zov::grammar;
 using zov::testing::airlineWithRegressors;
+using zov::testing::problemLines;
 using zov::testing::readFile;
 using zov::testing::runCommand;
 
@@ -842,17 +844,8 @@ std::vector<listCase> makeListCases() {
 
 // The ERROR and WARNING lines of a log.
 std::set<std::string> saidLines(const std::string& log) {
-  std::set<std::string> out;
-  std::size_t at = 0;
-  while (at < log.size()) {
-    std::size_t end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(at, end - at);
-    if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
-      out.insert(line);
-    at = end + 1;
-  }
-  return out;
+  const std::vector<std::string> lines = problemLines(log);
+  return {lines.begin(), lines.end()};
 }
 
 // The data of the list cases: the airline series with its two regressors
