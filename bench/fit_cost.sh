@@ -12,8 +12,9 @@
 #   git worktree add --detach ../peer 10853e0c
 #   (cd ../peer && cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel)
 #   nice bench/fit_cost.sh ../peer/build-rel/cli/zov build-rel/cli/zov
-# SERIES= sets the series of the explicit fits (default below).  Needs
-# valgrind; about 10 minutes for two builds.
+# SERIES= sets the series of the explicit fits (default below); AUTOMDL=0
+# leaves the automatic model out.  Needs valgrind; about 10 minutes for
+# two builds on an idle machine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 old=$(realpath "$1") new=$(realpath "$2")
@@ -38,6 +39,7 @@ done
 MODEL="(0 1 1)(0 1 1)" "$here/bench/fit_instructions.sh" "$old" "$new" \
   airpassengers:log | sums "airline (airpassengers log)"
 
+[[ ${AUTOMDL:-1} == 0 ]] && exit 0
 # The automatic model of every corpus series, one step each, in one run.
 prog=$work/automdl.zov
 printf 'libname ser "%s";\n' "$here/tests/corpus/series" >"$prog"

@@ -2,9 +2,16 @@
 # method "ML") finds for the models of the fit-maximum table, from 20
 # random starts and from R's own start; fit_maximum_table.py compares zov
 # with these values.  Plain R (stats and parallel only); run from the top
-# of the source tree (about 15 minutes on 6 cores):
+# of the source tree (an hour on 6 cores of a loaded machine; the last
+# rows, with 20 to 25 missing values or 3,165 months, take the longest):
 #
-#     Rscript tests/corpus/r_best.R > tests/corpus/r_best.tsv
+#     R_BEST_PART=/tmp/r_best.part Rscript tests/corpus/r_best.R > tests/corpus/r_best.tsv
+#
+# The r_best.tsv committed holds 368 of the 376 rows, those done when the
+# run was cut short (the rows of R_BEST_PART in the table's order): left
+# out are sunspot_month (2,0,1)(1,1,1) with a constant and seven rows of
+# `every:K` missing values (airpassengers (2,1,2)(1,1,1) every:7, co2,
+# nottem, gas, frozenjuice_price, nino34, dutchsales).
 #
 # With `--at FILE` it reads the fits of FILE (the columns of r_best.tsv
 # that say what is fitted, with `id` and `coef`: zov's ARMA estimates in
@@ -253,22 +260,36 @@ if (length(commandArgs(TRUE)) == 2 && commandArgs(TRUE)[1] == "--at") {
     free <- others(m)
     a <- loglik(try(fit(m, fixed = c(arma, free), transform = FALSE),
                     silent = TRUE))
-    b <- loglik(try(fit(m, init = c(arma, free)), silent = TRUE))
-    if (is.na(b))  # a point on the boundary R's transformation refuses
+    b <- if (Sys.getenv("R_BEST_FROM") == "0") NA else
+      loglik(try(fit(m, init = c(arma, free)), silent = TRUE))
+    if (is.na(b) && Sys.getenv("R_BEST_FROM") != "0")  # a point on the boundary R's transformation refuses
       b <- loglik(try(fit(m, init = c(arma, free), transform = FALSE),
                       silent = TRUE))
     sprintf("%s\t%.6f\t%.6f\n", r$id, a, b)
   }, mc.cores = cores)
   cat("id\tr_at\tr_from\n", unlist(out), sep = "")
 } else {
-  out <- mclapply(seq_len(nrow(rows)), function(i) {
+  # The rows in order of their cost (the length of the series times the
+  # regressors and missing values, roughly), each written to R_BEST_PART
+  # (when set) as soon as it is done, so that a long run shows what it has;
+  # the table is written in the rows' own order at the end.
+  cost <- sapply(seq_len(nrow(rows)), function(i) {
+    m <- prepare(rows[i, ])
+    length(m$w) * (1 + if (is.null(m$X)) 0 else ncol(m$X))
+  })
+  part <- Sys.getenv("R_BEST_PART")
+  out <- mclapply(order(cost), function(i) {
     r <- rows[i, ]
     m <- prepare(r)
-    sprintf("%s\t%s\t%s\t%d\t%d\t%s\t%s\t%d\t%d\t%s\t%.4f\t%.4f\t%.4f\n",
-            r$series, r$file, r$model, as.integer(r$log),
-            as.integer(r$constant), r$reg, r$blank, m$s, length(m$w), r$given,
-            best20(m), loglik(try(fit(m), silent = TRUE)), given(m, r$given))
+    line <- sprintf("%s\t%s\t%s\t%d\t%d\t%s\t%s\t%d\t%d\t%s\t%.4f\t%.4f\t%.4f\n",
+                    r$series, r$file, r$model, as.integer(r$log),
+                    as.integer(r$constant), r$reg, r$blank, m$s, length(m$w),
+                    r$given, best20(m), loglik(try(fit(m), silent = TRUE)),
+                    given(m, r$given))
+    if (nzchar(part)) cat(i, "\t", line, file = part, sep = "", append = TRUE)
+    line
   }, mc.cores = cores, mc.preschedule = FALSE)
+  out[order(cost)] <- out
   cat("series\tfile\tmodel\tlog\tconstant\treg\tblank\tperiod\tn\tgiven\tr_best\tr_own\tr_given\n",
       unlist(out), sep = "")
 }
