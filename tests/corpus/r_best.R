@@ -2,23 +2,19 @@
 # method "ML") finds for the models of the fit-maximum table, from 20
 # random starts and from R's own start; fit_maximum_table.py compares zov
 # with these values.  Plain R (stats and parallel only); run from the top
-# of the source tree (an hour on 6 cores of a loaded machine; the last
-# rows, with 20 to 25 missing values or 3,165 months, take the longest):
+# of the source tree (22 minutes on 6 cores of a loaded machine; the
+# last rows, with 20 to 25 missing values or 3,165 months, take the
+# longest, and R_BEST_PART shows the rows done as they are done):
 #
 #     R_BEST_PART=/tmp/r_best.part Rscript tests/corpus/r_best.R > tests/corpus/r_best.tsv
-#
-# The r_best.tsv committed holds 368 of the 376 rows, those done when the
-# run was cut short (the rows of R_BEST_PART in the table's order): left
-# out are sunspot_month (2,0,1)(1,1,1) with a constant and seven rows of
-# `every:K` missing values (airpassengers (2,1,2)(1,1,1) every:7, co2,
-# nottem, gas, frozenjuice_price, nino34, dutchsales).
 #
 # With `--at FILE` it reads the fits of FILE (the columns of r_best.tsv
 # that say what is fitted, with `id` and `coef`: zov's ARMA estimates in
 # R's order and signs, comma-separated) and writes, per id, R's log
 # likelihood at that point (r_at: the ARMA coefficients fixed, the mean
 # and the regressors at their maximum for them) and the end R reaches
-# from it (r_from); fit_maximum_table.py runs it so for every zov build.
+# from it (r_from; R_BEST_FROM=0 leaves it out); fit_maximum_table.py runs
+# it so for every zov build.
 #
 # Each model (p d q)(P D Q)_s is fitted as (p 0 q)(P 0 Q)_s to the
 # explicitly differenced series w (the logarithm first when `log` is 1),
