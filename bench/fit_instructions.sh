@@ -26,7 +26,7 @@ count() {
     { gsub(",", "", $1) }
     /zov::rgarma\(|zov::refineEstimates\(/ { fit += $1 }
     /zov::arima\(/ && !arima { arima = $1 }
-    END { print fit + 0, arima + 0 }'
+    END { printf "%.0f %.0f\n", fit, arima }'
 }
 
 printf '%-20s %13s %13s %6s %13s %13s %6s\n' series "fit old" "fit new" ratio \
@@ -39,5 +39,5 @@ for spec in $specs; do
   read -r fo ao < <(count "$old" "$name")
   read -r fn an < <(count "$new" "$name")
   awk -v n="$name" -v fo="$fo" -v fn="$fn" -v ao="$ao" -v an="$an" 'BEGIN {
-    printf "%-20s %13d %13d %6.2f %13d %13d %6.2f\n", n, fo, fn, fn / fo, ao, an, an / ao }'
+    printf "%-20s %13.0f %13.0f %6.2f %13.0f %13.0f %6.2f\n", n, fo, fn, fn / fo, ao, an, an / ao }'
 done

@@ -45,6 +45,49 @@ void productOf(const arimaModelTables& s, int first, int last,
   }
 }
 
+// The exact filter's MA residuals are the expected shocks given the
+// differenced values after the first p (p the AR order), AR-filtered: the
+// first p values tell more about them, through their covariance with the
+// later ones.  Without it the forecasts continue from shocks that leave
+// that part out, most of all on a short series with an MA factor near the
+// circle.  The filtered data R (S rows of h values) hold, per column, the
+// first p values' part not explained by the later ones, whitened (z), and
+// then the MA residuals e; the expected shocks given all values are
+//   e - C A^-1 v,  v = U'z,
+// A = U'U the covariance of that part (its factor U), C the filtered
+// covariances of the later values with the first p (rows as e's).
+// False when the work array cannot be had (reported).
+bool withAllValues(groupPools& pools, stepControl& control,
+                   regarimaWork& regarima, int h, int S, double* R) {
+  const int p = regarima.arDegree;
+  const int rows = regarima.maSeriesLength;
+  if (!regarima.exactAr || !regarima.exactMa || p < 1 || S != p + rows ||
+      regarima.arPresampleOrder != p || regarima.arPresampleRows != rows ||
+      regarima.arCrossCovariance.size() < static_cast<std::size_t>(rows) * p)
+    return true;
+  const double* U = regarima.arPresampleCholesky;
+  engineWork<double> work(pools, control, static_cast<std::size_t>(p) * h);
+  if (work.failed()) return false;
+  double* y = work.get();
+  std::fill(y, y + static_cast<long>(p) * h, 0.0);
+  for (int j = 1; j <= p; ++j)
+    for (int k = 1; k <= j; ++k)
+      for (int c = 0; c < h; ++c)
+        y[static_cast<long>(j - 1) * h + c] +=
+            U[packedIndex(k, j)] * R[static_cast<long>(k - 1) * h + c];
+  chlsolm(U, p, h, 1, y);
+  const double* C = regarima.arCrossCovariance.data();
+  for (int i = 0; i < rows; ++i) {
+    double* e = R + static_cast<long>(p + i) * h;
+    for (int j = 0; j < p; ++j) {
+      const double cij = C[static_cast<long>(i) * p + j];
+      for (int c = 0; c < h; ++c)
+        e[c] -= cij * y[static_cast<long>(j) * h + c];
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void lmresid(groupContext& group, outputContext& out, regarimaWork& regarima,
@@ -132,6 +175,7 @@ int rgfcst(groupContext& group, regarimaWork& regarima, stepControl& control,
     control.fatal = 1;
     return 0;
   }
+  if (!withAllValues(group, control, regarima, h, S, R)) return 0;
 
   sparseOperator ar, ma;
   productOf(regarima, G[0], G[2] - 1, ar);

@@ -1,47 +1,57 @@
 #!/usr/bin/env python3
 """Compares zov's fitted log likelihood with R's maximum for each model of
-r_best.tsv (the models of the whole-run test
-FitMaximum.CorpusModelsReachTheMaximum), and times each fit.
+r_best.tsv, and with R's likelihood at zov's estimates.
 
-    python3 tests/corpus/fit_maximum_table.py --zov build-rel/cli/zov
+    python3 tests/corpus/fit_maximum_table.py --zov build-ci-release/cli/zov
 
 Not a ctest test: its reference values come from R (r_best.R writes
 r_best.tsv), which is not a dependency of the build; run it by hand when
-the estimation changes, with a Release build for the times.
+the estimation changes, against any zov build, with a Release build for
+the times.
 
-For each row a scratch folder gets the series' CSV and the program the
-test runs (the same statements):
+For each row a scratch folder gets the series' CSV (with the cells of the
+row's `blank` emptied and a column for each user regressor `in:NAME`) and
+the program
 
-    proc x12 data=d.SERIES date=date;
+    proc x12 data=d.SERIES date=date mdlinfoout=d.model;
      var SERIES; transform function=none|log;
      arima model=(MODEL); [regression predefined=(const);]
+     [input NAME ...;] [event AO01MAR1975D LS01FEB1983D ...;]
      estimate;
     run;
 
 and the "Log Likelihood" of the listing (under the log its "(Transformed
-Series)" row, the likelihood of the logarithms) is read.  R's values are
-those of the exact likelihood of the differenced series, the one zov
-lists (see r_best.R): r_best the best of 20 random starts, r_own R's own
-start, r_given a start near a maximum found by hand (where there is one).
-The table shows zov - r_best and zov - R's highest value (the maximum R
-knows, the largest of the three).
+Series)" row, the likelihood of the logarithms) is read, with the ARMA
+estimates of MDLINFOOUT= (every digit).  R's values are those of the
+exact likelihood of the differenced series, the one zov lists (see
+r_best.R, which also says how regressors and missing values are given to
+R): r_max is the highest of r_best (the best of 20 random starts), r_own
+(R's own start) and r_given (a start near a maximum found by hand, where
+there is one): the maximum R knows.  With Rscript on the PATH (or
+--rscript), `r_best.R --at` gives r_at, R's likelihood at zov's ARMA
+estimates (the mean and regressors at their maximum for them: zov - r_at
+is the difference between the two likelihoods, not between two fits),
+and r_from, the end R's own search reaches from zov's estimates.
 
-A row is BELOW when zov is more than --tol (0.001) below R's highest
-value.  When it is, the script looks for an MA factor with a root on the
-unit circle in zov's estimates (the roots of 1 - theta_1 B - ... -
-theta_q B^q, from the estimates table of the listing, within 0.001 of the
-circle, where the estimation holds such a factor) and says "ridge" with
-that factor when it finds one: the likelihood is flat along the circle
-there, and a package that goes closer to it ends a little higher.  A
-verified ridge is excused up to --ridge-bound (0.0004, what the user's
-guide allows; since that is below --tol, by default nothing more is
-excused); "ridge" is never said without the root.  A row within --tol
-but more than --ridge-bound below is "ok" with its gap and, where there is
-one, the factor at the circle.
+A row is BELOW when zov is more than --tol (0.001) below r_max, and SHORT
+as well when R goes more than --tol higher from zov's point (zov stopped
+where the likelihood still rises).  When a row is BELOW, the script looks
+for an MA factor with a root on the unit circle in zov's estimates (the
+roots of 1 - theta_1 B - ... - theta_q B^q, from the estimates table of
+the listing, within 0.001 of the circle, where the estimation holds such
+a factor) and says "ridge" with that factor when it finds one: the
+likelihood is flat along the circle there, and a package that goes closer
+to it ends a little higher.  A verified ridge is excused up to
+--ridge-bound (0.0004, what the user's guide allows; since that is below
+--tol, by default nothing more is excused); "ridge" is never said without
+the root.  A row within --tol but more than --ridge-bound below is "ok"
+with its gap and, where there is one, the factor at the circle.
 
-Each fit is run --repeat (3) times, one at a time, and the median wall
-time shown.  Exit status 1 when a row is BELOW and not excused (or a run
-fails), else 0.
+Each fit is run --repeat (1) times, one at a time, and the median wall
+time shown.  A summary follows the table (the counts, the largest
+difference from R at zov's point, the range of zov - r_max) and then the
+--worst (10) lowest rows again.  Exit status 1 when a row is BELOW and not
+excused (or a run fails), else 0.
 """
 
 import argparse
@@ -73,15 +83,76 @@ def number(cell):
     return None if v != v else v
 
 
-def program(folder, row):
+MONTHS = "JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC".split()
+
+
+def data_set(folder, row):
+    """Writes the series' CSV for the row into folder, with the cells of
+    `blank` emptied and a column for each `in:NAME` regressor (the values
+    of NAME.csv on the same dates); returns the program's statements for
+    the regressors."""
+    with open(os.path.join(SOURCE, row["file"]), newline="") as f:
+        lines = list(csv.reader(f))
+    head, body = lines[0], lines[1:]
+    if row.get("blank", "-") != "-":
+        how, what = row["blank"].split(":")
+        at = range(int(what), len(body) + 1, int(what)) if how == "every" \
+            else [int(i) for i in what.split(",")]
+        for i in at:
+            body[i - 1][1] = ""
+    inputs, events = [], []
+    for item in filter(None, row.get("reg", "-").strip("-").split(";")):
+        kind, what = item.split(":")
+        if kind == "in":
+            with open(os.path.join(SOURCE, "tests", "corpus", "series",
+                                   what + ".csv"), newline="") as f:
+                values = dict((r[0], r[1]) for r in list(csv.reader(f))[1:])
+            head.append(what)
+            for line in body:
+                line.append(values.get(line[0], ""))
+            inputs.append(what)
+        else:
+            year, month = what.split("-")
+            events.append("%s01%s%sD" % (kind.upper(),
+                                         MONTHS[int(month) - 1], year))
+    head[0], head[1] = "date", row["series"]
+    with open(os.path.join(folder, row["series"] + ".csv"), "w",
+              newline="") as f:
+        csv.writer(f, lineterminator="\n").writerows([head] + body)
+    return "".join(
+        ([" input %s;" % " ".join(inputs)] if inputs else []) +
+        ([" event %s;" % " ".join(events)] if events else []))
+
+
+def program(folder, row, regressors):
     name = row["series"]
     return ('libname d "%s";\n' % folder +
-            "proc x12 data=d.%s date=date;\n var %s; transform function=%s;\n"
-            " arima model=(%s);%s\n estimate;\nrun;\n" % (
+            "proc x12 data=d.%s date=date mdlinfoout=d.model;\n"
+            " var %s; transform function=%s;\n"
+            " arima model=(%s);%s%s\n estimate;\nrun;\n" % (
                 name, name, "log" if row["log"] == "1" else "none",
                 row["model"],
                 " regression predefined=(const);"
-                if row["constant"] == "1" else ""))
+                if row["constant"] == "1" else "", regressors))
+
+
+def arma_estimates(folder):
+    """zov's ARMA estimates (MDLINFOOUT=, every digit) in R's order and
+    signs: the nonseasonal AR, MA, then the seasonal AR, MA, where R's MA
+    is 1 + theta B, zov's 1 - theta B."""
+    with open(os.path.join(folder, "model.csv"), newline="") as f:
+        rows = [r for r in csv.DictReader(f)
+                if r["_MODELTYPE_"] == "ARIMA" and
+                r["_PARMTYPE_"] in ("AR", "MA")]
+    out = []
+    for part in ("NONSEASONAL", "SEASONAL"):
+        for kind in ("AR", "MA"):
+            lags = dict((int(r["_LAG_"]), float(r["_EST_"])) for r in rows
+                        if r["_COMPONENT_"] == part and r["_PARMTYPE_"] == kind)
+            sign = -1.0 if kind == "MA" else 1.0
+            out += [sign * lags.get(k, 0.0) for k in
+                    range(1, max(lags) + 1 if lags else 1)]
+    return out
 
 
 def log_likelihood(listing, log):
@@ -162,12 +233,13 @@ def circle_factor(listing, within=0.001):
 
 
 def run_row(zov, row, repeat, keep):
+    """zov's fit of the row: (log likelihood, listing, R's ARMA
+    coefficients, median wall time, error)."""
     folder = tempfile.mkdtemp(prefix="fitmax-")
     try:
-        shutil.copyfile(os.path.join(SOURCE, row["file"]),
-                        os.path.join(folder, row["series"] + ".csv"))
+        regressors = data_set(folder, row)
         with open(os.path.join(folder, "prog.zov"), "w") as f:
-            f.write(program(folder, row))
+            f.write(program(folder, row, regressors))
         times = []
         for _ in range(repeat):
             t0 = time.perf_counter()
@@ -175,20 +247,56 @@ def run_row(zov, row, repeat, keep):
                                   cwd=folder, capture_output=True, text=True)
             times.append(time.perf_counter() - t0)
             if done.returncode != 0:
-                return None, None, statistics.median(times), \
+                return None, None, None, statistics.median(times), \
                     "exit %d" % done.returncode
         with open(os.path.join(folder, "prog.lst")) as f:
             listing = f.read()
+        try:
+            coef = arma_estimates(folder)
+        except (OSError, KeyError, ValueError):
+            coef = None
         if keep:
-            where = os.path.join(keep, "%s_%s_%s" % (
+            where = os.path.join(keep, "%s_%s_%s%s%s" % (
                 os.path.basename(row["file"])[:-4],
-                re.sub(r"\W", "", row["model"]), row["log"]))
+                re.sub(r"\W", "", row["model"]), row["log"],
+                "_" + re.sub(r"\W", "", row["reg"]) if row["reg"] != "-" else "",
+                "_" + re.sub(r"\W", "", row["blank"])
+                if row["blank"] != "-" else ""))
             shutil.rmtree(where, ignore_errors=True)
             shutil.copytree(folder, where)
-        return (log_likelihood(listing, row["log"] == "1"), listing,
+        return (log_likelihood(listing, row["log"] == "1"), listing, coef,
                 statistics.median(times), None)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def r_at(rows, coefs, rscript):
+    """R's log likelihood at zov's point and the end R reaches from it,
+    per row index ({i: (r_at, r_from)}), by r_best.R --at."""
+    fields = ["id", "series", "file", "model", "log", "constant", "reg",
+              "blank", "given", "coef"]
+    with tempfile.TemporaryDirectory(prefix="fitmax-r-") as folder:
+        path = os.path.join(folder, "at.tsv")
+        with open(path, "w", newline="") as f:
+            w = csv.writer(f, delimiter="\t", lineterminator="\n")
+            w.writerow(fields)
+            for i, (row, coef) in enumerate(zip(rows, coefs)):
+                if coef is not None:
+                    w.writerow([i] + [row[k] for k in fields[1:-1]] +
+                               [",".join(repr(c) for c in coef)])
+        done = subprocess.run([rscript, os.path.join(HERE, "r_best.R"),
+                               "--at", path], cwd=SOURCE,
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.stderr.write(done.stderr)
+            return {}
+        return dict((int(r["id"]), (number(r["r_at"]), number(r["r_from"])))
+                    for r in csv.DictReader(done.stdout.splitlines(),
+                                            delimiter="\t"))
+
+
+def cell(v, width=11):
+    return "%*.4f" % (width, v) if v is not None else "%*s" % (width, "-")
 
 
 def main():
@@ -197,31 +305,48 @@ def main():
     ap.add_argument("--table", default=os.path.join(HERE, "r_best.tsv"))
     ap.add_argument("--tol", type=float, default=0.001)
     ap.add_argument("--ridge-bound", type=float, default=0.0004)
-    ap.add_argument("--repeat", type=int, default=3)
+    ap.add_argument("--repeat", type=int, default=1)
     ap.add_argument("--keep", help="copy each run's folder here")
+    ap.add_argument("--rscript", default=shutil.which("Rscript"),
+                    help="R's Rscript for R at zov's point (default: on "
+                    "the PATH; the columns are '-' without it)")
+    ap.add_argument("--worst", type=int, default=10,
+                    help="rows listed again at the end, lowest first")
     args = ap.parse_args()
     zov = os.path.abspath(args.zov)
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
 
-    head = "%-22s %-15s %-3s %11s %11s %11s %11s %9s %9s %7s  %s" % (
-        "series", "model", "log", "zov", "r_best", "r_own", "r_given",
-        "zov-best", "zov-max", "time_s", "flag")
+    rows = read_table(args.table)
+    for row in rows:  # a table of fits without regressors or missing values
+        row.setdefault("reg", "-")
+        row.setdefault("blank", "-")
+        row.setdefault("given", "-")
+    fits = [run_row(zov, row, args.repeat, args.keep) for row in rows]
+    at = r_at(rows, [f[2] for f in fits], args.rscript) \
+        if args.rscript else {}
+
+    head = "%-24s %-15s %-3s %-22s %-10s %11s %11s %11s %11s %9s %9s %7s  %s" % (
+        "series", "model", "log", "reg", "blank", "zov", "r_max", "r_at",
+        "r_from", "zov-max", "zov-at", "time_s", "flag")
     print(head)
     print("-" * len(head))
-    failed = 0
-    for row in read_table(args.table):
+    failed, below, short, lines = 0, 0, 0, []
+    for i, (row, (ll, listing, coef, wall, error)) in enumerate(zip(rows, fits)):
         name = row["series"] if row["series"] != "x" else \
             os.path.basename(row["file"])[:-4]
         r = [number(row[k]) for k in ("r_best", "r_own", "r_given")]
         top = max(v for v in r if v is not None)
-        ll, listing, wall, error = run_row(zov, row, args.repeat, args.keep)
-        cells = ["%11.4f" % v if v is not None else "%11s" % "-" for v in r]
+        a, b = at.get(i, (None, None))
+        lead = "%-24s %-15s %-3s %-22s %-10s" % (
+            name, row["model"], "log" if row["log"] == "1" else "",
+            ";".join(filter(None, [row["reg"].strip("-"),
+                                   "const" * (row["constant"] == "1")]))[:22],
+            row["blank"])
         if ll is None:
             failed += 1
-            print("%-22s %-15s %-3s %11s %s %9s %9s %7.3f  FAIL (%s)" % (
-                name, row["model"], "log" if row["log"] == "1" else "",
-                "-", " ".join(cells), "-", "-", wall,
+            print("%s %11s %s %s %s %9s %9s %7.3f  FAIL (%s)" % (
+                lead, "-", cell(top), cell(a), cell(b), "-", "-", wall,
                 error or "no log likelihood"))
             continue
         gap = ll - top
@@ -236,9 +361,37 @@ def main():
             flag = "BELOW" + (" ridge (%s)" % ridge if ridge else "") + \
                 (" excused" if excused else "")
             failed += not excused
-        print("%-22s %-15s %-3s %11.4f %s %+9.4f %+9.4f %7.3f  %s" % (
-            name, row["model"], "log" if row["log"] == "1" else "", ll,
-            " ".join(cells), ll - r[0], gap, wall, flag))
+            below += 1
+        if b is not None and b - ll > args.tol:
+            flag += ", SHORT (R from zov's point %+.4f)" % (b - ll)
+            short += 1
+        line = "%s %11.4f %s %s %s %+9.4f %s %7.3f  %s" % (
+            lead, ll, cell(top), cell(a), cell(b), gap,
+            "%+9.4f" % (ll - a) if a is not None else "%9s" % "-",
+            wall, flag)
+        lines.append((gap, line))
+        print(line)
+    agree = [ll - at[i][0] for i, (ll, *_) in enumerate(fits)
+             if ll is not None and at.get(i, (None,))[0] is not None]
+    print()
+    print("%d fits, %d failed, %d more than %g below R's maximum, %d where "
+          "R goes more than %g higher from zov's point" % (
+              len(rows), sum(f[0] is None for f in fits), below, args.tol,
+              short, args.tol))
+    if agree:
+        print("zov - R at zov's point: largest |difference| %.4f "
+              "(%d fits; %d beyond 0.001)" % (
+                  max(abs(d) for d in agree), len(agree),
+                  sum(abs(d) > 0.001 for d in agree)))
+    print("zov - R's maximum: highest %+.4f, lowest %+.4f; %d fits above "
+          "by more than %g" % (max(g for g, _ in lines),
+                               min(g for g, _ in lines),
+                               sum(g > args.tol for g, _ in lines), args.tol))
+    print()
+    print("The %d lowest:" % min(args.worst, len(lines)))
+    print(head)
+    for _, line in sorted(lines)[:args.worst]:
+        print(line)
     return 1 if failed else 0
 
 
