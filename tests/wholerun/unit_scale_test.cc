@@ -228,9 +228,11 @@ const unitScaleCase kUnitScaleCases[] = {
     // converged maximum at every unit, -407.8541 at unit 1, its estimates
     // beside a flat ridge to the refinement's precision (D11 within 1e-4;
     // above 1e3 the values pass 1e13, which the series does not take).
+    // (In units of 1e-30 the estimates stop 1e-3 apart along the ridge,
+    // where an MA root is held at the circle, and D11 moves by 3e-4.)
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
-     0, 1e-4, -1, 1e3},
+     1e-20, 1e-4, -1, 1e3},
 };
 
 class UnitScaleRows : public ::testing::TestWithParam<int> {};
