@@ -400,6 +400,8 @@ inline constexpr int kCellNotUsed = 9640;
 inline constexpr int kCellRowSkipped = 9641;
 // An interval of timings on an event data set row without an end
 inline constexpr int kIntervalWithoutEnd = 9642;
+// An end of timings on an event data set row without an interval
+inline constexpr int kEndWithoutInterval = 9643;
 }  // namespace event
 
 // Catalogue 208.

@@ -48,6 +48,10 @@ struct eventColumnRule {
 // series a step reads (0xFFFFFFF observations), as DURATION= and SHIFT= of
 // EVENTDEF take them.
 inline constexpr double kEventMostCounted = 268435455;
+// The range of a cell that any finite number may take.  An observation
+// number beyond the series (as EVENTDEF takes it) places nothing, and the
+// step names the event whose regressor cannot be computed.
+inline constexpr double kEventAnyNumber = 1.7976931348623157e308;
 
 #define ZOV_EVENT_TEXT(f, n, field, label, kind)                            \
   {evinternal::f, n, offsetof(eventRow, field), 32, label, nullptr, kind, 0, 0, \
@@ -56,8 +60,7 @@ inline constexpr double kEventMostCounted = 268435455;
   {evinternal::f, n, offsetof(eventRow, field), 8, label, format, kind, low, high, bad}
 // In the order the writers write them (the label last).  A blank number
 // cell is not given: the event keeps its default (a blank _DUR_BEFORE_ or
-// _DUR_AFTER_ is the default -1, no observation before or after); a
-// negative duration is not given either.
+// _DUR_AFTER_ is the default -1, no observation before or after).
 inline constexpr eventColumnRule kEventColumns[] = {
     ZOV_EVENT_TEXT(cLocale, "_LOCALE_", locale, 434, eventCellKind::name),
     ZOV_EVENT_TEXT(cName, "_NAME_", name, 410, eventCellKind::name),
@@ -79,24 +82,24 @@ inline constexpr eventColumnRule kEventColumns[] = {
     ZOV_EVENT_TEXT(cDtIntrvl, "_DTINTRVL_", dtInterval, 416,
                    eventCellKind::text),
     ZOV_EVENT_NUMBER(cStartObs, "_STARTOBS_", startObs, 417, nullptr,
-                     eventCellKind::whole, -kEventMostCounted,
-                     kEventMostCounted, eventBadCell::rowSkipped),
+                     eventCellKind::whole, -kEventAnyNumber,
+                     kEventAnyNumber, eventBadCell::rowSkipped),
     ZOV_EVENT_NUMBER(cEndObs, "_ENDOBS_", endObs, 418, nullptr,
-                     eventCellKind::whole, -kEventMostCounted,
-                     kEventMostCounted, eventBadCell::rowSkipped),
+                     eventCellKind::whole, -kEventAnyNumber,
+                     kEventAnyNumber, eventBadCell::rowSkipped),
     ZOV_EVENT_NUMBER(cObsIntrvl, "_OBSINTRVL_", obsInterval, 419, nullptr,
                      eventCellKind::whole, 1, kEventMostCounted,
                      eventBadCell::rowSkipped),
     ZOV_EVENT_TEXT(cType, "_TYPE_", typeText, 420, eventCellKind::text),
     ZOV_EVENT_NUMBER(cValue, "_VALUE_", valueNumber, 421, nullptr,
-                     eventCellKind::real, -1.7976931348623157e308,
-                     1.7976931348623157e308, eventBadCell::notUsed),
+                     eventCellKind::real, -kEventAnyNumber, kEventAnyNumber,
+                     eventBadCell::notUsed),
     ZOV_EVENT_TEXT(cPulse, "_PULSE_", pulseText, 422, eventCellKind::text),
     ZOV_EVENT_NUMBER(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423,
-                     nullptr, eventCellKind::whole, -kEventMostCounted,
+                     nullptr, eventCellKind::whole, 0,
                      kEventMostCounted, eventBadCell::notUsed),
     ZOV_EVENT_NUMBER(cDurAfter, "_DUR_AFTER_", durAfterNumber, 424, nullptr,
-                     eventCellKind::whole, -kEventMostCounted,
+                     eventCellKind::whole, 0,
                      kEventMostCounted, eventBadCell::notUsed),
     ZOV_EVENT_TEXT(cSlopeBef, "_SLOPE_BEF_", slopeBeforeText, 432,
                    eventCellKind::text),

@@ -84,7 +84,7 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   v.value = r.valueNumber;
   const int nameLength = trimlen(name, kEventNameMax);
   // The cells were checked by their columns' rules as the row was read: a
-  // negative duration is not given, a blank one the default -1.
+  // duration refused there is not given (-1), a blank one the default -1.
   auto duration = [](double x) {
     if (notFinite(x)) return -1.0;
     return x < 0 ? kMissing : x;
@@ -230,6 +230,7 @@ std::string cellRuleText(const eventColumnRule& c) {
   const auto whole = cellText;
   switch (c.kind) {
     case eventCellKind::whole:
+      if (c.high >= kEventAnyNumber) return "a whole number";
       return "a whole number from " + whole(c.low) + " to " + whole(c.high);
     case eventCellKind::date:
       return "a date (a whole number of days from " + whole(c.low) + " to " +
@@ -288,8 +289,24 @@ bool cellsKept(const rowReader& in) {
   };
   if (refused(eventBadCell::rowSkipped)) return false;
   refused(eventBadCell::notUsed);
+  const auto& set = in.dataSet->node.fullName;
   for (const eventTimingColumns& t : kEventTimings) {
-    if (!notFinite(*reinterpret_cast<double*>(row + t.endOffset))) continue;
+    const double end = *reinterpret_cast<double*>(row + t.endOffset);
+    const bool intervalBlank =
+        t.intervalNumber
+            ? notFinite(*reinterpret_cast<double*>(row + t.intervalOffset))
+            : dot(reinterpret_cast<char*>(row + t.intervalOffset), 32) ||
+                  trimlen(reinterpret_cast<char*>(row + t.intervalOffset),
+                          32) == 0;
+    if (!notFinite(end) && intervalBlank) {
+      const std::string value = cellText(end);
+      xmsput(currentSession(), kCatEvent, msgno::event::kEndWithoutInterval,
+             {in.rowNumber, msgArg::chars(set.length, set.text),
+              msgArg::chars(in.nameLength, in.name), t.end,
+              msgArg::chars(static_cast<int>(value.size()), value.c_str()),
+              t.interval});
+    }
+    if (!notFinite(end) || intervalBlank) continue;
     std::string given;
     if (t.intervalNumber) {
       double* cell = reinterpret_cast<double*>(row + t.intervalOffset);
@@ -302,7 +319,6 @@ bool cellsKept(const rowReader& in) {
       given.assign(cell, static_cast<std::size_t>(trimlen(cell, 32)));
       txpad(".", 1, cell, 32);
     }
-    const auto& set = in.dataSet->node.fullName;
     xmsput(currentSession(), kCatEvent, msgno::event::kIntervalWithoutEnd,
            {in.rowNumber, msgArg::chars(set.length, set.text),
             msgArg::chars(in.nameLength, in.name), t.interval,

@@ -101,8 +101,10 @@ std::vector<std::string> changedCells(const eventColumnRule& c,
   switch (c.kind) {
     case eventCellKind::whole:
     case eventCellKind::date:
-      out.push_back(text(c.low - 1));
-      out.push_back(text(c.high + 1));
+      if (c.high < kEventAnyNumber) {
+        out.push_back(text(c.low - 1));
+        out.push_back(text(c.high + 1));
+      }
       out.push_back(text(v + 0.5));
       out.push_back("1.000000000001");
       break;
