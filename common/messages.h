@@ -402,6 +402,14 @@ inline constexpr int kNotAnEventDataSet = 9020;
 inline constexpr int kGroupNameLeftOut = 9030;
 // GROUP= beside a list of members
 inline constexpr int kGroupBesideMembers = 9031;
+// A number cell of an event data set outside its column's rule: not used
+inline constexpr int kCellNotUsed = 9640;
+// A timing cell of an event data set outside its column's rule: row skipped
+inline constexpr int kCellRowSkipped = 9641;
+// An interval of timings on an event data set row without an end
+inline constexpr int kIntervalWithoutEnd = 9642;
+// An end of timings on an event data set row without an interval
+inline constexpr int kEndWithoutInterval = 9643;
 }  // namespace event
 
 // Catalogue 208.

@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/parsed_lists.h"
 #include "event/event.h"
+#include "event/event_columns.h"
 #include "event/internal.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
@@ -77,44 +78,6 @@ bool sameNumber(double a, double b) {
   return ma || mb ? ma && mb : a == b;
 }
 
-// Columns of a data set in binding order, with their place in the row.
-struct columnBinding {
-  const char* name;
-  std::size_t offset;
-  int width;  // 8: a number
-};
-
-#define ZOV_TEXT(column, field) \
-  { column, offsetof(eventRow, field), 32 }
-#define ZOV_NUMBER(column, field) \
-  { column, offsetof(eventRow, field), 8 }
-constexpr columnBinding kColumns[] = {
-    ZOV_TEXT("_LOCALE_", locale),
-    {"_LABEL_", offsetof(eventRow, label), 256},
-    ZOV_TEXT("_CLASS_", eventClassText),
-    ZOV_TEXT("_KEYNAME_", keyName),
-    ZOV_NUMBER("_STARTDATE_", startDate),
-    ZOV_NUMBER("_ENDDATE_", endDate),
-    ZOV_TEXT("_DATEINTRVL_", dateInterval),
-    ZOV_NUMBER("_STARTDT_", startDt),
-    ZOV_NUMBER("_ENDDT_", endDt),
-    ZOV_TEXT("_DTINTRVL_", dtInterval),
-    ZOV_NUMBER("_STARTOBS_", startObs),
-    ZOV_NUMBER("_ENDOBS_", endObs),
-    ZOV_NUMBER("_OBSINTRVL_", obsInterval),
-    ZOV_TEXT("_TYPE_", typeText),
-    ZOV_NUMBER("_VALUE_", valueNumber),
-    ZOV_TEXT("_PULSE_", pulseText),
-    ZOV_NUMBER("_DUR_BEFORE_", durBeforeNumber),
-    ZOV_NUMBER("_DUR_AFTER_", durAfterNumber),
-    ZOV_TEXT("_SLOPE_BEF_", slopeBeforeText),
-    ZOV_TEXT("_SLOPE_AFT_", slopeAfterText),
-    ZOV_NUMBER("_SHIFT_", shiftNumber),
-    ZOV_NUMBER("_TCPARM_", tcParmNumber),
-    ZOV_TEXT("_RULE_", ruleText),
-    ZOV_TEXT("_PERIOD_", periodText)};
-#undef ZOV_TEXT
-#undef ZOV_NUMBER
 
 int bindColumn(transferList* list, dataSetHandle* handle, const char* name,
                void* field, int width) {
@@ -173,8 +136,9 @@ int evdsbind(eventSet* set) {
     }
     auto* row = reinterpret_cast<unsigned char*>(&set->row);
     xdsbind(list, number, kBindAsText, set->row.name, 32, 8, 0, 0);
-    for (const columnBinding& c : kColumns)
-      bindColumn(list, handle, c.name, row + c.offset, c.width);
+    for (const eventColumnRule& c : kEventColumns)
+      if (c.flag != cName)
+        bindColumn(list, handle, c.name, row + c.offset, c.width);
     xdsbegin(handle);
     xdsidone(list);
     if (const int code = xcdpend(); code != 0) {

@@ -3,13 +3,16 @@
 // the predefined data sets by their own routine.  Rows of one event follow
 // each other with the same _NAME_ and _LOCALE_.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "common/blank_text.h"
 #include "common/messages.h"
 #include "event/event.h"
+#include "event/event_columns.h"
 #include "event/internal.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
@@ -46,6 +49,10 @@ struct previousRow {
   }
 };
 
+// The status of a row skipped for a cell outside its column's rule: the
+// row is not the previous one of its event.
+constexpr int kRowSkipped = 16;
+
 bool dot(const char* text, int width) {
   return padcmp(".", 1, text, trimlen(text, width)) == 0;
 }
@@ -57,10 +64,6 @@ void endBeforeStart(int kind, const char* name, int length) {
                                              : 470;
   xmsput(currentSession(), kCatEvent, number, {msgArg::chars(length, name)});
 }
-
-// The largest duration or shift of a row: the longest series a step reads
-// (0xFFFFFFF observations), as DURATION= and SHIFT= of EVENTDEF take it.
-constexpr double kMostCounted = 268435455;
 
 eventKey keyOf(const eventRow& r) {
   eventKey k;
@@ -80,32 +83,16 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   evattrinit(&v);
   v.value = r.valueNumber;
   const int nameLength = trimlen(name, kEventNameMax);
-  // A duration or shift counts observations or pulse intervals: as the
-  // statement takes them, at most the longest series a step reads.  A value
-  // beyond that (1e20, say) is named and not used; it is never cast.
-  auto counted = [&](double x, const char* column, double low) {
-    if (notFinite(x) || (x >= low && x <= kMostCounted)) return x;
-    xmsput(currentSession(), kCatEvent, 9000,
-           {column, msgArg::chars(nameLength, name), x, static_cast<int>(low),
-            static_cast<int>(kMostCounted)});
-    return kMissing;
-  };
-  auto duration = [&](double x, const char* column) {
+  // The cells were checked by their columns' rules as the row was read: a
+  // duration refused there is not given (-1), a blank one the default -1.
+  auto duration = [](double x) {
     if (notFinite(x)) return -1.0;
-    return x < 0 ? kMissing : counted(x, column, 0);
+    return x < 0 ? kMissing : x;
   };
-  v.durBefore = duration(r.durBeforeNumber, "_DUR_BEFORE_");
-  v.durAfter = duration(r.durAfterNumber, "_DUR_AFTER_");
-  v.shift = counted(r.shiftNumber, "_SHIFT_", -kMostCounted);
-  // The decay rate of a temporary change lies strictly between 0 and 1, as
-  // TCPARM= takes it: a rate of 1 or more never decays and the regressor
-  // overflows.  Another value is named and not used.
+  v.durBefore = duration(r.durBeforeNumber);
+  v.durAfter = duration(r.durAfterNumber);
+  v.shift = r.shiftNumber;
   v.tcParm = r.tcParmNumber;
-  if (!notFinite(v.tcParm) && !(v.tcParm > 0 && v.tcParm < 1)) {
-    xmsput(currentSession(), kCatEvent, 9002,
-           {msgArg::chars(nameLength, name), v.tcParm});
-    v.tcParm = kMissing;
-  }
   // A text that names no value of its column is named, not guessed: the
   // event keeps the column's default.
   auto unknown = [&](const char* column, const char* text, const char* known,
@@ -214,10 +201,15 @@ struct rowReader {
   char name[kEventNameMax] = {};
   int nameLength = 0;
   int cls = 0;
+  std::int64_t rowNumber = 0;
 
-  void rewind() { xbyrwnd(dataSet->request.dataSet, 66); }
+  void rewind() {
+    xbyrwnd(dataSet->request.dataSet, 66);
+    rowNumber = 0;
+  }
   bool next() {
     if (dsnext(&dataSet->request, dataSet->list) == nullptr) return false;
+    ++rowNumber;
     evrowtrim(&set->row);
     cls = evclscd(&set->row);
     nameLength = trimlen(set->row.name, 32);
@@ -225,6 +217,116 @@ struct rowReader {
     return true;
   }
 };
+
+// A cell's value with every digit it needs (1.000000000001 is not 1).
+std::string cellText(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+// What a number cell of a column holds, as the messages say it.
+std::string cellRuleText(const eventColumnRule& c) {
+  const auto whole = cellText;
+  switch (c.kind) {
+    case eventCellKind::whole:
+      if (c.high >= kEventAnyNumber) return "a whole number";
+      return "a whole number from " + whole(c.low) + " to " + whole(c.high);
+    case eventCellKind::date:
+      return "a date (a whole number of days from " + whole(c.low) + " to " +
+             whole(c.high) + ")";
+    case eventCellKind::rate:
+      return "a number strictly between " + whole(c.low) + " and " +
+             whole(c.high);
+    default:
+      return "a finite number";
+  }
+}
+
+bool cellKept(const eventColumnRule& c, double x) {
+  if (notFinite(x)) return true;  // blank: not given
+  switch (c.kind) {
+    case eventCellKind::whole:
+    case eventCellKind::date:
+      return x == std::trunc(x) && x >= c.low && x <= c.high;
+    case eventCellKind::rate:
+      return x > c.low && x < c.high;
+    case eventCellKind::real:
+      return x >= c.low && x <= c.high;
+    default:
+      return true;
+  }
+}
+
+// Checks every number cell of the row just read by its column's rule: a
+// cell outside it is named with the row.  A timing cell outside its rule
+// skips the row (its other cells are then not looked at); another is taken
+// as not given, and the event keeps its default.  False when the row is
+// skipped.
+bool cellsKept(const rowReader& in) {
+  auto* row = reinterpret_cast<unsigned char*>(&in.set->row);
+  const auto refused = [&](eventBadCell bad) {
+    bool any = false;
+    for (const eventColumnRule& c : kEventColumns) {
+      if (!eventCellNumber(c) || c.bad != bad) continue;
+      double* cell = reinterpret_cast<double*>(row + c.offset);
+      if (cellKept(c, *cell)) continue;
+      any = true;
+      const std::string rule = cellRuleText(c);
+      const std::string value = cellText(*cell);
+      const auto& set = in.dataSet->node.fullName;
+      xmsput(currentSession(), kCatEvent,
+             bad == eventBadCell::rowSkipped ? msgno::event::kCellRowSkipped
+                                             : msgno::event::kCellNotUsed,
+             {in.rowNumber, msgArg::chars(set.length, set.text),
+              msgArg::chars(in.nameLength, in.name), c.name,
+              msgArg::chars(static_cast<int>(value.size()), value.c_str()),
+              rule.c_str()});
+      if (bad == eventBadCell::notUsed)
+        *cell = eventCellNotGiven(c, kMissing);
+    }
+    return any;
+  };
+  if (refused(eventBadCell::rowSkipped)) return false;
+  refused(eventBadCell::notUsed);
+  const auto& set = in.dataSet->node.fullName;
+  for (const eventTimingColumns& t : kEventTimings) {
+    const double end = *reinterpret_cast<double*>(row + t.endOffset);
+    const bool intervalBlank =
+        t.intervalNumber
+            ? notFinite(*reinterpret_cast<double*>(row + t.intervalOffset))
+            : dot(reinterpret_cast<char*>(row + t.intervalOffset), 32) ||
+                  trimlen(reinterpret_cast<char*>(row + t.intervalOffset),
+                          32) == 0;
+    if (!notFinite(end) && intervalBlank) {
+      const std::string value = cellText(end);
+      xmsput(currentSession(), kCatEvent, msgno::event::kEndWithoutInterval,
+             {in.rowNumber, msgArg::chars(set.length, set.text),
+              msgArg::chars(in.nameLength, in.name), t.end,
+              msgArg::chars(static_cast<int>(value.size()), value.c_str()),
+              t.interval});
+    }
+    if (!notFinite(end) || intervalBlank) continue;
+    std::string given;
+    if (t.intervalNumber) {
+      double* cell = reinterpret_cast<double*>(row + t.intervalOffset);
+      if (notFinite(*cell)) continue;
+      given = cellText(*cell);
+      *cell = kMissing;
+    } else {
+      char* cell = reinterpret_cast<char*>(row + t.intervalOffset);
+      if (dot(cell, 32) || trimlen(cell, 32) == 0) continue;
+      given.assign(cell, static_cast<std::size_t>(trimlen(cell, 32)));
+      txpad(".", 1, cell, 32);
+    }
+    xmsput(currentSession(), kCatEvent, msgno::event::kIntervalWithoutEnd,
+           {in.rowNumber, msgArg::chars(set.length, set.text),
+            msgArg::chars(in.nameLength, in.name), t.interval,
+            msgArg::chars(static_cast<int>(given.size()), given.c_str()),
+            t.end});
+  }
+  return true;
+}
 
 int loadedSlot(eventDataSet* ds, const eventSet* set, bool* already) {
   *already = false;
@@ -278,6 +380,8 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
         } else if (cls == kClassUnknown) {
           xmsput(currentSession(), kCatEvent, 471,
                  {msgArg::chars(length, name)});
+        } else if (!cellsKept(in)) {
+          st = kRowSkipped;
         } else if (previous.continues(set, name)) {
           st = evrowcmp(&previous.row, &set->row);
           if (cls == kClassNone || cls == kClassSimple) {
@@ -307,6 +411,8 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
       } else if (pass == 2) {
         if (length == 0 || cls != kClassComb) {
           // not this pass's
+        } else if (!cellsKept(in)) {
+          st = kRowSkipped;
         } else if (previous.continues(set, name)) {
           st = evrowcmp(&previous.row, &set->row);
           const int added = addMemberOfRow(set, name, kNameKeep);
@@ -321,6 +427,8 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
           xmsput(currentSession(), kCatEvent, msgno::event::kEmptyName, {});
         } else if (cls != kClassComplex) {
           // not this pass's
+        } else if (!cellsKept(in)) {
+          st = kRowSkipped;
         } else if (previous.continues(set, name)) {
           st = evrowcmp(&previous.row, &set->row);
           const int added = addMemberOfRow(set, name, kNameMake);
@@ -498,6 +606,10 @@ void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
         const bool dotted = r.localeLength == 1 && r.locale[0] == '.' &&
                             set->localeDotRule == 0;
         taken = same || dotted;
+      }
+      if (taken && !cellsKept(in)) {
+        taken = false;
+        st = kRowSkipped;
       }
       if (taken) {
         const int cls = in.cls == kClassNone ? blankClass : in.cls;

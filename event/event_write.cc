@@ -11,6 +11,7 @@
 #include "common/blank_text.h"
 #include "common/messages.h"
 #include "common/parsed_lists.h"
+#include "event/event_columns.h"
 #include "event/place.h"
 #include "interval/infer.h"
 #include "interval/step.h"
@@ -28,49 +29,9 @@ using namespace evinternal;
 
 namespace {
 
-struct outColumn {
-  eventColumn flag;
-  const char* name;
-  std::size_t offset;
-  int width;  // 8: a number
-  int label;  // message of catalogue 883
-  const char* format;
-};
-
-#define ZOV_TEXT(f, n, field, label) \
-  { f, n, offsetof(eventRow, field), 32, label, nullptr }
-#define ZOV_NUMBER(f, n, field, label, format) \
-  { f, n, offsetof(eventRow, field), 8, label, format }
-// Written in this order (the label last).
-constexpr outColumn kOut[] = {
-    ZOV_TEXT(cLocale, "_LOCALE_", locale, 434),
-    ZOV_TEXT(cName, "_NAME_", name, 410),
-    ZOV_TEXT(cClass, "_CLASS_", eventClassText, 427),
-    ZOV_TEXT(cKey, "_KEYNAME_", keyName, 428),
-    ZOV_NUMBER(cStartDate, "_STARTDATE_", startDate, 411, "DATE"),
-    ZOV_NUMBER(cEndDate, "_ENDDATE_", endDate, 412, "DATE"),
-    ZOV_TEXT(cDateIntrvl, "_DATEINTRVL_", dateInterval, 413),
-    ZOV_NUMBER(cStartDt, "_STARTDT_", startDt, 414, "DATETIME"),
-    ZOV_NUMBER(cEndDt, "_ENDDT_", endDt, 415, "DATETIME"),
-    ZOV_TEXT(cDtIntrvl, "_DTINTRVL_", dtInterval, 416),
-    ZOV_NUMBER(cStartObs, "_STARTOBS_", startObs, 417, nullptr),
-    ZOV_NUMBER(cEndObs, "_ENDOBS_", endObs, 418, nullptr),
-    ZOV_NUMBER(cObsIntrvl, "_OBSINTRVL_", obsInterval, 419, nullptr),
-    ZOV_TEXT(cType, "_TYPE_", typeText, 420),
-    ZOV_NUMBER(cValue, "_VALUE_", valueNumber, 421, nullptr),
-    ZOV_TEXT(cPulse, "_PULSE_", pulseText, 422),
-    ZOV_NUMBER(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423, nullptr),
-    ZOV_NUMBER(cDurAfter, "_DUR_AFTER_", durAfterNumber, 424, nullptr),
-    ZOV_TEXT(cSlopeBef, "_SLOPE_BEF_", slopeBeforeText, 432),
-    ZOV_TEXT(cSlopeAft, "_SLOPE_AFT_", slopeAfterText, 433),
-    ZOV_NUMBER(cShift, "_SHIFT_", shiftNumber, 430, nullptr),
-    ZOV_NUMBER(cTcParm, "_TCPARM_", tcParmNumber, 425, nullptr),
-    ZOV_TEXT(cRule, "_RULE_", ruleText, 426),
-    ZOV_TEXT(cPeriod, "_PERIOD_", periodText, 429),
-    {cLabel, "_LABEL_", offsetof(eventRow, label), 256, 431, nullptr},
-};
-#undef ZOV_TEXT
-#undef ZOV_NUMBER
+// Written in the order of the columns' table (the label last).
+using outColumn = eventColumnRule;
+constexpr const auto& kOut = kEventColumns;
 
 bool producesRegressor(const eventDefinition* d) {
   return d->eventClass != kClassComplex && d->eventClass != kClassPredefComp;

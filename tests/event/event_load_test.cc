@@ -23,8 +23,8 @@ const std::map<int, const char*> kMessages = {
     {474, "The _PERIOD_ of the event"},
     {500, "is defined more than once"},
     {602, "names an event that is not defined"},
-    {9000, "the value is not used and the event keeps its default"},
-    {9002, "the value is not used and the event keeps the rate 0.5"}};
+    {9640, "the value is not used and the event keeps its default"},
+    {9641, "the row is skipped, and gives the event no timing"}};
 
 class EventLoad : public eventFixture {
  protected:
@@ -79,13 +79,13 @@ TEST_F(EventLoad, BadDataSetsAndTheirMessages) {
        "_NAME_,_STARTDATE_,_DUR_BEFORE_,_DUR_AFTER_,_SHIFT_\n"
        "a,1990-01-01,1e20,268435456,-1e300\n"
        "b,1990-01-01,268435455,0,-268435455\n",
-       {{9000, 3}},
+       {{9640, 3}},
        {"a", "b"}},
       // A decay rate that never decays, or none: named, the rate kept.
       {"decay rates outside (0, 1)",
        "_NAME_,_STARTDATE_,_TYPE_,_TCPARM_\n"
        "a,1990-01-01,TC,2\nb,1990-01-01,TC,0\nc,1990-01-01,TC,0.7\n",
-       {{9002, 2}},
+       {{9640, 2}},
        {"a", "b", "c"}},
       {"30 duplicates", duplicates, {{500, 26}, {3, 1}}, {}},
       {"no _NAME_: dropped", "_STARTDATE_\n1990-01-01\n", {}, {}}};
