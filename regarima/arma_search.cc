@@ -246,8 +246,9 @@ searchDesign::searchDesign(const arimaModelTables& s, int free,
 
 int searchDesign::pointsFor(int free) { return kPointsPer * (free + 1); }
 
-void searchDesign::keep(const arimaModelTables& s, bool screenable) {
-  if (!allFreeInside(s)) return;
+void searchDesign::keep(const arimaModelTables& s, bool screenable,
+                        bool inside) {
+  if (!inside && !allFreeInside(s)) return;
   starts_.emplace_back(s.arimaCoefficients, s.arimaCoefficients + end_);
   screened_.push_back((free_ <= kScreenedUpTo && !regressors_) ||
                       (screenable && !full_));
@@ -260,6 +261,12 @@ void searchDesign::addPoints(const arimaModelTables& s) {
     if (plainFree(s, f))
       dims += s.factorPointers[f] - s.factorPointers[f - 1];
   if (dims == 0) return;
+  // Where every factor that is free as a whole is set by its partial
+  // autocorrelations, each point is inside the region as it is made.
+  bool made = true;
+  inverseRoots roots;
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    made = made && (plainFree(s, f) || !factorInverseRoots(s, f, roots));
   const std::vector<int> base = primes(dims);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
@@ -275,7 +282,7 @@ void searchDesign::addPoints(const arimaModelTables& s) {
       }
       setFactorPartials(t, f, r);
     }
-    keep(t, i > kRunPoints || free_ < kRunPointsFrom);
+    keep(t, i > kRunPoints || free_ < kRunPointsFrom, made);
   }
 }
 
