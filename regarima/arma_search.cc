@@ -50,7 +50,9 @@
 // AICC tests' fits) every start but the mirror image and the first point
 // is screened: it is run only where its objective is already below the
 // best end's, a pass each (a point higher than the end shows a maximum
-// above it).
+// above it); without regressors the screened starts' objectives come from
+// the filter lanes, four starts to a run of the filter, each the objective
+// a pass there gives.
 // A model of one or two coefficients without regressors (the airline
 // model) screens every start: its surface is low and simple, the
 // minimiser moves a cancelling pair of an ARMA(1,1) apart itself
