@@ -10,9 +10,10 @@
 // regressors and a constant too, and from a stored start), and the
 // highest end is kept.  The design:
 //
-// - Points: the first 8 (n + 1) points of a Halton sequence, n the free
-//   ARMA coefficients, one dimension per coefficient, in the partial-
-//   autocorrelation coordinates of every free factor, nonseasonal and
+// - Points: the first 8 (n + 1) points of a Halton sequence (4 (n + 1)
+//   for n of 1 or 2), n the free ARMA coefficients, one dimension per
+//   coefficient, in the partial-autocorrelation coordinates of every free
+//   factor, nonseasonal and
 //   seasonal, AR and MA alike (by the Durbin-Levinson recursion any
 //   partial autocorrelations inside (-1, 1) make a stationary, or
 //   invertible, factor, and every such factor has them).  A coordinate u
@@ -23,7 +24,11 @@
 //   cube of volume above about (log N)^n / N, and each coordinate, and
 //   each pair of coordinates, meets every cell of a grid of about N cells
 //   (8 (n + 1) points: every pair of coordinates of a (2 1 2)(0 1 1)
-//   model in each cell of a 7 by 7 grid).
+//   model in each cell of a 7 by 7 grid).  A model of one or two
+//   coefficients has 4 (n + 1) points: the first 12 points of the two
+//   dimensions already meet every cell of a 3 by 3 grid and the first 24
+//   meet no finer square grid, and the first 8 of one dimension every
+//   eighth of it: more points there cover no finer grid.
 // - Root moves of the end reached (the first run's, and once more the
 //   end kept when a start raised it): its mirror image (every root of
 //   every free factor z taken to -z), and each real root and each complex
@@ -170,6 +175,9 @@ namespace {
 // The design's points per free coefficient and one (pointsFor), and the
 // bound of a coordinate.
 constexpr int kPointsPer = 8;
+// Models of this many free coefficients or fewer have kPointsPerFew.
+constexpr int kFewUpTo = 2;
+constexpr int kPointsPerFew = 4;
 // Models of this many free coefficients or fewer, without regressors,
 // have the small design: every start screened by its objective.
 constexpr int kScreenedUpTo = 2;
@@ -246,7 +254,9 @@ searchDesign::searchDesign(const arimaModelTables& s, int free,
       regressors_(regressors),
       full_(full) {}
 
-int searchDesign::pointsFor(int free) { return kPointsPer * (free + 1); }
+int searchDesign::pointsFor(int free) {
+  return (free <= kFewUpTo ? kPointsPerFew : kPointsPer) * (free + 1);
+}
 
 void searchDesign::keep(const arimaModelTables& s, bool screenable,
                         bool inside) {
