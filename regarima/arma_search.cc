@@ -10,9 +10,10 @@
 // regressors and a constant too, and from a stored start), and the
 // highest end is kept.  The design:
 //
-// - Points: the first 8 (n + 1) points of a Halton sequence, n the free
-//   ARMA coefficients, one dimension per coefficient, in the partial-
-//   autocorrelation coordinates of every free factor, nonseasonal and
+// - Points: the first 8 (n + 1) points of a Halton sequence (4 (n + 1)
+//   for n of 1 or 2), n the free ARMA coefficients, one dimension per
+//   coefficient, in the partial-autocorrelation coordinates of every free
+//   factor, nonseasonal and
 //   seasonal, AR and MA alike (by the Durbin-Levinson recursion any
 //   partial autocorrelations inside (-1, 1) make a stationary, or
 //   invertible, factor, and every such factor has them).  A coordinate u
@@ -23,7 +24,11 @@
 //   cube of volume above about (log N)^n / N, and each coordinate, and
 //   each pair of coordinates, meets every cell of a grid of about N cells
 //   (8 (n + 1) points: every pair of coordinates of a (2 1 2)(0 1 1)
-//   model in each cell of a 7 by 7 grid).
+//   model in each cell of a 7 by 7 grid).  A model of one or two
+//   coefficients has 4 (n + 1) points: the first 12 points of the two
+//   dimensions already meet every cell of a 3 by 3 grid and the first 24
+//   meet no finer square grid, and the first 8 of one dimension every
+//   eighth of it: more points there cover no finer grid.
 // - Root moves of the end reached (the first run's, and once more the
 //   end kept when a start raised it): its mirror image (every root of
 //   every free factor z taken to -z), and each real root and each complex
@@ -50,7 +55,9 @@
 // AICC tests' fits) every start but the mirror image and the first point
 // is screened: it is run only where its objective is already below the
 // best end's, a pass each (a point higher than the end shows a maximum
-// above it).
+// above it); without regressors the screened starts' objectives come from
+// the filter lanes, four starts to a run of the filter, each the objective
+// a pass there gives.
 // A model of one or two coefficients without regressors (the airline
 // model) screens every start: its surface is low and simple, the
 // minimiser moves a cancelling pair of an ARMA(1,1) apart itself
@@ -168,6 +175,9 @@ namespace {
 // The design's points per free coefficient and one (pointsFor), and the
 // bound of a coordinate.
 constexpr int kPointsPer = 8;
+// Models of this many free coefficients or fewer have kPointsPerFew.
+constexpr int kFewUpTo = 2;
+constexpr int kPointsPerFew = 4;
 // Models of this many free coefficients or fewer, without regressors,
 // have the small design: every start screened by its objective.
 constexpr int kScreenedUpTo = 2;
@@ -244,10 +254,13 @@ searchDesign::searchDesign(const arimaModelTables& s, int free,
       regressors_(regressors),
       full_(full) {}
 
-int searchDesign::pointsFor(int free) { return kPointsPer * (free + 1); }
+int searchDesign::pointsFor(int free) {
+  return (free <= kFewUpTo ? kPointsPerFew : kPointsPer) * (free + 1);
+}
 
-void searchDesign::keep(const arimaModelTables& s, bool screenable) {
-  if (!allFreeInside(s)) return;
+void searchDesign::keep(const arimaModelTables& s, bool screenable,
+                        bool inside) {
+  if (!inside && !allFreeInside(s)) return;
   starts_.emplace_back(s.arimaCoefficients, s.arimaCoefficients + end_);
   screened_.push_back((free_ <= kScreenedUpTo && !regressors_) ||
                       (screenable && !full_));
@@ -260,6 +273,12 @@ void searchDesign::addPoints(const arimaModelTables& s) {
     if (plainFree(s, f))
       dims += s.factorPointers[f] - s.factorPointers[f - 1];
   if (dims == 0) return;
+  // Where every factor that is free as a whole is set by its partial
+  // autocorrelations, each point is inside the region as it is made.
+  bool made = true;
+  inverseRoots roots;
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    made = made && (plainFree(s, f) || !factorInverseRoots(s, f, roots));
   const std::vector<int> base = primes(dims);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
@@ -275,7 +294,7 @@ void searchDesign::addPoints(const arimaModelTables& s) {
       }
       setFactorPartials(t, f, r);
     }
-    keep(t, i > kRunPoints || free_ < kRunPointsFrom);
+    keep(t, i > kRunPoints || free_ < kRunPointsFrom, made);
   }
 }
 

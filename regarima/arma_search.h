@@ -84,9 +84,9 @@ class searchDesign {
 
  private:
   // Keeps the coefficients in s as a start when every free factor is
-  // inside the region; `screenable` for a start screened when the whole
-  // design is not asked for.
-  void keep(const arimaModelTables& s, bool screenable);
+  // inside the region (`inside` when it is so as made); `screenable` for
+  // a start screened when the whole design is not asked for.
+  void keep(const arimaModelTables& s, bool screenable, bool inside = false);
   int end_ = 0, free_ = 0;
   bool regressors_ = false, full_ = false;
   std::vector<std::vector<double>> starts_;

@@ -1497,6 +1497,23 @@ class estimationPasses {
   // F0 (the pass made there); false when the filter or the regression
   // fails there, `fatal` on a fatal error.
   bool logObjective(const double* x, double F0, double& f, bool& fatal);
+  // The objectives F of the pass at `size` points (free coefficients, at
+  // most kFilterLanes) in one run of the filter lanes, each the one a pass
+  // there gives; false when the lanes do not apply or a point fails
+  // there, the coefficients in the tables then those of some point.
+  bool objectivesLanes(int size, const double* const* points, double* F);
+  // Whether objectivesLanes applies: a model without regressors (the
+  // lanes write the free coefficients into copies of the tables, which the
+  // coefficients heldRoots sets from them would not reach).
+  bool lanesApply() const {
+    return lanes::kLanesBuilt && r_ == 0 && k_ == 1 &&
+           !held_.setsCoefficients();
+  }
+  // The objectives of the search's screened starts t, t + 1, ... that have
+  // none yet, kFilterLanes at a time (NaN where the pass fails), for a
+  // model where objectivesLanes applies.  False on a fatal error.
+  bool screenObjectives(const searchDesign& design, int t,
+                        std::vector<double>& F);
   // The same at several points at a time (see the definition).
   bool logObjectives(const std::vector<double>& points, int count, int n,
                      double F0, std::vector<double>& values, bool& fatal);
@@ -1706,6 +1723,7 @@ bool estimationPasses::search() {
   // The design's starts, then the root moves of the end kept when one of
   // them raised the first end (once).
   bool movedKept = false;
+  std::vector<double> screenF;  // the screened starts' objectives
   for (int t = 0; t < design.size(); ++t) {
     const std::vector<double>& start = design.start(t);
     std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
@@ -1721,7 +1739,17 @@ bool estimationPasses::search() {
     // A screened start is run only when its objective is already below
     // the best end's: a point higher than the end shows a maximum above
     // it.
-    if (design.screened(t)) {
+    // Without regressors the screened starts' objectives are made
+    // kFilterLanes at a time, each the one a pass there gives.
+    if (design.screened(t) && lanesApply()) {
+      if (screenF.size() <= static_cast<std::size_t>(t) &&
+          !screenObjectives(design, t, screenF))
+        return false;
+      soft_ = soft;
+      if (!(screenF[static_cast<std::size_t>(t)] < margin(bestF))) continue;
+      std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
+      gatherFree(regarima_, x_);
+    } else if (design.screened(t)) {
       const int made = filterPass();
       if (made < 0) return false;
       soft_ = soft;
@@ -1762,6 +1790,54 @@ bool estimationPasses::search() {
   for (int i = 0; i < 4; ++i)
     w.filterFailFlags[i] = failFlags[i] || w.filterFailFlags[i];
   restore(kept);
+  return true;
+}
+
+bool estimationPasses::screenObjectives(const searchDesign& design, int t,
+                                        std::vector<double>& F) {
+  constexpr int L = kFilterLanes;
+  const int size = design.size();
+  F.resize(static_cast<std::size_t>(size), std::nan(""));
+  std::vector<int> due;
+  for (int u = t; u < size; ++u)
+    if (design.screened(u)) due.push_back(u);
+  const int count = static_cast<int>(due.size());
+  std::vector<double> free(static_cast<std::size_t>(count) * kMaxArmaParams);
+  const double* batch[L] = {};
+  for (int first = 0; first < count; first += L) {
+    const int width = std::min(L, count - first);
+    for (int l = 0; l < width; ++l) {
+      const std::vector<double>& start = design.start(due[first + l]);
+      std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
+      double* x = free.data() + static_cast<std::size_t>(first + l) *
+                                    kMaxArmaParams;
+      gatherFree(regarima_, x);
+      batch[l] = x;
+    }
+    double values[L] = {};
+    if (objectivesLanes(width, batch, values)) {
+      for (int l = 0; l < width; ++l)
+        F[static_cast<std::size_t>(due[first + l])] = values[l];
+      continue;
+    }
+    if (step_.fatal) return false;
+    // A batch the lanes do not take: a pass at each start.
+    for (int l = 0; l < width; ++l) {
+      const std::vector<double>& start = design.start(due[first + l]);
+      std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
+      gatherFree(regarima_, x_);
+      const std::int32_t error = regarima_.estimationError;
+      const std::int32_t converged = regarima_.estimationConverged;
+      const int made = filterPass();
+      if (made < 0) return false;
+      if (made > 0) F[static_cast<std::size_t>(due[first + l])] = F_;
+      // A start where the pass fails is not run: what the pass set for
+      // the failure is taken back.
+      regarima_.estimationError = error;
+      regarima_.estimationConverged = converged;
+      closeOnly_ = false;
+    }
+  }
   return true;
 }
 
@@ -1846,54 +1922,55 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
 // bit, and f made from them as the pass makes it, so each value is the
 // one a pass at the point gives.  A batch the lanes do not take is
 // evaluated point by point.
+bool estimationPasses::objectivesLanes(int size, const double* const* points,
+                                       double* F) {
+  constexpr int L = kFilterLanes;
+  if (!lanesApply() || size > L) return false;
+  // The lanes filter adjustedSeries: the series as the pass divides it.
+  std::vector<double> series = regarima_.adjustedSeries;
+  regarima_.adjustedSeries.resize(
+      std::max(regarima_.adjustedSeries.size(), static_cast<std::size_t>(N_)));
+  const double u = units_.back();
+  for (int t = 0; t < N_; ++t)
+    regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
+        regarima_.designMatrix[t] / u;
+  const std::size_t room = static_cast<std::size_t>(N_) + 72;
+  std::vector<double> residuals(room * L);
+  double* out[L] = {};
+  for (int l = 0; l < L; ++l) out[l] = residuals.data() + room * l;
+  int rows = 0;
+  double logDets[L] = {};
+  bool ok = residualsLanes(regarima_, series_, group_, step_, size, points,
+                           out, rows, logDets) &&
+            rows == rows_;
+  for (int l = 0; l < size && ok; ++l) {
+    // The pass's own arithmetic (regressionStep, filterPass).
+    double SS = sumsq(out[l], rows);
+    if (u != 1.0) SS *= u * u;
+    F[l] = expovf(logDets[l] / nEff_) * SS;
+    ok = F[l] > 0 && std::isfinite(F[l]);
+  }
+  regarima_.adjustedSeries = series;
+  return ok;
+}
+
 bool estimationPasses::logObjectives(const std::vector<double>& points,
                                      int count, int n, double F0,
                                      std::vector<double>& values,
                                      bool& fatal) {
   constexpr int L = kFilterLanes;
   const auto un = static_cast<std::size_t>(n);
-  // The lanes write the free coefficients into copies of the tables, which
-  // the coefficients heldRoots sets from them would not reach.
-  const bool lanes =
-      lanes::kLanesBuilt && r_ == 0 && k_ == 1 && !held_.setsCoefficients();
-  std::vector<double> series, residuals;
   const double* batch[L] = {};
-  double* out[L] = {};
-  if (lanes) {
-    // The lanes filter adjustedSeries: the series as the pass divides it.
-    series = regarima_.adjustedSeries;
-    regarima_.adjustedSeries.resize(
-        std::max(regarima_.adjustedSeries.size(), static_cast<std::size_t>(N_)));
-    const double u = units_.back();
-    for (int t = 0; t < N_; ++t)
-      regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
-          regarima_.designMatrix[t] / u;
-    const std::size_t room = static_cast<std::size_t>(N_) + 72;
-    residuals.resize(room * L);
-    for (int l = 0; l < L; ++l) out[l] = residuals.data() + room * l;
-  }
   bool ok = true;
   for (int first = 0; ok && first < count; first += L) {
     const int size = std::min(L, count - first);
-    int rows = 0;
-    double logDets[L] = {};
+    double F[L] = {};
     for (int l = 0; l < size; ++l)
       batch[l] = points.data() + static_cast<std::size_t>(first + l) * un;
-    if (lanes &&
-        residualsLanes(regarima_, series_, group_, step_, size, batch, out,
-                       rows, logDets) &&
-        rows == rows_) {
-      const double u = units_.back();
-      for (int l = 0; l < size && ok; ++l) {
-        // The pass's own arithmetic (regressionStep, filterPass).
-        double SS = sumsq(out[l], rows);
-        if (u != 1.0) SS *= u * u;
-        const double F = expovf(logDets[l] / nEff_) * SS;
-        ok = F > 0 && std::isfinite(F);
-        if (ok) values[static_cast<std::size_t>(first + l)] = std::log(F / F0);
-      }
-      if (ok) continue;
-      ok = true;
+    if (objectivesLanes(size, batch, F)) {
+      for (int l = 0; l < size; ++l)
+        values[static_cast<std::size_t>(first + l)] = std::log(F[l] / F0);
+      continue;
     }
     if (step_.fatal) {
       fatal = true;
@@ -1904,7 +1981,6 @@ bool estimationPasses::logObjectives(const std::vector<double>& points,
       ok = logObjective(batch[l], F0, values[static_cast<std::size_t>(first + l)],
                         fatal);
   }
-  if (lanes) regarima_.adjustedSeries = series;
   return ok;
 }
 
