@@ -220,6 +220,14 @@ void noteMemoryStop(x12MainStructure& s) {
     xmsput(currentSession(), kCatX12, 9580, {procName(s)});
 }
 
+// The step ends for want of memory before its state is set up (no series
+// was read): said as where memory runs out later, so that every step that
+// ends with 1016 says where it ended.
+void noteEarlyMemoryStop(const char* name) {
+  if (xrcmem() != 0)
+    xmsput(currentSession(), kCatX12, 9580, {msgArg::chars(3, name)});
+}
+
 // The loop over the BY groups of the input data set.  Returns whether some
 // group failed.
 bool byGroupLoop(x12MainStructure& s) {
@@ -580,15 +588,26 @@ void x12main(void*, void*, void*, void*) {
     return;
   }
 
+  // The procedure's name, for a step that memory ends before its state.
+  const statementNode* first = r.instance->firstStatement;
+  const char name[4] = {'X', '1', first != nullptr ? first->name[2] : '2',
+                        '\0'};
+
   // 2. The procedure state.
   allocatorOps* sessionAllocator =
       session != nullptr ? session->allocator : nullptr;
-  if (!makeState(r, sessionAllocator)) return;
+  if (!makeState(r, sessionAllocator)) {
+    noteEarlyMemoryStop(name);
+    return;
+  }
   x12MainStructure& s = *r.state;
 
   // 3-5. The parse; a failed parse ends the step.
   ztsProc* context = nullptr;
-  if (!parse(r, &context)) return;
+  if (!parse(r, &context)) {
+    noteEarlyMemoryStop(name);
+    return;
+  }
 
   // 6. The series-input object.
   s.runAllocator = sessionAllocator;
@@ -596,11 +615,15 @@ void x12main(void*, void*, void*, void*) {
   if (ZTSIOImport(&s.seriesInput, context) != 0) {
     reportFailedCall();
     r.releaseAll();
+    noteEarlyMemoryStop(name);
     return;
   }
 
   // 7. The engine scratch pool.
-  if (!makeScratchPool(r, session)) return;
+  if (!makeScratchPool(r, session)) {
+    noteEarlyMemoryStop(name);
+    return;
+  }
 
   // 8. No group pool or output manager yet; the two output units.
   s.groupPool = nullptr;
@@ -609,7 +632,10 @@ void x12main(void*, void*, void*, void*) {
   s.outputUnits[1] = 2;
 
   // 9-10. The root of the output tree and the output manager.
-  if (!openOutputManager(r, session)) return;
+  if (!openOutputManager(r, session)) {
+    noteEarlyMemoryStop(name);
+    return;
+  }
 
   // 11. The procedure name: "X1" and the third letter of the statement.
   s.procName[0] = 'X';
