@@ -620,6 +620,28 @@ caseKind kindOf(const sweepCase& c) {
                       : caseKind::repeated;
 }
 
+// Runs one(i) for every case i below count, four at a time (each case
+// runs programs of its own), reports every failure one returns (empty when
+// the case holds) and says how many cases ran.
+void runSideBySide(std::size_t count, const char* what,
+                   const std::function<std::string(std::size_t)>& one) {
+  std::vector<std::string> failures(count);
+  std::atomic<std::size_t> next{0};
+  auto worker = [&]() {
+    for (std::size_t i = next++; i < count; i = next++) failures[i] = one(i);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
+  for (auto& t : threads) t.join();
+  int failed = 0;
+  for (const auto& f : failures)
+    if (!f.empty()) {
+      ++failed;
+      ADD_FAILURE() << f;
+    }
+  std::printf("%s: %zu cases run, %d failed\n", what, count, failed);
+}
+
 // The cases of one kind, four runs at a time; part `part` of `parts` takes
 // every parts-th case of its kind, so that the parts, run side by side as
 // tests of their own, share the work evenly.
@@ -639,49 +661,33 @@ void sweep(caseKind kind, int part = 0, int parts = 1) {
     ASSERT_FALSE(chosen.empty());
   }
   const std::string data = airlineWithRegressors();
-  std::vector<std::string> failures(chosen.size());
-  std::atomic<std::size_t> next{0};
-  auto worker = [&]() {
-    for (std::size_t i = next++; i < chosen.size(); i = next++) {
-      const sweepCase& c = *chosen[i];
-      const outcome given =
-          run(c.grammar, c.given, std::to_string(i) + "g", data);
-      const outcome used =
-          run(c.grammar, c.used, std::to_string(i) + "u", data);
-      std::string why;
-      // A status zov never gives (a crash, a sanitizer's report) is a
-      // failure even when both runs end with it.
-      for (const outcome* o : {&given, &used})
-        if (!(o->status >= 0 && o->status <= 7) && o->status != 64 &&
-            o->status != 66 && o->status != 69 && o->status != 73)
-          why +=
-              " exit " + std::to_string(o->status) + ", which zov never gives;";
-      if (given.status != used.status)
-        why += " exit " + std::to_string(given.status) + " against " +
-               std::to_string(used.status) + ";";
-      if (given.listing != used.listing) why += " listing differs;";
-      if (given.dataSets != used.dataSets) why += " data sets differ;";
-      // A step stopped by an ERROR at the later value says that instead.
-      if (!c.says.empty() && used.status == 0 &&
-          given.log.find(c.says) == std::string::npos)
-        why += " the log does not say \"" + c.says + "\";";
-      if (!why.empty())
-        failures[i] = c.name + ":" + why + "\n  given:" + c.given.proc + " " +
-                      c.given.body + "\n  used: " + c.used.proc + " " +
-                      c.used.body + "\n  log:\n" + given.log;
-    }
-  };
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
-  for (auto& t : threads) t.join();
-  int failed = 0;
-  for (const auto& f : failures)
-    if (!f.empty()) {
-      ++failed;
-      ADD_FAILURE() << f;
-    }
-  std::printf("repeat sweep: %zu cases run, %d failed\n", chosen.size(),
-              failed);
+  runSideBySide(chosen.size(), "repeat sweep", [&](std::size_t i) {
+    const sweepCase& c = *chosen[i];
+    const outcome given =
+        run(c.grammar, c.given, std::to_string(i) + "g", data);
+    const outcome used = run(c.grammar, c.used, std::to_string(i) + "u", data);
+    std::string why;
+    // A status zov never gives (a crash, a sanitizer's report) is a
+    // failure even when both runs end with it.
+    for (const outcome* o : {&given, &used})
+      if (!(o->status >= 0 && o->status <= 7) && o->status != 64 &&
+          o->status != 66 && o->status != 69 && o->status != 73)
+        why +=
+            " exit " + std::to_string(o->status) + ", which zov never gives;";
+    if (given.status != used.status)
+      why += " exit " + std::to_string(given.status) + " against " +
+             std::to_string(used.status) + ";";
+    if (given.listing != used.listing) why += " listing differs;";
+    if (given.dataSets != used.dataSets) why += " data sets differ;";
+    // A step stopped by an ERROR at the later value says that instead.
+    if (!c.says.empty() && used.status == 0 &&
+        given.log.find(c.says) == std::string::npos)
+      why += " the log does not say \"" + c.says + "\";";
+    if (why.empty()) return std::string();
+    return c.name + ":" + why + "\n  given:" + c.given.proc + " " +
+           c.given.body + "\n  used: " + c.used.proc + " " + c.used.body +
+           "\n  log:\n" + given.log;
+  });
 }
 
 // The options given twice and at their defaults, in parts that ctest runs
@@ -871,37 +877,23 @@ TEST_P(ListSweepPart, EveryListEmptyUnknownOrRepeatedIsNamed) {
        i += kListParts)
     chosen.push_back(&all[i]);
   const std::string data = listData();
-  std::vector<std::string> failures(chosen.size());
-  std::atomic<std::size_t> next{0};
-  auto worker = [&]() {
-    for (std::size_t i = next++; i < chosen.size(); i = next++) {
-      const listCase& c = *chosen[i];
-      const std::string tag =
-          "l" + std::to_string(GetParam()) + "-" + std::to_string(i);
-      const outcome given = run(c.grammar, c.given, tag + "g", data);
-      const outcome without = run(c.grammar, c.without, tag + "w", data);
-      const std::set<std::string> before = saidLines(without.log);
-      bool named = false;
-      for (const std::string& line : saidLines(given.log))
-        if (before.count(line) == 0 &&
-            upper(line).find(upper(c.key)) != std::string::npos)
-          named = true;
-      if (!named)
-        failures[i] = c.name + ": no ERROR or WARNING names " + c.key +
-                      "\n  given:" + c.given.proc + " " + c.given.body +
-                      "\n  log:\n" + given.log;
-    }
-  };
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
-  for (auto& t : threads) t.join();
-  int failed = 0;
-  for (const auto& f : failures)
-    if (!f.empty()) {
-      ++failed;
-      ADD_FAILURE() << f;
-    }
-  std::printf("list sweep: %zu cases run, %d failed\n", chosen.size(), failed);
+  runSideBySide(chosen.size(), "list sweep", [&](std::size_t i) {
+    const listCase& c = *chosen[i];
+    const std::string tag =
+        "l" + std::to_string(GetParam()) + "-" + std::to_string(i);
+    const outcome given = run(c.grammar, c.given, tag + "g", data);
+    const outcome without = run(c.grammar, c.without, tag + "w", data);
+    const std::set<std::string> before = saidLines(without.log);
+    bool named = false;
+    for (const std::string& line : saidLines(given.log))
+      if (before.count(line) == 0 &&
+          upper(line).find(upper(c.key)) != std::string::npos)
+        named = true;
+    if (named) return std::string();
+    return c.name + ": no ERROR or WARNING names " + c.key +
+           "\n  given:" + c.given.proc + " " + c.given.body + "\n  log:\n" +
+           given.log;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, ListSweepPart, ::testing::Range(0, kListParts));
