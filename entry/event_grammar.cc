@@ -167,12 +167,13 @@ constexpr option kKey = {.names = "",
                          .kind = valueKind::assignment,
                          .slot = opt::evdef::nameSlot,
                          .slot2 = opt::evdef::membersSlot};
-// name = members: members listed set their bit.
+// name = members: members listed set their bit; a statement lists several.
 constexpr option kMembers = {.names = "",
                              .kind = valueKind::assignment,
                              .bit = opt::evdef::members,
                              .slot = opt::evdef::nameSlot,
-                             .slot2 = opt::evdef::membersSlot};
+                             .slot2 = opt::evdef::membersSlot,
+                             .many = true};
 constexpr option kCombOptions[] = {kRule, kLabel, kLocale};
 // GROUP= names one predefined group, in a slot of its own: given again, the
 // later name replaces the earlier (the parser's rule for a name), and a

@@ -76,6 +76,13 @@ std::string optionList(std::span<const grammar::option> options) {
   return out;
 }
 
+// What may follow a statement's positional value: its options after "/"
+// or the end.
+std::string slashOrEnd(const grammar::statement& entry) {
+  return entry.slashOptions.empty() ? "the end of the statement"
+                                    : "/ or the end of the statement";
+}
+
 std::string choiceList(std::span<const grammar::choice> choices) {
   std::string out;
   for (const auto& c : choices) {
@@ -520,13 +527,24 @@ bool stepParser::fits(const grammar::option& opt, const token& t,
 
 bool stepParser::parseOptions(const grammar::statement& entry, cursor& c,
                               statementNode& node) {
-  bool slash = false;
+  bool slash = false, positionalGiven = false;
   while (!c.atEnd()) {
     const token& t = *c.peek();
     if (t.is('/')) {
-      if (slash || entry.slashOptions.empty())
-        return syntaxError(&t, slash ? optionList(entry.slashOptions)
-                                     : optionList(entry.options));
+      if (slash || entry.slashOptions.empty()) {
+        const std::string options = slash ? optionList(entry.slashOptions)
+                                          : optionList(entry.options);
+        return syntaxError(
+            &t, !options.empty() ? options
+                                 : "the end of the statement (the statement "
+                                   "takes no options after /)");
+      }
+      // The options after "/" apply to what is named before it (the
+      // variables of INPUT, the events of EVENT, the regressors of
+      // PREDEFINED=): with nothing there they would apply to nothing.
+      if (!anythingGiven_)
+        return syntaxError(
+            &t, "a name or option for the options after / to apply to");
       slash = true;
       c.next();
       continue;
@@ -547,6 +565,13 @@ bool stepParser::parseOptions(const grammar::statement& entry, cursor& c,
     }
     if (!slash && entry.positional != nullptr &&
         fits(*entry.positional, t, true)) {
+      // EVENTKEY's key is given once in a statement: a further name is no
+      // second key.  (A name after the members of a group is the reader's
+      // to name.)
+      if (positionalGiven && entry.positional->kind == valueKind::assignment &&
+          !entry.positional->many)
+        return syntaxError(&t, slashOrEnd(entry));
+      positionalGiven = true;
       anythingGiven_ = true;
       if (!parseValue(*entry.positional, c, node, true)) return false;
       if (!apply(entry.positional->does, node)) return false;
@@ -947,9 +972,20 @@ bool stepParser::parseAssignment(const grammar::option& opt, cursor& c,
   if (!c.nextIs('=')) return true;
   c.next();
   bool any = false;
+  std::set<std::string> named;
   while (c.peek() != nullptr && c.peek()->isName() &&
          !isOptionKeyword(*c.peek())) {
-    if (!nameElement(c.next(), node, opt.slot2)) return false;
+    // One name (EVENTKEY's key) unless the list takes several (members);
+    // a member named again is used once.
+    if (any && !opt.many)
+      return syntaxError(c.peek(), slashOrEnd(*currentEntry_));
+    const token& t = c.next();
+    if (!named.insert(upperCase(t.text)).second) {
+      env_.message(kCatSettings, 9660,
+                   {upperCase(t.text).c_str(), statementName_.c_str(), t.line});
+      continue;
+    }
+    if (!nameElement(t, node, opt.slot2)) return false;
     any = true;
   }
   if (!any) return syntaxError(c.peek(), "a name after =");
@@ -1035,6 +1071,25 @@ bool stepParser::parseTimings(const grammar::option& opt, cursor& c,
   };
   if (!timing(1, nullptr)) return false;
   bool any = false;
+  // A timing or key given again in the list is used once, and said so: a
+  // second occurrence at the same time would add to the first.  A group is
+  // one item, known by its values in their order.
+  std::set<std::string> named;
+  auto again = [&](const token& at, const std::string& key,
+                   const std::string& written) {
+    if (named.insert(key).second) return false;
+    env_.message(kCatSettings, 9660,
+                 {written.c_str(), statementName_.c_str(), at.line});
+    return true;
+  };
+  auto valueKey = [](const token& t) {
+    double v = 0;
+    int cls = 0;
+    timingValue(t, &v, &cls);
+    char text[48];
+    std::snprintf(text, sizeof text, "%d:%.17g", cls, v);
+    return std::string(text);
+  };
   while (!c.atEnd() && !c.nextIs('/')) {
     const token& t = *c.peek();
     any = true;
@@ -1042,6 +1097,7 @@ bool stepParser::parseTimings(const grammar::option& opt, cursor& c,
       if (t.text.size() > kMaxNameLength)
         return syntaxError(&t, "a name of at most 32 characters");
       c.next();
+      if (again(t, "key:" + upperCase(t.text), upperCase(t.text))) continue;
       const grammar::choice* keyword = nullptr;
       for (const auto& ch : opt.choices)
         if (spelled(ch.names, t.text)) keyword = &ch;
@@ -1054,10 +1110,30 @@ bool stepParser::parseTimings(const grammar::option& opt, cursor& c,
       continue;
     }
     if (t.is('(')) {
+      // The group's values, read ahead: a group given again is skipped
+      // whole (a fault in it is the syntax error of its first reading).
+      std::string key = "(", written = "(";
+      std::size_t end = c.at + 1;
+      for (; end < c.tokens.size() && !c.tokens[end].is(')'); ++end) {
+        const token& v = c.tokens[end];
+        if (v.is(',')) continue;
+        key += valueKey(v) + " ";
+        written += (written.size() > 1 ? " " : "") + v.text;
+      }
+      if (end < c.tokens.size() && again(t, key, written + ")")) {
+        c.at = end + 1;
+        continue;
+      }
       c.next();
       if (!valid(c.peek()) || !timing(2, c.peek())) return false;
       if (!listRest(c, value)) return false;
     } else {
+      double v = 0;
+      int cls = 0;
+      if (timingValue(t, &v, &cls) && again(t, valueKey(t), t.text)) {
+        c.next();
+        continue;
+      }
       if (!valid(&t) || !timing(2, &t) || !value()) return false;
     }
     if (!timing(3, nullptr)) return false;

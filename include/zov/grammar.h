@@ -303,7 +303,8 @@ enum class valueKind : std::uint8_t {
   subOptions,  // ( NAME=value ... ) of the options `subOptions`
   assignment,  // positional: a name -> name list `slot`, then optionally
                // "=" and names up to "/" or an option keyword -> name list
-               // `slot2` (the option's `bit` set when names follow)
+               // `slot2` (the option's `bit` set when names follow); one
+               // name after "=" unless `many` (a name again is used once)
   timings,     // positional: a name -> name list `slot`, "=", then items up
                // to "/": date, time and datetime literals and integers ->
                // number list `slot2`, a parenthesised list of them being one
@@ -467,7 +468,8 @@ struct option {
   // in parentheses `listBit` is set as well.
   std::int16_t listSlot = -1;
   std::int16_t listBit = -1;
-  bool many = false;  // choice: several keywords (with or without parens)
+  bool many = false;  // choice: several keywords (with or without parens);
+                      // assignment: several names after "="
   // choice with `many`: each keyword stands for one item of another list
   // (USERTYPE= one per variable, SEASONALMA= one per period), so a keyword
   // may come again; in any other keyword list it is used once, with a

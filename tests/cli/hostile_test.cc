@@ -379,17 +379,12 @@ struct Case {
 
 class Hostile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zovhostile-XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name.data();
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  // A case may leave "out" closed to its owner: opened again, so that the
+  // folder can be removed.
   void TearDown() override {
     std::error_code ec;
     fs::permissions(dir_ / "out", fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
   }
 
   // Runs p.zov of the case folder; its exit status, with what it printed
@@ -462,7 +457,8 @@ class Hostile : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
+  ::zov::testing::TempFolder folder_{"zovhostile"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(Hostile, NothingLost) {

@@ -119,17 +119,7 @@ struct outcome {
 
 class MemoryLimit : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zovlimit-XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name.data();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void writeProgram(const program& p) const {
     fs::create_directories(dir_ / "data");
@@ -168,7 +158,8 @@ class MemoryLimit : public ::testing::TestWithParam<std::tuple<int, int>> {
                std::string::npos;
   }
 
-  fs::path dir_;
+  ::zov::testing::TempFolder folder_{"zovlimit"};
+  const fs::path& dir_ = folder_.path();
 };
 
 // The lines of the log that begin with `prefix`.

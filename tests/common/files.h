@@ -1,10 +1,14 @@
-// Reading the files a test run leaves behind.
+// Reading the files a test run leaves behind, and a folder of its own for
+// a test to run in.
 #pragma once
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/data/data_testing.h"
@@ -25,6 +29,31 @@ inline std::vector<std::vector<std::string>> readCsv(
     const std::filesystem::path& p) {
   return host::data::testing::csvRows(readFile(p));
 }
+
+// A new folder of the test's own in the temporary folder, named
+// "<prefix>-" and six characters no other folder has, removed with all it
+// holds when the object ends.  path() is empty when the folder could not
+// be made.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX"))
+            .string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // How many times `what` occurs in `text`.
 inline std::size_t occurrences(const std::string& text,

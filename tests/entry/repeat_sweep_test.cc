@@ -733,13 +733,17 @@ constexpr base kListBases[] = {
     {"DATEKEY", "", "datekeydef e = '01jan1955'd;", "", ""},
 };
 
-// The kinds of value that are lists a user writes names or keywords in.
+// The kinds of value that are lists a user writes names or keywords in;
+// a name and what is assigned to it (EVENTDEF's timings, EVENTKEY's key,
+// EVENTCOMB's members) is a list after its "=".
 bool isList(const option& o) {
   switch (o.kind) {
     case valueKind::nameList:
     case valueKind::variables:
     case valueKind::items:
     case valueKind::numberList:
+    case valueKind::timings:
+    case valueKind::assignment:
       return true;
     case valueKind::choice:
       return o.many;
@@ -750,9 +754,13 @@ bool isList(const option& o) {
 
 // A name the list takes, written as a user writes it: a column of the
 // data for a variable, BY and ID list, an event of the base for an event
-// list, the list's first keyword; empty for a list of numbers.
+// list or the members of a combination, an outlier key for a key, the
+// list's first keyword (a holiday of a definition); empty for a list of
+// numbers.
 std::string validName(const option& o, const std::string& stName) {
   switch (o.kind) {
+    case valueKind::assignment:
+      return o.many ? "e" : "AO01JAN1955D";
     case valueKind::variables:
       return "x1";
     case valueKind::nameList:
@@ -763,6 +771,7 @@ std::string validName(const option& o, const std::string& stName) {
       return "x1";
     case valueKind::items:
     case valueKind::choice:
+    case valueKind::timings:
       return upper(canonicalName(o.choices[0].names));
     default:
       return "";
@@ -818,15 +827,35 @@ std::vector<listCase> makeListCases() {
         }
       };
       const std::string where = std::string(g.name) + " " + stName;
+      const std::string keyword = upper(canonicalName(st.names));
       if (st.positional != nullptr && isList(*st.positional)) {
-        // The statement alone, with its list: "VAR;", "VAR nosuch;".
-        const std::string keyword = upper(canonicalName(st.names));
+        // The statement alone, with its list: "VAR;", "VAR nosuch;"; a
+        // list assigned to a name after it: "EVENTCOMB n = nosuch;".
+        const bool assigned = st.positional->kind == valueKind::timings ||
+                              st.positional->kind == valueKind::assignment;
         addCases(
             *st.positional, where, stName,
             [&](const std::string& list) {
-              return keyword + (list.empty() ? "" : " " + list) + ";";
+              return keyword + (assigned ? " n =" : "") +
+                     (list.empty() ? "" : " " + list) + ";";
             },
             false, "");
+      }
+      // Options after "/" with nothing before it, which they would apply
+      // to: "INPUT / B=(1);".
+      for (const option& o : st.slashOptions) {
+        const samples v = samplesOf(o);
+        if (v.none) continue;
+        const std::string name = canonicalName(o.names);
+        cases.push_back(
+            {where + ": / " + name + " with nothing before the /", g.name,
+             stName,
+             programOf(keyword + " / " + name +
+                           (o.kind == valueKind::flag ? "" : "=" + v.longer) +
+                           ";",
+                       ""),
+             programOf("", "")});
+        break;
       }
       for (int part = 0; part < 2; ++part) {
         for (const option& o : part == 0 ? st.options : st.slashOptions) {
@@ -865,6 +894,20 @@ std::string listData() {
   });
 }
 
+// Whether `line` holds `word` as a word of its own: a short name (the
+// event E) must not be found inside another word.
+bool namesWord(const std::string& line, const std::string& word) {
+  auto inWord = [](char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
+  };
+  for (std::size_t at = line.find(word); at != std::string::npos;
+       at = line.find(word, at + 1))
+    if ((at == 0 || !inWord(line[at - 1])) &&
+        (at + word.size() == line.size() || !inWord(line[at + word.size()])))
+      return true;
+  return false;
+}
+
 constexpr int kListParts = 4;
 
 class ListSweepPart : public ::testing::TestWithParam<int> {};
@@ -886,8 +929,7 @@ TEST_P(ListSweepPart, EveryListEmptyUnknownOrRepeatedIsNamed) {
     const std::set<std::string> before = saidLines(without.log);
     bool named = false;
     for (const std::string& line : saidLines(given.log))
-      if (before.count(line) == 0 &&
-          upper(line).find(upper(c.key)) != std::string::npos)
+      if (before.count(line) == 0 && namesWord(upper(line), upper(c.key)))
         named = true;
     if (named) return std::string();
     return c.name + ": no ERROR or WARNING names " + c.key +

@@ -5,7 +5,6 @@
 #include "host/core/temp_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "host/core/runtime.h"
+#include "tests/common/files.h"
 
 namespace zov::host {
 namespace {
@@ -24,19 +24,13 @@ namespace fs = std::filesystem;
 
 class TempFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = fs::temp_directory_path() / "zovtemp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name.data();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   fs::path touch(const std::string& name) {
     std::ofstream(dir_ / name) << "x";
     return dir_ / name;
   }
-  fs::path dir_;
+  ::zov::testing::TempFolder folder_{"zovtemp"};
+  const fs::path& dir_ = folder_.path();
 };
 
 // Runs `signals` against a child that registered a temporary file; returns
