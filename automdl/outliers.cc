@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "automdl/automdl.h"
@@ -43,6 +45,9 @@ constexpr std::int32_t kFoundType[kKinds] = {16, 17, 40};
 constexpr std::int32_t kNone = -32767;
 // Note after the almost table: candidates above the critical value.
 constexpr int kAlmostAboveCritical = 2630;
+// Note after the search's tables: the outliers the backward deletion
+// removed.
+constexpr int kRemovedOutliers = 9661;
 // The regression variables of the model: at most 80.
 constexpr int kMaxRegressors = 80;
 // Dates whose candidate columns go through the ARMA filter together.
@@ -210,6 +215,14 @@ class outlierSearch {
   int nEff_ = 0;
   bool noteInPass_ = false;  // 637/561 written in the pass
   bool deletedBefore_ = false;
+  // The outliers the backward deletion removed, in their order: kind,
+  // position, t-value when removed and the critical value it fell below.
+  struct removal {
+    int kind, position;
+    double t, critical;
+  };
+  removal removed_[kMaxRegressors] = {};
+  int removedCount_ = 0;
   bool tableOpen_ = false;
   bool noted_[3] = {};           // tables 73, 74, 76 said to be not produced
   bool candidate_[kKinds] = {};  // the kinds tested at the current date
@@ -917,6 +930,9 @@ bool outlierSearch::backward(automdlWork& automdl, groupContext& group,
     if (position >= 1 && position <= N_) {
       tv(removed, position) = t[removed];
       flag(removed, position) = -1;
+      if (removedCount_ < kMaxRegressors)
+        removed_[removedCount_++] = {removed, position, t[removed],
+                                     crit_[removed]};
     }
     delreg(regarima, step, i, rows_, 1);
     if (step.fatal) return false;
@@ -963,6 +979,27 @@ void outlierSearch::finish(outputContext& out, regressionLists& regression,
     }
     if (fixedOnEntry_ == 3 && regression.regressorFixedSummary < 3)
       regression.regressorFixedSummary = 3;
+  }
+  // The outliers added and then removed, after the search's tables: a
+  // largest t above the critical value of a model that ends with fewer
+  // outliers is one of theirs, or of a candidate tested beside them.
+  if (removedCount_ > 0 && out.x11PrintOff == 0 && out.printOff == 0 &&
+      failed_ == 0) {
+    std::string list;
+    for (int i = 0; i < removedCount_; ++i) {
+      const removal& r = removed_[i];
+      char text[24];
+      name(out, spans, r.kind, r.position, text, sizeof text);
+      char entry[96];
+      std::snprintf(entry, sizeof entry, "%s%s (t-value %.2f, critical value %.2f)",
+                    i == 0 ? "" : "; ", text, r.t, r.critical);
+      list += entry;
+    }
+    rvkSend(out.outputManager, rvk::kNote,
+            {attrLit(rvk::kName, "OutlierNote"),
+             attrText(rvk::kNoteText,
+                      xtvmsga(kCatX12, kRemovedOutliers,
+                              {removedCount_, list.c_str()}))});
   }
   if (req_.printFinal)
     notProduced(kTableOutlierFinalTValues, "OutlierFinalTValues");

@@ -712,5 +712,64 @@ TEST(ListingContents, OutlierThatTheRegressorsHoldIsNamedWithAdvice) {
       << run.listing();
 }
 
+// The outliers the search added and the backward deletion removed are named
+// in a paragraph after the search's tables, with the t-value each had when
+// removed: where the model ends with none (beside a largest t-value above
+// the critical value), where it keeps others, and not where none was
+// removed.
+TEST(ListingContents, OutliersAddedAndRemovedAreNamedAfterTheSearchTables) {
+  scratchRun run("removed");
+  const std::string removed =
+      "Outliers the search added and the backward deletion then removed, ";
+  struct Case {
+    const char* series;
+    const char* named;  // the paragraph's rest; null: no paragraph
+    const char* after;  // a text the paragraph comes after
+  } const cases[] = {
+      // Ends with no outlier; the largest t-value of the search, -3.99 for
+      // AO1970Q4, is above the critical value 3.96.
+      {"usmacrog_gdp",
+       "1 in all, each because its absolute t-value in the model refitted "
+       "without the ones removed before it was below the critical value: "
+       "LS1978Q2 (t-value 3.56, critical value 3.96). The search adds no "
+       "outlier after the backward deletion.",
+       "The largest absolute t-value of the outlier search is -3.99"},
+      // Ends with AOFEB1976, which the paragraph does not name.
+      {"ldeaths",
+       "1 in all, each because its absolute t-value in the model refitted "
+       "without the ones removed before it was below the critical value: "
+       "AOFEB1978 (t-value 2.95, critical value 3.73). The search",
+       "Candidates within the almost margin"},
+      {"airpassengers", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.series);
+    const std::string file = std::string(c.series) + ".csv";
+    std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                   "tests" / "corpus" / "series" / file,
+                               run.folder() / file);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x13 data=d.") + c.series +
+                          " date=date; var " + c.series +
+                          ";\n transform function=log;"
+                          " arima model=((0,1,1)(0,1,1)); outlier; x11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    const std::size_t at = listing.find(removed);
+    if (c.named == nullptr) {
+      EXPECT_EQ(at, std::string::npos) << listing;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << listing;
+    EXPECT_EQ(listing.find(c.named), at + removed.size()) << listing;
+    // After the search's tables and notes.
+    const std::size_t before = listing.find(c.after);
+    EXPECT_TRUE(before != std::string::npos && before < at) << listing;
+    EXPECT_LT(listing.find("Potential Outliers"), at);
+  }
+}
+
 }  // namespace
 }  // namespace zov
