@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -208,32 +209,18 @@ TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
   }
 }
 
-// GROUP= names one group.  Given twice, the later group is used, as the
-// WARNING of the repeat says (the earlier one was: the dummies were the
-// QUADTREND trends under "The later value, MONTHS, is used"); a name after
-// it and GROUP= beside listed members are named and not used.  Each case
-// writes the event and dummy data sets of the statement it stands for.
-TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
-  struct Case {
-    const char* proc;
-    const char* given;  // the group statement as given
-    const char* used;   // the statement it runs as
-    const char* says;   // a WARNING of the given form
-  };
-  const Case cases[] = {
-      {"event", "eventgroup g group=quadtrend group=months",
-       "eventgroup g group=months", "The later value, MONTHS, is used"},
-      {"event", "eventgroup g group=months group=quadtrend",
-       "eventgroup g group=quadtrend", "The later value, QUADTREND, is used"},
-      {"datekey", "datekeygroup g group=quadtrend group=months",
-       "datekeygroup g group=months", "The later value, MONTHS, is used"},
-      {"event", "eventgroup g group=quadtrend months",
-       "eventgroup g group=quadtrend",
-       "The name months in the group statement of g is not used"},
-      {"event", "eventgroup g = e f group=months", "eventgroup g = e f",
-       "lists its members and names the group months in GROUP="},
-  };
-  for (const Case& c : cases) {
+// A statement as given runs as the statement it stands for, with a
+// WARNING that says so: the event and dummy data sets of the two are the
+// same.  Each program defines the events e (March 2000) and f (May 2001).
+struct givenAndUsed {
+  const char* proc;
+  const char* given;  // the statement as given
+  const char* used;   // the statement it runs as
+  const char* says;   // a WARNING of the given form
+};
+
+void runsAsUsed(std::span<const givenAndUsed> cases) {
+  for (const givenAndUsed& c : cases) {
     SCOPED_TRACE(c.given);
     programFixture f;
     f.csv("s", "date,y\n" + testing::monthlyCsvRows(24, 2000, "", [](int k) {
@@ -241,14 +228,14 @@ TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
                }));
     const std::string own =
         std::string(c.proc) == "event" ? "eventdef" : "datekeydef";
-    auto program = [&](const char* group, const char* tag) {
+    auto program = [&](const char* statement, const char* tag) {
       const std::string p = c.proc, t = tag;
       const std::string data = p == "event" ? "eventdata" : "datekeydata";
       const std::string dummy = p == "event" ? "eventdummy" : "datekeycalendar";
       return "proc " + p + " data=t.s; id date interval=month;\n  " + own +
-             " e = '01mar2000'd;\n  " + own + " f = '01may2001'd;\n  " + group +
-             ";\n  " + data + " out=t.ev" + t + ";\n  " + dummy + " out=t.dum" +
-             t + ";\nrun;\n";
+             " e = '01mar2000'd;\n  " + own + " f = '01may2001'd;\n  " +
+             statement + ";\n  " + data + " out=t.ev" + t + ";\n  " + dummy +
+             " out=t.dum" + t + ";\nrun;\n";
     };
     const auto out = f.run(program(c.given, "g") + program(c.used, "u"));
     ASSERT_EQ(out.steps.size(), 2u);
@@ -264,6 +251,53 @@ TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
       EXPECT_GT(dummies[0].size(), 4u);
     }
   }
+}
+
+// GROUP= names one group.  Given twice, the later group is used, as the
+// WARNING of the repeat says (the earlier one was: the dummies were the
+// QUADTREND trends under "The later value, MONTHS, is used"); a name after
+// it and GROUP= beside listed members are named and not used.
+TEST(EventProgram, GroupGivenAgainUsesTheLaterGroup) {
+  const givenAndUsed cases[] = {
+      {"event", "eventgroup g group=quadtrend group=months",
+       "eventgroup g group=months", "The later value, MONTHS, is used"},
+      {"event", "eventgroup g group=months group=quadtrend",
+       "eventgroup g group=quadtrend", "The later value, QUADTREND, is used"},
+      {"datekey", "datekeygroup g group=quadtrend group=months",
+       "datekeygroup g group=months", "The later value, MONTHS, is used"},
+      {"event", "eventgroup g group=quadtrend months",
+       "eventgroup g group=quadtrend",
+       "The name months in the group statement of g is not used"},
+      {"event", "eventgroup g = e f group=months", "eventgroup g = e f",
+       "lists its members and names the group months in GROUP="},
+  };
+  runsAsUsed(cases);
+}
+
+// A timing, group of timings or key given again in one definition is one
+// occurrence (a date given twice made the dummy 2 there), and a member
+// named again in a combination or group is one member (EVENTGROUP g = e e
+// ended the step with return code 4 and no ERROR).
+TEST(EventProgram, NameGivenAgainInADefinitionIsUsedOnce) {
+  const givenAndUsed cases[] = {
+      {"event", "eventdef g = '01jan2001'd '01jan2001'd",
+       "eventdef g = '01jan2001'd",
+       "WARNING: 01jan2001 is given more than once in the EVENTDEF statement"},
+      {"datekey", "datekeydef g = easter '01jun2000'd EASTER",
+       "datekeydef g = easter '01jun2000'd",
+       "EASTER is given more than once in the DATEKEYDEF statement"},
+      {"event",
+       "eventdef g = ('01jan2001'd '01feb2001'd) ('01jan2001'd, '01feb2001'd)",
+       "eventdef g = ('01jan2001'd '01feb2001'd)",
+       "(01jan2001 01feb2001) is given more than once"},
+      {"event", "eventcomb g = e f e", "eventcomb g = e f",
+       "E is given more than once in the EVENTCOMB statement"},
+      {"event", "eventgroup g = e e", "eventgroup g = e",
+       "E is given more than once in the EVENTGROUP statement"},
+      {"datekey", "datekeygroup g = f e f", "datekeygroup g = f e",
+       "F is given more than once in the DATEKEYGROUP statement"},
+  };
+  runsAsUsed(cases);
 }
 
 // The occurrence rows of DATEKEYPOSITIONS fill the start column of the
