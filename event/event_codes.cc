@@ -92,6 +92,12 @@ int bindColumn(transferList* list, dataSetHandle* handle, const char* name,
 
 }  // namespace
 
+bool eventIntervalName(std::string_view text) {
+  intervalDescriptor d;
+  return zintprs(text.data(), static_cast<int>(text.size()), &d) == kIntOk &&
+         d.code != 0;
+}
+
 int evdsadd(eventSet* set, dataSetHandle* dataSet, int kind,
             allocatorOps* pool) {
   if (set == nullptr || (kind != 1 && kind != 2)) return 0;

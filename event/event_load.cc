@@ -218,44 +218,10 @@ struct rowReader {
   }
 };
 
-// A cell's value with every digit it needs (1.000000000001 is not 1).
-std::string cellText(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
-}
-
-// What a number cell of a column holds, as the messages say it.
-std::string cellRuleText(const eventColumnRule& c) {
-  const auto whole = cellText;
-  switch (c.kind) {
-    case eventCellKind::whole:
-      if (c.high >= kEventAnyNumber) return "a whole number";
-      return "a whole number from " + whole(c.low) + " to " + whole(c.high);
-    case eventCellKind::date:
-      return "a date (a whole number of days from " + whole(c.low) + " to " +
-             whole(c.high) + ")";
-    case eventCellKind::rate:
-      return "a number strictly between " + whole(c.low) + " and " +
-             whole(c.high);
-    default:
-      return "a finite number";
-  }
-}
-
+// A number cell against its column's rule.  A cell that is no finite
+// number is blank (not given).
 bool cellKept(const eventColumnRule& c, double x) {
-  if (notFinite(x)) return true;  // blank: not given
-  switch (c.kind) {
-    case eventCellKind::whole:
-    case eventCellKind::date:
-      return x == std::trunc(x) && x >= c.low && x <= c.high;
-    case eventCellKind::rate:
-      return x > c.low && x < c.high;
-    case eventCellKind::real:
-      return x >= c.low && x <= c.high;
-    default:
-      return true;
-  }
+  return notFinite(x) || judgeCell(c, x) == cellVerdict::taken;
 }
 
 // Checks every number cell of the row just read by its column's rule: a
@@ -265,30 +231,30 @@ bool cellKept(const eventColumnRule& c, double x) {
 // skipped.
 bool cellsKept(const rowReader& in) {
   auto* row = reinterpret_cast<unsigned char*>(&in.set->row);
-  const auto refused = [&](eventBadCell bad) {
+  const auto refused = [&](badCell bad) {
     bool any = false;
     for (const eventColumnRule& c : kEventColumns) {
       if (!eventCellNumber(c) || c.bad != bad) continue;
       double* cell = reinterpret_cast<double*>(row + c.offset);
       if (cellKept(c, *cell)) continue;
       any = true;
-      const std::string rule = cellRuleText(c);
-      const std::string value = cellText(*cell);
+      const std::string rule = columnRuleText(c);
+      const std::string value = columnCellText(*cell);
       const auto& set = in.dataSet->node.fullName;
       xmsput(currentSession(), kCatEvent,
-             bad == eventBadCell::rowSkipped ? msgno::event::kCellRowSkipped
+             bad == badCell::rowSkipped ? msgno::event::kCellRowSkipped
                                              : msgno::event::kCellNotUsed,
              {in.rowNumber, msgArg::chars(set.length, set.text),
               msgArg::chars(in.nameLength, in.name), c.name,
               msgArg::chars(static_cast<int>(value.size()), value.c_str()),
               rule.c_str()});
-      if (bad == eventBadCell::notUsed)
+      if (bad == badCell::notUsed)
         *cell = eventCellNotGiven(c, kMissing);
     }
     return any;
   };
-  if (refused(eventBadCell::rowSkipped)) return false;
-  refused(eventBadCell::notUsed);
+  if (refused(badCell::rowSkipped)) return false;
+  refused(badCell::notUsed);
   const auto& set = in.dataSet->node.fullName;
   for (const eventTimingColumns& t : kEventTimings) {
     const double end = *reinterpret_cast<double*>(row + t.endOffset);
@@ -299,7 +265,7 @@ bool cellsKept(const rowReader& in) {
                   trimlen(reinterpret_cast<char*>(row + t.intervalOffset),
                           32) == 0;
     if (!notFinite(end) && intervalBlank) {
-      const std::string value = cellText(end);
+      const std::string value = columnCellText(end);
       xmsput(currentSession(), kCatEvent, msgno::event::kEndWithoutInterval,
              {in.rowNumber, msgArg::chars(set.length, set.text),
               msgArg::chars(in.nameLength, in.name), t.end,
@@ -311,7 +277,7 @@ bool cellsKept(const rowReader& in) {
     if (t.intervalNumber) {
       double* cell = reinterpret_cast<double*>(row + t.intervalOffset);
       if (notFinite(*cell)) continue;
-      given = cellText(*cell);
+      given = columnCellText(*cell);
       *cell = kMissing;
     } else {
       char* cell = reinterpret_cast<char*>(row + t.intervalOffset);

@@ -66,7 +66,7 @@ TEST(ColumnTable, TextCellsAndTheirRuleText) {
   EXPECT_EQ(judgeCell(kWord, std::string_view(".")), cellVerdict::blank);
   EXPECT_EQ(judgeCell(kWord, std::string_view("WEEK")),
             cellVerdict::unknownWord);
-  EXPECT_EQ(columnRuleText(kWord), "one of DAY, MONTH");
+  EXPECT_EQ(columnRuleText(kWord), "one of DAY or MONTH");
   EXPECT_EQ(columnRuleText(kWhole), "a whole number from 1 to 36");
   EXPECT_EQ(columnRuleText(kReal), "a finite number");
   EXPECT_EQ(columnCellText(1.000000000001), "1.000000000001");

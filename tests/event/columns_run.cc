@@ -98,9 +98,9 @@ std::vector<std::string> changedCells(const eventColumnRule& c,
                                       const std::string& given) {
   std::vector<std::string> out = {""};
   const double v = std::strtod(given.c_str(), nullptr);
-  switch (c.kind) {
-    case eventCellKind::whole:
-    case eventCellKind::date:
+  switch (c.holds) {
+    case cellHolds::whole:
+    case cellHolds::date:
       if (c.high < kEventAnyNumber) {
         out.push_back(text(c.low - 1));
         out.push_back(text(c.high + 1));
@@ -108,7 +108,7 @@ std::vector<std::string> changedCells(const eventColumnRule& c,
       out.push_back(text(v + 0.5));
       out.push_back("1.000000000001");
       break;
-    case eventCellKind::rate:
+    case cellHolds::rate:
       out.push_back(text(c.low));
       out.push_back(text(c.high));
       out.push_back("1e20");
