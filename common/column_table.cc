@@ -18,7 +18,8 @@ bool missingValue(double v) {
 std::string_view trimmed(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\0'))
     t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
+    t.remove_suffix(1);
   return t;
 }
 
@@ -79,7 +80,8 @@ std::string columnCellText(double v) {
 
 std::string columnRuleText(const columnRule& rule) {
   const auto n = columnCellText;
-  const bool bounded = rule.low > -kColumnAnyNumber || rule.high < kColumnAnyNumber;
+  const bool bounded =
+      rule.low > -kColumnAnyNumber || rule.high < kColumnAnyNumber;
   switch (rule.holds) {
     case cellHolds::name:
       return "a name";

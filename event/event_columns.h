@@ -35,7 +35,7 @@ struct eventColumnRule : columnRule {
 inline constexpr std::string_view kEventClassWords[] = {
     "SIMPLE", "COMB", "PREDEF", "COMPLEX", "PREDEFCOMP", "DATEKEY"};
 inline constexpr std::string_view kEventTypeWords[] = {
-    "POINT", "LS",     "RAMP", "TR",      "TEMPRAMP", "TC",
+    "POINT",  "LS",   "RAMP",  "TR",      "TEMPRAMP", "TC",
     "LINEAR", "QUAD", "CUBIC", "INVERSE", "LOG"};
 inline constexpr std::string_view kEventSlopeWords[] = {"DECAY", "GROWTH"};
 inline constexpr std::string_view kEventRuleWords[] = {
@@ -54,19 +54,24 @@ inline constexpr double kEventMostCounted = 268435455;
 // step names the event whose regressor cannot be computed.
 inline constexpr double kEventAnyNumber = kColumnAnyNumber;
 
-#define ZOV_EVENT_TEXT(f, n, field, label, holds, words, bad, known)  \
-  {{n, holds, 0, 0, words, blankMeans::notGiven, bad, known},          \
-   evinternal::f, offsetof(eventRow, field), 32, label, nullptr}
-#define ZOV_EVENT_NAME(f, n, field, label) \
-  ZOV_EVENT_TEXT(f, n, field, label, cellHolds::name, {}, badCell::notUsed, nullptr)
+#define ZOV_EVENT_TEXT(f, n, field, label, holds, words, bad, known)          \
+  {                                                                           \
+    {n, holds, 0, 0, words, blankMeans::notGiven, bad, known}, evinternal::f, \
+        offsetof(eventRow, field), 32, label, nullptr                         \
+  }
+#define ZOV_EVENT_NAME(f, n, field, label)                                  \
+  ZOV_EVENT_TEXT(f, n, field, label, cellHolds::name, {}, badCell::notUsed, \
+                 nullptr)
 #define ZOV_EVENT_WORD(f, n, field, label, words, bad) \
   ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, words, bad, nullptr)
-#define ZOV_EVENT_INTERVAL(f, n, field, label, bad)                      \
+#define ZOV_EVENT_INTERVAL(f, n, field, label, bad)                        \
   ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, kEventIntervalWords, \
                  bad, eventIntervalName)
 #define ZOV_EVENT_NUMBER(f, n, field, label, format, holds, low, high, bad) \
-  {{n, holds, low, high, {}, blankMeans::notGiven, bad},                  \
-   evinternal::f, offsetof(eventRow, field), 8, label, format}
+  {                                                                         \
+    {n, holds, low, high, {}, blankMeans::notGiven, bad}, evinternal::f,    \
+        offsetof(eventRow, field), 8, label, format                         \
+  }
 // In the order the writers write them (the label last).  A blank number
 // cell is not given: the event keeps its default (a blank _DUR_BEFORE_ or
 // _DUR_AFTER_ is the default -1, no observation before or after).
@@ -109,12 +114,10 @@ inline constexpr eventColumnRule kEventColumns[] = {
                      cellHolds::real, -kEventAnyNumber, kEventAnyNumber,
                      badCell::notUsed),
     ZOV_EVENT_INTERVAL(cPulse, "_PULSE_", pulseText, 422, badCell::notUsed),
-    ZOV_EVENT_NUMBER(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423,
-                     nullptr, cellHolds::whole, 0, kEventMostCounted,
-                     badCell::notUsed),
+    ZOV_EVENT_NUMBER(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423, nullptr,
+                     cellHolds::whole, 0, kEventMostCounted, badCell::notUsed),
     ZOV_EVENT_NUMBER(cDurAfter, "_DUR_AFTER_", durAfterNumber, 424, nullptr,
-                     cellHolds::whole, 0, kEventMostCounted,
-                     badCell::notUsed),
+                     cellHolds::whole, 0, kEventMostCounted, badCell::notUsed),
     ZOV_EVENT_WORD(cSlopeBef, "_SLOPE_BEF_", slopeBeforeText, 432,
                    kEventSlopeWords, badCell::notUsed),
     ZOV_EVENT_WORD(cSlopeAft, "_SLOPE_AFT_", slopeAfterText, 433,
@@ -127,11 +130,19 @@ inline constexpr eventColumnRule kEventColumns[] = {
                      cellHolds::rate, 0, 1, badCell::notUsed),
     ZOV_EVENT_WORD(cRule, "_RULE_", ruleText, 426, kEventRuleWords,
                    badCell::notUsed),
-    ZOV_EVENT_INTERVAL(cPeriod, "_PERIOD_", periodText, 429,
-                       badCell::notUsed),
-    {{"_LABEL_", cellHolds::name, 0, 0, {}, blankMeans::notGiven,
+    ZOV_EVENT_INTERVAL(cPeriod, "_PERIOD_", periodText, 429, badCell::notUsed),
+    {{"_LABEL_",
+      cellHolds::name,
+      0,
+      0,
+      {},
+      blankMeans::notGiven,
       badCell::notUsed},
-     evinternal::cLabel, offsetof(eventRow, label), 256, 431, nullptr},
+     evinternal::cLabel,
+     offsetof(eventRow, label),
+     256,
+     431,
+     nullptr},
 };
 #undef ZOV_EVENT_TEXT
 #undef ZOV_EVENT_NAME
@@ -169,6 +180,8 @@ constexpr double eventCellNotGiven(const eventColumnRule& c, double missing) {
              : missing;
 }
 
-constexpr bool eventCellNumber(const eventColumnRule& c) { return c.width == 8; }
+constexpr bool eventCellNumber(const eventColumnRule& c) {
+  return c.width == 8;
+}
 
 }  // namespace zov

@@ -21,16 +21,16 @@ namespace zov {
 // The kinds of rows of a stored model, as _MODELTYPE_, _COMPONENT_ and
 // _PARMTYPE_ name them.
 enum class modelRowKind : std::uint8_t {
-  reg,             // REG, SCALE, a regressor type
-  adjust,          // ADJUST, an operation, a use
-  noiseVariance,   // ARIMA, MODEL, NOISEVAR
-  constant,        // ARIMA, CONSTANT, SCALE
-  boxCox,          // ARIMA, TRANSFORM, BOXCOX
-  transform,       // ARIMA, TRANSFORM, NONE LOG SQRT LOGIT
-  difference,      // ARIMA, NONSEASONAL, DIF
-  seasonalDiff,    // ARIMA, SEASONAL, DIF
-  arma,            // ARIMA, NONSEASONAL, AR or MA
-  seasonalArma,    // ARIMA, SEASONAL, AR or MA
+  reg,            // REG, SCALE, a regressor type
+  adjust,         // ADJUST, an operation, a use
+  noiseVariance,  // ARIMA, MODEL, NOISEVAR
+  constant,       // ARIMA, CONSTANT, SCALE
+  boxCox,         // ARIMA, TRANSFORM, BOXCOX
+  transform,      // ARIMA, TRANSFORM, NONE LOG SQRT LOGIT
+  difference,     // ARIMA, NONSEASONAL, DIF
+  seasonalDiff,   // ARIMA, SEASONAL, DIF
+  arma,           // ARIMA, NONSEASONAL, AR or MA
+  seasonalArma,   // ARIMA, SEASONAL, AR or MA
 };
 
 // A rule of the common column description (common/column_table.h) with
@@ -49,11 +49,10 @@ inline constexpr int kStoredDiffLagLimit = 144;
 inline constexpr double kAnyReal = kColumnAnyNumber;
 
 constexpr modelCellRule modelCell(modelRowKind row, int column,
-                                  const char* name, cellHolds holds,
-                                  double low, double high, blankMeans blank) {
-  return {{name, holds, low, high, {}, blank, badCell::rowSkipped},
-          row,
-          column};
+                                  const char* name, cellHolds holds, double low,
+                                  double high, blankMeans blank) {
+  return {
+      {name, holds, low, high, {}, blank, badCell::rowSkipped}, row, column};
 }
 
 // A coefficient's _EST_ when its _NOEST_ is 1: the value it is held at, so
@@ -62,48 +61,48 @@ constexpr modelCellRule modelCell(modelRowKind row, int column,
 inline constexpr modelCellRule kModelCellRules[] = {
     // REG: _VALUE_ is the key of the regressor (a window, a day, a
     // frequency), checked as a whole number by the regressor's kind.
-    modelCell(modelRowKind::reg, kColValue, "_VALUE_", cellHolds::real, -kAnyReal, kAnyReal,
-              blankMeans::nothing),
+    modelCell(modelRowKind::reg, kColValue, "_VALUE_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
     modelCell(modelRowKind::reg, kColNoEst, "_NOEST_", cellHolds::flag, 0, 1,
               blankMeans::estimated),
-    modelCell(modelRowKind::reg, kColEst, "_EST_", cellHolds::real, -kAnyReal, kAnyReal,
-              blankMeans::nothing),
-    modelCell(modelRowKind::adjust, kColValue, "_VALUE_", cellHolds::real, -kAnyReal, kAnyReal,
-              blankMeans::nothing),
-    modelCell(modelRowKind::noiseVariance, kColStdErr, "_STDERR_", cellHolds::real, 0, kAnyReal,
-              blankMeans::nothing),
-    modelCell(modelRowKind::constant, kColNoEst, "_NOEST_", cellHolds::flag, 0, 1,
-              blankMeans::estimated),
-    modelCell(modelRowKind::constant, kColEst, "_EST_", cellHolds::real, -kAnyReal, kAnyReal,
-              blankMeans::nothing),
+    modelCell(modelRowKind::reg, kColEst, "_EST_", cellHolds::real, -kAnyReal,
+              kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::adjust, kColValue, "_VALUE_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::noiseVariance, kColStdErr, "_STDERR_",
+              cellHolds::real, 0, kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::constant, kColNoEst, "_NOEST_", cellHolds::flag, 0,
+              1, blankMeans::estimated),
+    modelCell(modelRowKind::constant, kColEst, "_EST_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
     // The power's range, that of TRANSFORM POWER=, is checked where the
     // transformation is taken: a power beyond it refuses the ARIMA part.
-    modelCell(modelRowKind::boxCox, kColValue, "_VALUE_", cellHolds::real, -kAnyReal, kAnyReal,
-              blankMeans::rowSkipped),
-    modelCell(modelRowKind::difference, kColLag, "_LAG_", cellHolds::whole, 1, kStoredDiffLagLimit,
-              blankMeans::lagOne),
-    modelCell(modelRowKind::seasonalDiff, kColLag, "_LAG_", cellHolds::whole, 1, kStoredDiffLagLimit,
-              blankMeans::lagOne),
-    modelCell(modelRowKind::seasonalDiff, kColValue, "_VALUE_", cellHolds::whole, 1, kStoredDiffLagLimit,
-              blankMeans::seasons),
-    modelCell(modelRowKind::arma, kColFactor, "_FACTOR_", cellHolds::whole, 1, kStoredArmaLagLimit,
-              blankMeans::factorOne),
-    modelCell(modelRowKind::arma, kColLag, "_LAG_", cellHolds::whole, 1, kStoredArmaLagLimit,
-              blankMeans::lagOne),
+    modelCell(modelRowKind::boxCox, kColValue, "_VALUE_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::rowSkipped),
+    modelCell(modelRowKind::difference, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredDiffLagLimit, blankMeans::lagOne),
+    modelCell(modelRowKind::seasonalDiff, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredDiffLagLimit, blankMeans::lagOne),
+    modelCell(modelRowKind::seasonalDiff, kColValue, "_VALUE_",
+              cellHolds::whole, 1, kStoredDiffLagLimit, blankMeans::seasons),
+    modelCell(modelRowKind::arma, kColFactor, "_FACTOR_", cellHolds::whole, 1,
+              kStoredArmaLagLimit, blankMeans::factorOne),
+    modelCell(modelRowKind::arma, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredArmaLagLimit, blankMeans::lagOne),
     modelCell(modelRowKind::arma, kColNoEst, "_NOEST_", cellHolds::flag, 0, 1,
               blankMeans::estimated),
-    modelCell(modelRowKind::arma, kColEst, "_EST_", cellHolds::real, -kAnyReal, kAnyReal,
-              blankMeans::nothing),
-    modelCell(modelRowKind::seasonalArma, kColFactor, "_FACTOR_", cellHolds::whole, 1, kStoredArmaLagLimit,
-              blankMeans::factorOne),
-    modelCell(modelRowKind::seasonalArma, kColLag, "_LAG_", cellHolds::whole, 1, kStoredArmaLagLimit,
-              blankMeans::lagOne),
-    modelCell(modelRowKind::seasonalArma, kColValue, "_VALUE_", cellHolds::whole, 1, kStoredArmaLagLimit,
-              blankMeans::seasons),
-    modelCell(modelRowKind::seasonalArma, kColNoEst, "_NOEST_", cellHolds::flag, 0, 1,
-              blankMeans::estimated),
-    modelCell(modelRowKind::seasonalArma, kColEst, "_EST_", cellHolds::real, -kAnyReal, kAnyReal,
-              blankMeans::nothing),
+    modelCell(modelRowKind::arma, kColEst, "_EST_", cellHolds::real, -kAnyReal,
+              kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::seasonalArma, kColFactor, "_FACTOR_",
+              cellHolds::whole, 1, kStoredArmaLagLimit, blankMeans::factorOne),
+    modelCell(modelRowKind::seasonalArma, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredArmaLagLimit, blankMeans::lagOne),
+    modelCell(modelRowKind::seasonalArma, kColValue, "_VALUE_",
+              cellHolds::whole, 1, kStoredArmaLagLimit, blankMeans::seasons),
+    modelCell(modelRowKind::seasonalArma, kColNoEst, "_NOEST_", cellHolds::flag,
+              0, 1, blankMeans::estimated),
+    modelCell(modelRowKind::seasonalArma, kColEst, "_EST_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
 };
 
 // The row kind as the messages name it.
