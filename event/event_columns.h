@@ -180,6 +180,13 @@ constexpr double eventCellNotGiven(const eventColumnRule& c, double missing) {
              : missing;
 }
 
+// The rule of a column of the table.
+constexpr const eventColumnRule& eventColumnOf(evinternal::eventColumn flag) {
+  for (const eventColumnRule& c : kEventColumns)
+    if (c.flag == flag) return c;
+  return kEventColumns[0];
+}
+
 constexpr bool eventCellNumber(const eventColumnRule& c) {
   return c.width == 8;
 }
