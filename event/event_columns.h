@@ -42,8 +42,13 @@ inline constexpr std::string_view kEventRuleWords[] = {
     "ADD", "MAX", "MIN", "MINNZ", "MINMAG", "MULT", "AND", "OR"};
 inline constexpr std::string_view kEventIntervalWords[] = {
     "an interval", "DAY", "WEEK", "MONTH", "QTR", "YEAR", "DTHOUR"};
-// True for a name the interval reader takes (event/event_codes.cc).
+inline constexpr std::string_view kEventDateIntervalWords[] = {
+    "a date interval", "DAY", "WEEK", "MONTH", "QTR", "YEAR"};
+// True for a name the interval reader takes (event/event_codes.cc); the
+// interval of timings by dates takes a date interval only, since a
+// datetime or an observation interval steps no date.
 bool eventIntervalName(std::string_view text);
+bool eventDateIntervalName(std::string_view text);
 
 // The largest duration, shift or observation number of a row: the longest
 // series a step reads (0xFFFFFFF observations), as DURATION= and SHIFT= of
@@ -67,6 +72,9 @@ inline constexpr double kEventAnyNumber = kColumnAnyNumber;
 #define ZOV_EVENT_INTERVAL(f, n, field, label, bad)                        \
   ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, kEventIntervalWords, \
                  bad, eventIntervalName)
+#define ZOV_EVENT_DATE_INTERVAL(f, n, field, label, bad)                       \
+  ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, kEventDateIntervalWords, \
+                 bad, eventDateIntervalName)
 #define ZOV_EVENT_NUMBER(f, n, field, label, format, holds, low, high, bad) \
   {                                                                         \
     {n, holds, low, high, {}, blankMeans::notGiven, bad}, evinternal::f,    \
@@ -89,8 +97,8 @@ inline constexpr eventColumnRule kEventColumns[] = {
     ZOV_EVENT_NUMBER(cEndDate, "_ENDDATE_", endDate, 412, "DATE",
                      cellHolds::date, -kEventMostCounted, kEventMostCounted,
                      badCell::rowSkipped),
-    ZOV_EVENT_INTERVAL(cDateIntrvl, "_DATEINTRVL_", dateInterval, 413,
-                       badCell::rowSkipped),
+    ZOV_EVENT_DATE_INTERVAL(cDateIntrvl, "_DATEINTRVL_", dateInterval, 413,
+                            badCell::rowSkipped),
     ZOV_EVENT_NUMBER(cStartDt, "_STARTDT_", startDt, 414, "DATETIME",
                      cellHolds::datetime, -kEventAnyNumber, kEventAnyNumber,
                      badCell::rowSkipped),
@@ -148,6 +156,7 @@ inline constexpr eventColumnRule kEventColumns[] = {
 #undef ZOV_EVENT_NAME
 #undef ZOV_EVENT_WORD
 #undef ZOV_EVENT_INTERVAL
+#undef ZOV_EVENT_DATE_INTERVAL
 #undef ZOV_EVENT_NUMBER
 
 // The timing columns of each kind: a start, an end and the interval of
