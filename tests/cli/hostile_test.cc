@@ -2058,15 +2058,16 @@ TEST_F(Hostile, DatesAndCells) {
        nullptr,
        nullptr,
        "BY group"},
+      // Each row goes to its own date: a date without a row has no value,
+      // and the values after the gap are not moved up into it.
       {"AUXDATA= dates with gaps",
        "proc x12 data=ex.air date=date auxdata=ex.auxgap; var x; input u;"
        " run;",
        "",
        "",
        kExitByGroup,
-       "The values of the AUXDATA= time ID variable date have gaps: no "
-       "interval fits them without missing periods.\nWARNING: The dates of "
-       "the AUXDATA= variable date cannot be aligned",
+       "ERROR: The user regression variable u of the series x has no value "
+       "at FEB1990",
        {},
        nullptr,
        nullptr,
