@@ -233,6 +233,14 @@ inline constexpr int kDateColumnMixed = 9280;
 inline constexpr int kAuxTimeId = 9320;
 // A quarterly START= where no interval is given (START= text)
 inline constexpr int kStartNeedsInterval = 9327;
+// An AUXDATA= row without a date it can be placed at: skipped (row, data
+// set, column, value; 9761 with BY groups)
+inline constexpr int kAuxRowNoDate = 9760;
+inline constexpr int kAuxRowNoDateBy = 9761;
+// Two AUXDATA= rows of one date with two values of a regressor
+inline constexpr int kAuxDateTwoValues = 9762;
+// AUXDATA= without the date column of DATA=: read by position
+inline constexpr int kAuxWithoutDate = 9763;
 // The titles of the AICC tests of the regressors, and the model without the
 // trading-day or user-defined regressors (the transformation test keeps
 // 711; the holiday test names its model without the regressor by 2158)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "tsdata/aux_columns.h"
 #include "interval/calendar.h"
 #include "interval/cycle.h"
 #include "interval/format_names.h"
@@ -326,6 +327,15 @@ struct groupRead {
   int nameLength = 0;
   // AUXDATA= rows [a, a + c) go to the axis from place b.
   std::int64_t a = 0, b = 0, c = 0;
+  // The AUXDATA= rows kept by their dates: kept row k stands for the rows
+  // [auxFirst[k], auxEnd[k]) of one date.  Empty when AUXDATA= has no date
+  // column, and then every row is kept in its place.
+  std::int64_t raKept = 0;
+  std::vector<std::int64_t> auxFirst, auxEnd;
+  // Set when the kept rows' dates have gaps: the place on the axis of each
+  // kept row (its date counted in the series' interval from the axis'
+  // first date); the dates between them have no value.
+  std::vector<std::int64_t> auxPlace;
 };
 
 // Per-group counts and the placement of the output rows start afresh.
@@ -636,25 +646,80 @@ void tellSeriesInputInterval(groupLayout& groupLayout, stepDataRows& dataRows) {
   }
 }
 
+// A cell of AUXDATA= as the messages give it: "." for a missing value.
+std::string auxCellText(double v) {
+  return isMissing(v) ? std::string(".") : columnCellText(v);
+}
+
+// The AUXDATA= rows by their date cells (kAuxDateColumn): a row whose date
+// breaks the rule is skipped and named; consecutive rows of one date are
+// kept as one, whose values readAuxUserVariables judges.  The kept rows'
+// dates move to the front of auxTimeValues.
+void keepDatedAuxRows(const groupLayout& groupLayout, const stepContext& step,
+                      groupRead& g) {
+  double* t = groupLayout.auxTimeValues;
+  const attributeText& set = step.auxData.fullName;
+  g.auxFirst.clear();
+  g.auxEnd.clear();
+  for (std::int64_t i = 0; i < g.ra; ++i) {
+    if (judgeCell(kAuxDateColumn, t[i]) != cellVerdict::taken) {
+      const std::string value = auxCellText(t[i]);
+      xmsput(g.session, kCatX12,
+             step.byVarCount > 0 ? msgno::kAuxRowNoDateBy
+                                 : msgno::kAuxRowNoDate,
+             {static_cast<long long>(i + 1),
+              msgArg::chars(set.length, set.text),
+              msgArg::chars(g.nameLength, step.dateIdName), value.c_str()});
+      continue;
+    }
+    if (!g.auxFirst.empty() && t[i] == t[g.auxFirst.back()]) {
+      g.auxEnd.back() = i + 1;
+      continue;
+    }
+    g.auxFirst.push_back(i);
+    g.auxEnd.push_back(i + 1);
+  }
+  g.raKept = static_cast<std::int64_t>(g.auxFirst.size());
+  for (std::int64_t k = 0; k < g.raKept; ++k)
+    t[k] = t[g.auxFirst[static_cast<std::size_t>(k)]];
+  fillMissing(t + g.raKept, g.ra - g.raKept);
+}
+
 // Step 11: alignment of AUXDATA= on the axis (g.a, g.b, g.c).
 void alignAuxData(const groupLayout& groupLayout, const stepContext& step,
                   groupRead& g) {
   hostSession* session = g.session;
-  const std::int64_t nb = g.nb, ra = g.ra, W = g.W;
+  g.raKept = g.ra;
+  if (step.auxHasDate && g.ra > 0) {
+    ztget(step.auxPair[1], 0, static_cast<int>(g.ra),
+          groupLayout.auxTimeValues);
+    keepDatedAuxRows(groupLayout, step, g);
+  }
+  const std::int64_t nb = g.nb, ra = g.raKept, W = g.W;
   std::int64_t a = 0, b = nb > 0 ? nb : 0,
                c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
   // AUXDATA= without a row for the group has no dates to align either: its
   // interval is not inferable (fewer than three values), which is said.
   if (step.auxHasDate) {
     const int auxName = g.nameLength;
-    if (ra > 0)
-      ztget(step.auxPair[1], 0, static_cast<int>(ra),
-            groupLayout.auxTimeValues);
     intervalDescriptor d2;
     const int st = zintinf(ra > 0 ? groupLayout.auxTimeValues : nullptr,
                            static_cast<int>(ra), &d2, nullptr);
     bool aligned = false;
-    if (st != 0) {
+    g.auxPlace.clear();
+    if (st == 1 && ra > 0) {
+      // Gaps (rows skipped for their dates, or dates not given): each row
+      // goes to its own date, and a date without a row has no value.
+      aligned = true;
+      c = 0;
+      for (std::int64_t k = 0; k < ra; ++k) {
+        const double d = zintck2(&groupLayout.stepInterval,
+                                 groupLayout.timeValues[0],
+                                 groupLayout.auxTimeValues[k]);
+        g.auxPlace.push_back(isMissing(d) ? -1
+                                          : static_cast<std::int64_t>(d));
+      }
+    } else if (st != 0) {
       // The 421 message's consequence (the group is skipped) is not this
       // one's: 637/77 below says what is done with AUXDATA=.
       xmsput(session, kCatX12, msgno::kAuxTimeId + inferenceMessage(st) - 1020,
@@ -701,15 +766,48 @@ void readDataUserVariables(stepContext& s, const groupRead& g) {
   }
 }
 
+// The values of a user regressor on the AUXDATA= rows kept by their dates
+// (keepDatedAuxRows), moved to the front of `values`: rows of one date
+// that agree give their value; two values at one date give none, named.
+void keepAuxValues(const groupLayout& groupLayout, const stepContext& s,
+                   const groupRead& g, const stepVariable& v, double* values) {
+  const auto same = [](double x, double y) {
+    return isMissing(x) ? isMissing(y) : x == y;
+  };
+  const attributeText& set = s.auxData.fullName;
+  for (std::size_t k = 0; k < g.auxFirst.size(); ++k) {
+    double value = values[g.auxFirst[k]];
+    for (std::int64_t j = g.auxFirst[k] + 1; j < g.auxEnd[k]; ++j) {
+      if (same(values[j], value)) continue;
+      const std::string date =
+          timeValueText(g.session, s, groupLayout.auxTimeValues[k]);
+      const std::string first = auxCellText(value);
+      const std::string second = auxCellText(values[j]);
+      xmsput(g.session, kCatX12, msgno::kAuxDateTwoValues,
+             {msgArg::chars(set.length, set.text), date.c_str(),
+              msgArg::chars(v.nameLength, v.name), first.c_str(),
+              second.c_str()});
+      value = kMissing;
+      break;
+    }
+    values[k] = value;
+  }
+}
+
 // Step 13: AUXDATA= user variables.
-void readAuxUserVariables(stepContext& s, const groupRead& g) {
-  const std::int64_t ra = g.ra, W = g.W, a = g.a, b = g.b, c = g.c;
+void readAuxUserVariables(const groupLayout& groupLayout, stepContext& s,
+                          const groupRead& g) {
+  const std::int64_t ra = g.raKept, W = g.W, a = g.a, b = g.b, c = g.c;
   for (int i = s.userDataCount; i < s.userAllCount; ++i) {
     stepVariable& v = s.userVarList[i];
     auto* series = reinterpret_cast<double*>(v.value);
     fillMissing(series, W);
-    if (ra <= 0) continue;
-    ztget(s.auxPair[1], v.position, static_cast<int>(ra), g.scratch);
+    if (g.ra <= 0) continue;
+    ztget(s.auxPair[1], v.position, static_cast<int>(g.ra), g.scratch);
+    if (s.auxHasDate) keepAuxValues(groupLayout, s, g, v, g.scratch);
+    for (std::size_t k = 0; k < g.auxPlace.size(); ++k)
+      if (g.auxPlace[k] >= 0 && g.auxPlace[k] < W)
+        series[g.auxPlace[k]] = g.scratch[k];
     if (a < ra && c > 0 && b + c <= W)
       std::memcpy(series + b, g.scratch + a,
                   static_cast<std::size_t>(c) * sizeof(double));
@@ -822,7 +920,7 @@ void x12rdby(groupContext& groupRec, seriesPlacement& placement,
   // 12. DATA= user variables, placed after the backcast slots.
   readDataUserVariables(step, g);
   // 13. AUXDATA= user variables.
-  readAuxUserVariables(step, g);
+  readAuxUserVariables(groupRec, step, g);
   // 14. Events over the axis.
   placeEvents(groupRec, step, g);
 

@@ -809,6 +809,11 @@ bool bindAuxData(stepContext& s, setupState& st) {
           number > 0) {
         s.auxHasDate = 1;
         xdsbind(aux, number, 0, &s.auxRow[0], 8, 8, 0, 0);
+      } else {
+        const attributeText& set = s.auxData.fullName;
+        xmsput(currentSession(), kCatX12, msgno::kAuxWithoutDate,
+               {msgArg::chars(set.length, set.text),
+                msgArg::chars(trimmed(s.dateIdName, 32), s.dateIdName)});
       }
     }
     for (int i = s.userDataCount; i < st.merged; ++i) {

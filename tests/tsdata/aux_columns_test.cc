@@ -1,0 +1,219 @@
+// Every cell, column and row of an AUXDATA= data set used as written or
+// named, run through the zov command: a check generated from the
+// description of its columns (tsdata/aux_columns.h).  The airline
+// passengers with two dummies read from AUXDATA= (u in November 1954, w
+// in March 1957): each cell of each column at one date is given blank, as
+// text, as nan and inf; each column dropped, repeated, in lower case and
+// the columns reversed; every row repeated, and one row repeated with
+// another value.  Each run fits the dummies of the data as written, or the
+// log names the column with the row or the date, and no model is written
+// with a value nobody gave.
+#include "tsdata/aux_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/wholerun/whole_run.h"
+
+namespace zov::auxcolumns {
+namespace {
+
+using zov::testing::csvTable;
+using zov::testing::scratchRun;
+using Table = std::vector<std::vector<std::string>>;
+
+// The rows of the airline series, date and passengers.
+Table airline() {
+  const csvTable t = zov::testing::readCsv(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  return Table(t.begin() + 1, t.end());
+}
+
+// AUXDATA=: date, u, w for every month of the series.
+Table baseAux() {
+  Table aux = {{"date", "u", "w"}};
+  for (const auto& row : airline())
+    aux.push_back({row[0], row[0] == "1954-11-01" ? "1" : "0",
+                   row[0] == "1957-03-01" ? "1" : "0"});
+  return aux;
+}
+
+std::string csv(const Table& t) {
+  std::string text;
+  for (const auto& row : t) {
+    for (std::size_t c = 0; c < row.size(); ++c)
+      text += (c > 0 ? "," : "") + row[c];
+    text += '\n';
+  }
+  return text;
+}
+
+struct fit {
+  int status = 0;
+  std::string log;
+  std::map<std::string, double> estimates;  // u and w in MDLINFOOUT=
+};
+
+// The month of an ISO date as the messages write it: 1955-06-01 is JUN1955.
+std::string monthText(const std::string& iso) {
+  static const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  return kMonths[std::stoi(iso.substr(5, 2)) - 1] + iso.substr(0, 4);
+}
+
+class AuxColumns : public ::testing::Test {
+ protected:
+  scratchRun run{"aux-columns"};
+  void SetUp() override {
+    std::string data = "date,y\n";
+    for (const auto& row : airline()) data += row[0] + "," + row[1] + "\n";
+    run.writeText("s", data);
+  }
+  fit read(const Table& aux) {
+    fit f;
+    run.writeText("aux", csv(aux));
+    std::filesystem::remove(run.folder() / "m.csv");
+    f.status = run.run(
+        "proc x12 data=d.s auxdata=d.aux date=date mdlinfoout=d.m;\n"
+        "  var y;\n  transform function=log;\n  input u w;\n"
+        "  arima model=((0,1,1)(0,1,1));\n  estimate;\nrun;\n",
+        f.log);
+    if (run.exists("m")) {
+      const csvTable m = run.read("m");
+      const int name = zov::testing::columnOf(m, "_DSVAR_");
+      for (std::size_t r = 1; r < m.size() && name >= 0; ++r) {
+        std::string v = m[r][static_cast<std::size_t>(name)];
+        for (char& ch : v)
+          ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (v == "u" || v == "w")
+          f.estimates[v] = zov::testing::numberAt(m, r, "_EST_");
+      }
+    }
+    return f;
+  }
+  // A line of the log that names `column` with one of `where`.
+  static bool named(const fit& f, const std::string& column,
+                    const std::vector<std::string>& where) {
+    std::size_t at = 0;
+    while (at < f.log.size()) {
+      std::size_t end = f.log.find('\n', at);
+      if (end == std::string::npos) end = f.log.size();
+      const std::string line = f.log.substr(at, end - at);
+      at = end + 1;
+      if (line.rfind("WARNING", 0) != 0 && line.rfind("ERROR", 0) != 0 &&
+          line.rfind("NOTE", 0) != 0)
+        continue;
+      if (line.find(" " + column) == std::string::npos) continue;
+      for (const std::string& w : where)
+        if (line.find(w) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The run fits the model of the data as written, or it names `column`
+  // with one of `where`; a model written holds the base fit unless named.
+  void expectUsedOrNamed(const fit& base, const fit& f,
+                         const std::string& column,
+                         const std::vector<std::string>& where,
+                         const std::string& what) {
+    SCOPED_TRACE(what + "\n" + f.log);
+    EXPECT_FALSE(zov::testing::internalFault(f.log));
+    const bool same = f.status == 0 && f.estimates == base.estimates;
+    EXPECT_TRUE(same || named(f, column, where))
+        << "neither used as written nor named";
+  }
+  fit base_;
+};
+
+// Every cell of every column of the description at one date: blank, text
+// where a number goes, nan and inf.
+TEST_F(AuxColumns, EveryCellUsedOrNamed) {
+  const fit base = read(baseAux());
+  ASSERT_EQ(base.status, 0) << base.log;
+  ASSERT_EQ(base.estimates.size(), 2u) << base.log;
+  const Table aux = baseAux();
+  const std::size_t row = 78;  // June 1955, inside the model span
+  const std::string date = aux[row][0];
+  const std::vector<std::string> where = {
+      monthText(date), "Row " + std::to_string(row) + " ",
+      "line " + std::to_string(row + 1) + ","};
+  for (const columnRule& rule : kAuxDataColumns) {
+    const bool isDate = &rule == &kAuxDateColumn;
+    for (std::size_t c = isDate ? 0 : 1; c < (isDate ? 1 : aux[0].size());
+         ++c) {
+      std::vector<std::string> cells = {"", "abc"};
+      if (rule.holds == cellHolds::real)
+        cells.insert(cells.end(), {"nan", "inf", "-inf"});
+      for (const std::string& cell : cells) {
+        Table t = aux;
+        t[row][c] = cell;
+        expectUsedOrNamed(base, read(t), aux[0][c], where,
+                          aux[0][c] + "=\"" + cell + "\" at " + date);
+      }
+    }
+  }
+}
+
+// Every column dropped, repeated, in lower case; the columns reversed.
+TEST_F(AuxColumns, EveryColumnDroppedRepeatedRenamedOrMoved) {
+  const fit base = read(baseAux());
+  ASSERT_EQ(base.status, 0) << base.log;
+  const Table aux = baseAux();
+  for (std::size_t c = 0; c < aux[0].size(); ++c) {
+    const std::string column = aux[0][c];
+    Table dropped = aux, repeated = aux, upper = aux;
+    for (auto& r : dropped) r.erase(r.begin() + static_cast<long>(c));
+    for (auto& r : repeated) r.push_back(r[c]);
+    for (char& ch : upper[0][c])
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    expectUsedOrNamed(
+        base, read(dropped), column,
+        {"no column " + column, column + " ", "variable " + column},
+        column + " dropped");
+    expectUsedOrNamed(base, read(repeated), column, {"appears twice"},
+                      column + " repeated");
+    const fit u = read(upper);
+    EXPECT_EQ(u.status, 0) << u.log;
+    EXPECT_EQ(u.estimates, base.estimates) << column << " in upper case";
+  }
+  Table reversed = aux;
+  for (auto& r : reversed) r = {r.rbegin(), r.rend()};
+  const fit f = read(reversed);
+  EXPECT_EQ(f.status, 0) << f.log;
+  EXPECT_EQ(f.estimates, base.estimates) << "the columns reversed";
+}
+
+// Every row repeated gives the fit of the rows once; a row repeated with
+// another value of a regressor names the date, and neither value is fitted.
+TEST_F(AuxColumns, EveryRowRepeated) {
+  const fit base = read(baseAux());
+  ASSERT_EQ(base.status, 0) << base.log;
+  const Table aux = baseAux();
+  Table twice = {aux[0]};
+  for (std::size_t r = 1; r < aux.size(); ++r)
+    twice.insert(twice.end(), {aux[r], aux[r]});
+  const fit f = read(twice);
+  EXPECT_EQ(f.status, 0) << f.log;
+  EXPECT_EQ(f.estimates, base.estimates) << "every row twice\n" << f.log;
+  for (std::size_t c = 1; c < aux[0].size(); ++c) {
+    for (const std::size_t r :
+         {std::size_t{1}, std::size_t{71}, aux.size() - 1}) {
+      Table other = aux;
+      std::vector<std::string> again = aux[r];
+      again[c] = "0.5";
+      other.insert(other.begin() + static_cast<long>(r) + 1, again);
+      const fit g = read(other);
+      expectUsedOrNamed(
+          base, g, aux[0][c], {"01" + monthText(aux[r][0])},
+          aux[0][c] + " of " + aux[r][0] + " repeated with another value");
+      EXPECT_NE(g.status, 0) << g.log;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zov::auxcolumns
