@@ -18,7 +18,8 @@ bool missingValue(double v) {
 std::string_view trimmed(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\0'))
     t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
+    t.remove_suffix(1);
   return t;
 }
 
@@ -64,6 +65,8 @@ cellVerdict judgeCell(const columnRule& rule, std::string_view text) {
   text = trimmed(text);
   if (text.empty() || text == ".") return cellVerdict::blank;
   if (rule.holds != cellHolds::word) return cellVerdict::taken;
+  if (rule.known != nullptr)
+    return rule.known(text) ? cellVerdict::taken : cellVerdict::unknownWord;
   for (std::string_view w : rule.words)
     if (sameWord(w, text)) return cellVerdict::taken;
   return cellVerdict::unknownWord;
@@ -77,15 +80,21 @@ std::string columnCellText(double v) {
 
 std::string columnRuleText(const columnRule& rule) {
   const auto n = columnCellText;
-  const bool bounded = rule.low > -kColumnAnyNumber || rule.high < kColumnAnyNumber;
+  const bool bounded =
+      rule.low > -kColumnAnyNumber || rule.high < kColumnAnyNumber;
   switch (rule.holds) {
     case cellHolds::name:
       return "a name";
     case cellHolds::word: {
+      std::span<const std::string_view> w = rule.words;
       std::string t = "one of ";
-      for (std::size_t i = 0; i < rule.words.size(); ++i) {
-        if (i > 0) t += ", ";
-        t += rule.words[i];
+      if (rule.known != nullptr && !w.empty()) {
+        t = "the name of " + std::string(w.front()) + ", such as ";
+        w = w.subspan(1);
+      }
+      for (std::size_t i = 0; i < w.size(); ++i) {
+        if (i > 0) t += i + 1 == w.size() ? " or " : ", ";
+        t += w[i];
       }
       return t;
     }

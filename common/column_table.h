@@ -70,6 +70,11 @@ struct columnRule {
   std::span<const std::string_view> words;  // cellHolds::word: the set
   blankMeans blank;
   badCell bad;
+  // A word column whose set is a family of names (the names of intervals,
+  // with a multiplier and a shift): true for a name of the family.  The
+  // first word then names the family and the others are its common names,
+  // as the messages give them.
+  bool (*known)(std::string_view) = nullptr;
 };
 
 // The range of a number cell that any finite number may take.
@@ -93,7 +98,8 @@ cellVerdict judgeCell(const columnRule& rule, double value);
 cellVerdict judgeCell(const columnRule& rule, std::string_view text);
 
 // What the column's cells hold, as the messages say it: "a whole number
-// from 1 to 36", "one of DAY, MONTH".
+// from 1 to 36", "one of DECAY or GROWTH", "the name of an interval, such
+// as DAY, WEEK or MONTH".
 std::string columnRuleText(const columnRule& rule);
 // A number cell as the messages give it: every digit it needs to be told
 // from its neighbours (1.000000000001 is not 1).

@@ -92,6 +92,27 @@ int bindColumn(transferList* list, dataSetHandle* handle, const char* name,
 
 }  // namespace
 
+namespace {
+
+// The interval a name gives, code 0 when none.
+intervalDescriptor intervalNamed(std::string_view text) {
+  intervalDescriptor d;
+  if (zintprs(text.data(), static_cast<int>(text.size()), &d) != kIntOk)
+    d = intervalDescriptor{};
+  return d;
+}
+
+}  // namespace
+
+bool eventIntervalName(std::string_view text) {
+  return intervalNamed(text).code != 0;
+}
+
+bool eventDateIntervalName(std::string_view text) {
+  const intervalDescriptor d = intervalNamed(text);
+  return d.code != 0 && d.kind == kKindDate;
+}
+
 int evdsadd(eventSet* set, dataSetHandle* dataSet, int kind,
             allocatorOps* pool) {
   if (set == nullptr || (kind != 1 && kind != 2)) return 0;

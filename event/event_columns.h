@@ -9,40 +9,46 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "common/column_table.h"
 #include "event/event.h"
 #include "event/internal.h"
 
 namespace zov {
 
-enum class eventCellKind : std::uint8_t {
-  name,      // a text: the event's name, a key, a locale, a label
-  text,      // a text that names a value of its column (checked on use)
-  whole,     // a whole number from low to high
-  date,      // a date: a whole number of days from low to high
-  datetime,  // a datetime: any finite number of seconds
-  real,      // a finite number from low to high
-  rate,      // a finite number strictly between low and high
-};
-
-// What a cell outside its rule does.
-enum class eventBadCell : std::uint8_t {
-  notUsed,     // the cell is taken as blank: the event keeps its default
-  rowSkipped,  // a timing cell: the row is skipped
-};
-
-struct eventColumnRule {
+// A rule of the common column description (common/column_table.h) with
+// the column's place in the row every data set is bound to and the
+// writer's label and format.
+struct eventColumnRule : columnRule {
   evinternal::eventColumn flag;
-  const char* name;    // canonical; read in any case, written as here
   std::size_t offset;  // in eventRow
   int width;           // 8: a number
   int label;           // the writer's label (a message of catalogue 883)
   const char* format;  // the writer's format, or none
-  eventCellKind kind;
-  double low;
-  double high;
-  eventBadCell bad;
 };
+
+// The words of the text columns, as the code that uses each knows them
+// (event/event_codes.cc, event/event_load.cc).  An interval column takes
+// any interval name (a multiplier and a shift too): its first word names
+// the family.
+inline constexpr std::string_view kEventClassWords[] = {
+    "SIMPLE", "COMB", "PREDEF", "COMPLEX", "PREDEFCOMP", "DATEKEY"};
+inline constexpr std::string_view kEventTypeWords[] = {
+    "POINT",  "LS",   "RAMP",  "TR",      "TEMPRAMP", "TC",
+    "LINEAR", "QUAD", "CUBIC", "INVERSE", "LOG"};
+inline constexpr std::string_view kEventSlopeWords[] = {"DECAY", "GROWTH"};
+inline constexpr std::string_view kEventRuleWords[] = {
+    "ADD", "MAX", "MIN", "MINNZ", "MINMAG", "MULT", "AND", "OR"};
+inline constexpr std::string_view kEventIntervalWords[] = {
+    "an interval", "DAY", "WEEK", "MONTH", "QTR", "YEAR", "DTHOUR"};
+inline constexpr std::string_view kEventDateIntervalWords[] = {
+    "a date interval", "DAY", "WEEK", "MONTH", "QTR", "YEAR"};
+// True for a name the interval reader takes (event/event_codes.cc); the
+// interval of timings by dates takes a date interval only, since a
+// datetime or an observation interval steps no date.
+bool eventIntervalName(std::string_view text);
+bool eventDateIntervalName(std::string_view text);
 
 // The largest duration, shift or observation number of a row: the longest
 // series a step reads (0xFFFFFFF observations), as DURATION= and SHIFT= of
@@ -51,72 +57,106 @@ inline constexpr double kEventMostCounted = 268435455;
 // The range of a cell that any finite number may take.  An observation
 // number beyond the series (as EVENTDEF takes it) places nothing, and the
 // step names the event whose regressor cannot be computed.
-inline constexpr double kEventAnyNumber = 1.7976931348623157e308;
+inline constexpr double kEventAnyNumber = kColumnAnyNumber;
 
-#define ZOV_EVENT_TEXT(f, n, field, label, kind)                            \
-  {evinternal::f, n, offsetof(eventRow, field), 32, label, nullptr, kind, 0, 0, \
-   eventBadCell::notUsed}
-#define ZOV_EVENT_NUMBER(f, n, field, label, format, kind, low, high, bad) \
-  {evinternal::f, n, offsetof(eventRow, field), 8, label, format, kind, low, high, bad}
+#define ZOV_EVENT_TEXT(f, n, field, label, holds, words, bad, known)          \
+  {                                                                           \
+    {n, holds, 0, 0, words, blankMeans::notGiven, bad, known}, evinternal::f, \
+        offsetof(eventRow, field), 32, label, nullptr                         \
+  }
+#define ZOV_EVENT_NAME(f, n, field, label)                                  \
+  ZOV_EVENT_TEXT(f, n, field, label, cellHolds::name, {}, badCell::notUsed, \
+                 nullptr)
+#define ZOV_EVENT_WORD(f, n, field, label, words, bad) \
+  ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, words, bad, nullptr)
+#define ZOV_EVENT_INTERVAL(f, n, field, label, bad)                        \
+  ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, kEventIntervalWords, \
+                 bad, eventIntervalName)
+#define ZOV_EVENT_DATE_INTERVAL(f, n, field, label, bad)                       \
+  ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, kEventDateIntervalWords, \
+                 bad, eventDateIntervalName)
+#define ZOV_EVENT_NUMBER(f, n, field, label, format, holds, low, high, bad) \
+  {                                                                         \
+    {n, holds, low, high, {}, blankMeans::notGiven, bad}, evinternal::f,    \
+        offsetof(eventRow, field), 8, label, format                         \
+  }
 // In the order the writers write them (the label last).  A blank number
 // cell is not given: the event keeps its default (a blank _DUR_BEFORE_ or
 // _DUR_AFTER_ is the default -1, no observation before or after).
 inline constexpr eventColumnRule kEventColumns[] = {
-    ZOV_EVENT_TEXT(cLocale, "_LOCALE_", locale, 434, eventCellKind::name),
-    ZOV_EVENT_TEXT(cName, "_NAME_", name, 410, eventCellKind::name),
-    ZOV_EVENT_TEXT(cClass, "_CLASS_", eventClassText, 427,
-                   eventCellKind::text),
-    ZOV_EVENT_TEXT(cKey, "_KEYNAME_", keyName, 428, eventCellKind::name),
+    ZOV_EVENT_NAME(cLocale, "_LOCALE_", locale, 434),
+    ZOV_EVENT_NAME(cName, "_NAME_", name, 410),
+    // A row of no class the reader knows is skipped: its class chooses how
+    // the row is read.
+    ZOV_EVENT_WORD(cClass, "_CLASS_", eventClassText, 427, kEventClassWords,
+                   badCell::rowSkipped),
+    ZOV_EVENT_NAME(cKey, "_KEYNAME_", keyName, 428),
     ZOV_EVENT_NUMBER(cStartDate, "_STARTDATE_", startDate, 411, "DATE",
-                     eventCellKind::date, -kEventMostCounted,
-                     kEventMostCounted, eventBadCell::rowSkipped),
+                     cellHolds::date, -kEventMostCounted, kEventMostCounted,
+                     badCell::rowSkipped),
     ZOV_EVENT_NUMBER(cEndDate, "_ENDDATE_", endDate, 412, "DATE",
-                     eventCellKind::date, -kEventMostCounted,
-                     kEventMostCounted, eventBadCell::rowSkipped),
-    ZOV_EVENT_TEXT(cDateIntrvl, "_DATEINTRVL_", dateInterval, 413,
-                   eventCellKind::text),
+                     cellHolds::date, -kEventMostCounted, kEventMostCounted,
+                     badCell::rowSkipped),
+    ZOV_EVENT_DATE_INTERVAL(cDateIntrvl, "_DATEINTRVL_", dateInterval, 413,
+                            badCell::rowSkipped),
     ZOV_EVENT_NUMBER(cStartDt, "_STARTDT_", startDt, 414, "DATETIME",
-                     eventCellKind::datetime, 0, 0, eventBadCell::rowSkipped),
+                     cellHolds::datetime, -kEventAnyNumber, kEventAnyNumber,
+                     badCell::rowSkipped),
     ZOV_EVENT_NUMBER(cEndDt, "_ENDDT_", endDt, 415, "DATETIME",
-                     eventCellKind::datetime, 0, 0, eventBadCell::rowSkipped),
-    ZOV_EVENT_TEXT(cDtIntrvl, "_DTINTRVL_", dtInterval, 416,
-                   eventCellKind::text),
+                     cellHolds::datetime, -kEventAnyNumber, kEventAnyNumber,
+                     badCell::rowSkipped),
+    ZOV_EVENT_INTERVAL(cDtIntrvl, "_DTINTRVL_", dtInterval, 416,
+                       badCell::rowSkipped),
     ZOV_EVENT_NUMBER(cStartObs, "_STARTOBS_", startObs, 417, nullptr,
-                     eventCellKind::whole, -kEventAnyNumber,
-                     kEventAnyNumber, eventBadCell::rowSkipped),
+                     cellHolds::whole, -kEventAnyNumber, kEventAnyNumber,
+                     badCell::rowSkipped),
     ZOV_EVENT_NUMBER(cEndObs, "_ENDOBS_", endObs, 418, nullptr,
-                     eventCellKind::whole, -kEventAnyNumber,
-                     kEventAnyNumber, eventBadCell::rowSkipped),
+                     cellHolds::whole, -kEventAnyNumber, kEventAnyNumber,
+                     badCell::rowSkipped),
     ZOV_EVENT_NUMBER(cObsIntrvl, "_OBSINTRVL_", obsInterval, 419, nullptr,
-                     eventCellKind::whole, 1, kEventMostCounted,
-                     eventBadCell::rowSkipped),
-    ZOV_EVENT_TEXT(cType, "_TYPE_", typeText, 420, eventCellKind::text),
+                     cellHolds::whole, 1, kEventMostCounted,
+                     badCell::rowSkipped),
+    ZOV_EVENT_WORD(cType, "_TYPE_", typeText, 420, kEventTypeWords,
+                   badCell::notUsed),
     ZOV_EVENT_NUMBER(cValue, "_VALUE_", valueNumber, 421, nullptr,
-                     eventCellKind::real, -kEventAnyNumber, kEventAnyNumber,
-                     eventBadCell::notUsed),
-    ZOV_EVENT_TEXT(cPulse, "_PULSE_", pulseText, 422, eventCellKind::text),
-    ZOV_EVENT_NUMBER(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423,
-                     nullptr, eventCellKind::whole, 0,
-                     kEventMostCounted, eventBadCell::notUsed),
+                     cellHolds::real, -kEventAnyNumber, kEventAnyNumber,
+                     badCell::notUsed),
+    ZOV_EVENT_INTERVAL(cPulse, "_PULSE_", pulseText, 422, badCell::notUsed),
+    ZOV_EVENT_NUMBER(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423, nullptr,
+                     cellHolds::whole, 0, kEventMostCounted, badCell::notUsed),
     ZOV_EVENT_NUMBER(cDurAfter, "_DUR_AFTER_", durAfterNumber, 424, nullptr,
-                     eventCellKind::whole, 0,
-                     kEventMostCounted, eventBadCell::notUsed),
-    ZOV_EVENT_TEXT(cSlopeBef, "_SLOPE_BEF_", slopeBeforeText, 432,
-                   eventCellKind::text),
-    ZOV_EVENT_TEXT(cSlopeAft, "_SLOPE_AFT_", slopeAfterText, 433,
-                   eventCellKind::text),
+                     cellHolds::whole, 0, kEventMostCounted, badCell::notUsed),
+    ZOV_EVENT_WORD(cSlopeBef, "_SLOPE_BEF_", slopeBeforeText, 432,
+                   kEventSlopeWords, badCell::notUsed),
+    ZOV_EVENT_WORD(cSlopeAft, "_SLOPE_AFT_", slopeAfterText, 433,
+                   kEventSlopeWords, badCell::notUsed),
     ZOV_EVENT_NUMBER(cShift, "_SHIFT_", shiftNumber, 430, nullptr,
-                     eventCellKind::whole, -kEventMostCounted,
-                     kEventMostCounted, eventBadCell::notUsed),
+                     cellHolds::whole, -kEventMostCounted, kEventMostCounted,
+                     badCell::notUsed),
     // A rate of 1 or more never decays and the regressor overflows.
     ZOV_EVENT_NUMBER(cTcParm, "_TCPARM_", tcParmNumber, 425, nullptr,
-                     eventCellKind::rate, 0, 1, eventBadCell::notUsed),
-    ZOV_EVENT_TEXT(cRule, "_RULE_", ruleText, 426, eventCellKind::text),
-    ZOV_EVENT_TEXT(cPeriod, "_PERIOD_", periodText, 429, eventCellKind::text),
-    {evinternal::cLabel, "_LABEL_", offsetof(eventRow, label), 256, 431, nullptr,
-     eventCellKind::name, 0, 0, eventBadCell::notUsed},
+                     cellHolds::rate, 0, 1, badCell::notUsed),
+    ZOV_EVENT_WORD(cRule, "_RULE_", ruleText, 426, kEventRuleWords,
+                   badCell::notUsed),
+    ZOV_EVENT_INTERVAL(cPeriod, "_PERIOD_", periodText, 429, badCell::notUsed),
+    {{"_LABEL_",
+      cellHolds::name,
+      0,
+      0,
+      {},
+      blankMeans::notGiven,
+      badCell::notUsed},
+     evinternal::cLabel,
+     offsetof(eventRow, label),
+     256,
+     431,
+     nullptr},
 };
 #undef ZOV_EVENT_TEXT
+#undef ZOV_EVENT_NAME
+#undef ZOV_EVENT_WORD
+#undef ZOV_EVENT_INTERVAL
+#undef ZOV_EVENT_DATE_INTERVAL
 #undef ZOV_EVENT_NUMBER
 
 // The timing columns of each kind: a start, an end and the interval of
@@ -149,6 +189,15 @@ constexpr double eventCellNotGiven(const eventColumnRule& c, double missing) {
              : missing;
 }
 
-constexpr bool eventCellNumber(const eventColumnRule& c) { return c.width == 8; }
+// The rule of a column of the table.
+constexpr const eventColumnRule& eventColumnOf(evinternal::eventColumn flag) {
+  for (const eventColumnRule& c : kEventColumns)
+    if (c.flag == flag) return c;
+  return kEventColumns[0];
+}
+
+constexpr bool eventCellNumber(const eventColumnRule& c) {
+  return c.width == 8;
+}
 
 }  // namespace zov

@@ -74,7 +74,7 @@ eventKey keyOf(const eventRow& r) {
 }
 
 // The attribute step of a new definition (the last one of the row's name).
-int attributes(eventSet* set, const char* name, bool datekey) {
+int attributes(eventSet* set, const char* name) {
   const eventRow& r = set->row;
   int n = 0;
   int st = 0;
@@ -83,7 +83,6 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   eventAttrValues v;
   evattrinit(&v);
   v.value = r.valueNumber;
-  const int nameLength = trimlen(name, kEventNameMax);
   // The cells were checked by their columns' rules as the row was read: a
   // duration refused there is not given (-1), a blank one the default -1.
   auto duration = [](double x) {
@@ -94,20 +93,10 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   v.durAfter = duration(r.durAfterNumber);
   v.shift = r.shiftNumber;
   v.tcParm = r.tcParmNumber;
-  // A text that names no value of its column is named, not guessed: the
-  // event keeps the column's default.
-  auto unknown = [&](const char* column, const char* text, const char* known,
-                     const char* fallback) {
-    xmsput(currentSession(), kCatX12, 9934,
-           {column, msgArg::chars(nameLength, name),
-            msgArg::chars(trimlen(text, 32), text), known, fallback});
-  };
+  // The words were judged by their columns as the row was read: a word no
+  // column knows was named there and is blank here, so that the event
+  // keeps the column's default.
   v.type = evtypcd(r.typeText, trimlen(r.typeText, 32));
-  if (notFinite(v.type) && trimlen(r.typeText, 32) > 0 && !dot(r.typeText, 32))
-    unknown("_TYPE_", r.typeText,
-            "POINT, LS, RAMP, TR, TEMPRAMP, TC, LINEAR, QUAD, CUBIC, INVERSE "
-            "and LOG",
-            "POINT");
   if (!dot(r.locale, 32)) {
     d->g.localeGiven = 1;
     d->localeLength = static_cast<std::int16_t>(trimlen(r.locale, 32));
@@ -122,22 +111,15 @@ int attributes(eventSet* set, const char* name, bool datekey) {
     std::memcpy(d->labelBuffer, r.label, 256);
     d->g.givenLabelText = d->labelBuffer;
   }
-  auto interval = [&](const char* text, std::int32_t* given,
-                      intervalDescriptor* out, int message) {
-    if (dot(text, 32)) return;
+  auto interval = [](const char* text, std::int32_t* given,
+                     intervalDescriptor* out) {
+    if (dot(text, 32) || trimlen(text, 32) == 0) return;
     *given = 1;
     *out = intervalDescriptor{};
-    if (zintprs(text, trimlen(text, 32), out) != kIntOk) {
-      xmsput(currentSession(), kCatEvent, message,
-             {msgArg::chars(nameLength, name)});
-      *given = 0;
-      *out = intervalDescriptor{};
-    }
+    zintprs(text, trimlen(text, 32), out);
   };
-  interval(r.pulseText, &d->g.pulseGiven, &d->g.pulseInterval,
-           datekey ? 673 : 473);
-  interval(r.periodText, &d->g.periodGiven, &d->g.periodInterval,
-           datekey ? 674 : 474);
+  interval(r.pulseText, &d->g.pulseGiven, &d->g.pulseInterval);
+  interval(r.periodText, &d->g.periodGiven, &d->g.periodInterval);
   auto slope = [](const char* text) {
     const int n = trimlen(text, 32);
     if (padcmp("DECAY", 5, text, n) == 0) return 1.0;
@@ -147,9 +129,6 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   if (!dot(r.slopeBeforeText, 32)) v.slopeBefore = slope(r.slopeBeforeText);
   if (!dot(r.slopeAfterText, 32)) v.slopeAfter = slope(r.slopeAfterText);
   v.rule = evrulcd(&r);
-  if (notFinite(v.rule) && trimlen(r.ruleText, 32) > 0 && !dot(r.ruleText, 32))
-    unknown("_RULE_", r.ruleText,
-            "ADD, MAX, MIN, MINNZ, MINMAG, MULT, AND and OR", "ADD");
   evattrput(set, name, &v);
   return st;
 }
@@ -219,77 +198,16 @@ struct rowReader {
   }
 };
 
-// A cell's value with every digit it needs (1.000000000001 is not 1).
-std::string cellText(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
-}
-
-// What a number cell of a column holds, as the messages say it.
-std::string cellRuleText(const eventColumnRule& c) {
-  const auto whole = cellText;
-  switch (c.kind) {
-    case eventCellKind::whole:
-      if (c.high >= kEventAnyNumber) return "a whole number";
-      return "a whole number from " + whole(c.low) + " to " + whole(c.high);
-    case eventCellKind::date:
-      return "a date (a whole number of days from " + whole(c.low) + " to " +
-             whole(c.high) + ")";
-    case eventCellKind::rate:
-      return "a number strictly between " + whole(c.low) + " and " +
-             whole(c.high);
-    default:
-      return "a finite number";
-  }
-}
-
+// A number cell against its column's rule.  A cell that is no finite
+// number is blank (not given).
 bool cellKept(const eventColumnRule& c, double x) {
-  if (notFinite(x)) return true;  // blank: not given
-  switch (c.kind) {
-    case eventCellKind::whole:
-    case eventCellKind::date:
-      return x == std::trunc(x) && x >= c.low && x <= c.high;
-    case eventCellKind::rate:
-      return x > c.low && x < c.high;
-    case eventCellKind::real:
-      return x >= c.low && x <= c.high;
-    default:
-      return true;
-  }
+  return notFinite(x) || judgeCell(c, x) == cellVerdict::taken;
 }
 
-// Checks every number cell of the row just read by its column's rule: a
-// cell outside it is named with the row.  A timing cell outside its rule
-// skips the row (its other cells are then not looked at); another is taken
-// as not given, and the event keeps its default.  False when the row is
-// skipped.
-bool cellsKept(const rowReader& in) {
+// An end of timings without its interval, and an interval without its
+// end, named; the interval without an end is dropped: it gives nothing.
+void intervalsWithoutEnd(const rowReader& in) {
   auto* row = reinterpret_cast<unsigned char*>(&in.set->row);
-  const auto refused = [&](eventBadCell bad) {
-    bool any = false;
-    for (const eventColumnRule& c : kEventColumns) {
-      if (!eventCellNumber(c) || c.bad != bad) continue;
-      double* cell = reinterpret_cast<double*>(row + c.offset);
-      if (cellKept(c, *cell)) continue;
-      any = true;
-      const std::string rule = cellRuleText(c);
-      const std::string value = cellText(*cell);
-      const auto& set = in.dataSet->node.fullName;
-      xmsput(currentSession(), kCatEvent,
-             bad == eventBadCell::rowSkipped ? msgno::event::kCellRowSkipped
-                                             : msgno::event::kCellNotUsed,
-             {in.rowNumber, msgArg::chars(set.length, set.text),
-              msgArg::chars(in.nameLength, in.name), c.name,
-              msgArg::chars(static_cast<int>(value.size()), value.c_str()),
-              rule.c_str()});
-      if (bad == eventBadCell::notUsed)
-        *cell = eventCellNotGiven(c, kMissing);
-    }
-    return any;
-  };
-  if (refused(eventBadCell::rowSkipped)) return false;
-  refused(eventBadCell::notUsed);
   const auto& set = in.dataSet->node.fullName;
   for (const eventTimingColumns& t : kEventTimings) {
     const double end = *reinterpret_cast<double*>(row + t.endOffset);
@@ -300,7 +218,7 @@ bool cellsKept(const rowReader& in) {
                   trimlen(reinterpret_cast<char*>(row + t.intervalOffset),
                           32) == 0;
     if (!notFinite(end) && intervalBlank) {
-      const std::string value = cellText(end);
+      const std::string value = columnCellText(end);
       xmsput(currentSession(), kCatEvent, msgno::event::kEndWithoutInterval,
              {in.rowNumber, msgArg::chars(set.length, set.text),
               msgArg::chars(in.nameLength, in.name), t.end,
@@ -312,7 +230,7 @@ bool cellsKept(const rowReader& in) {
     if (t.intervalNumber) {
       double* cell = reinterpret_cast<double*>(row + t.intervalOffset);
       if (notFinite(*cell)) continue;
-      given = cellText(*cell);
+      given = columnCellText(*cell);
       *cell = kMissing;
     } else {
       char* cell = reinterpret_cast<char*>(row + t.intervalOffset);
@@ -326,8 +244,70 @@ bool cellsKept(const rowReader& in) {
             msgArg::chars(static_cast<int>(given.size()), given.c_str()),
             t.end});
   }
+}
+
+// Names a cell of the row just read that is outside its column's rule:
+// the row, the data set, the event, the column, the value, the rule and
+// what is done (the row skipped, or the value not used).
+void cellNamed(const rowReader& in, const eventColumnRule& c,
+               std::string_view value) {
+  const std::string rule = columnRuleText(c);
+  const auto& set = in.dataSet->node.fullName;
+  xmsput(currentSession(), kCatEvent,
+         c.bad == badCell::rowSkipped ? msgno::event::kCellRowSkipped
+                                      : msgno::event::kCellNotUsed,
+         {in.rowNumber, msgArg::chars(set.length, set.text),
+          msgArg::chars(in.nameLength, in.name), c.name,
+          msgArg::chars(static_cast<int>(value.size()), value.data()),
+          rule.c_str()});
+}
+
+// Checks every cell of the row just read by its column's rule: a cell
+// outside it is named with the row.  A timing cell outside its rule skips
+// the row (its other cells are then not looked at); another is taken as
+// not given, and the event keeps its default.  A word no column of words
+// knows is outside its rule (the _CLASS_, which chooses how the row is
+// read, is judged where the row's class is).  An interval given without
+// an end is named and dropped before the words are judged, so that an
+// interval that gives nothing skips no row.  False when the row is
+// skipped.
+bool cellsKept(const rowReader& in) {
+  auto* row = reinterpret_cast<unsigned char*>(&in.set->row);
+  const auto numbers = [&](badCell bad) {
+    bool any = false;
+    for (const eventColumnRule& c : kEventColumns) {
+      if (!eventCellNumber(c) || c.bad != bad) continue;
+      double* cell = reinterpret_cast<double*>(row + c.offset);
+      if (cellKept(c, *cell)) continue;
+      any = true;
+      cellNamed(in, c, columnCellText(*cell));
+      if (bad == badCell::notUsed) *cell = eventCellNotGiven(c, kMissing);
+    }
+    return any;
+  };
+  const auto words = [&](badCell bad) {
+    bool any = false;
+    for (const eventColumnRule& c : kEventColumns) {
+      if (c.holds != cellHolds::word || c.flag == cClass || c.bad != bad)
+        continue;
+      char* cell = reinterpret_cast<char*>(row + c.offset);
+      const std::string_view text(cell, static_cast<std::size_t>(
+                                            trimlen(cell, c.width)));
+      if (judgeCell(c, text) != cellVerdict::unknownWord) continue;
+      any = true;
+      cellNamed(in, c, text);
+      if (bad == badCell::notUsed) txpad(".", 1, cell, c.width);
+    }
+    return any;
+  };
+  if (numbers(badCell::rowSkipped)) return false;
+  intervalsWithoutEnd(in);
+  if (words(badCell::rowSkipped)) return false;
+  numbers(badCell::notUsed);
+  words(badCell::notUsed);
   return true;
 }
+
 
 int loadedSlot(eventDataSet* ds, const eventSet* set, bool* already) {
   *already = false;
@@ -379,8 +359,11 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
           // and DATEKEYDATA IN=.
           if (datekeyRows != nullptr) *datekeyRows += 1;
         } else if (cls == kClassUnknown) {
-          xmsput(currentSession(), kCatEvent, 471,
-                 {msgArg::chars(length, name)});
+          const eventRow& r = set->row;
+          cellNamed(in, eventColumnOf(cClass),
+                    std::string_view(r.eventClassText,
+                                     static_cast<std::size_t>(trimlen(
+                                         r.eventClassText, 32))));
         } else if (!cellsKept(in)) {
           st = kRowSkipped;
         } else if (previous.continues(set, name)) {
@@ -401,13 +384,13 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
               set->regressorEventCount -= 1;
             }
           }
-          st = attributes(set, name, false);
+          st = attributes(set, name);
         } else {
           // A new SIMPLE event.  A timing that ends before it starts skips
           // this row only; the rows after it are still loaded.
           st = newSimple(set, name, length);
           if (st != 0 && st != 15) ended = true;
-          if (st == 0) st = attributes(set, name, false);
+          if (st == 0) st = attributes(set, name);
         }
       } else if (pass == 2) {
         if (length == 0 || cls != kClassComb) {
@@ -421,7 +404,7 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
         } else {
           const eventKey key = keyOf(set->row);
           evnewcmb(set, nullptr, name, &key);
-          st = attributes(set, name, false);
+          st = attributes(set, name);
         }
       } else {
         if (length == 0) {
@@ -437,7 +420,7 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
         } else {
           const eventKey key = keyOf(set->row);
           evnewcpx(set, nullptr, name, &key);
-          st = attributes(set, name, false);
+          st = attributes(set, name);
         }
       }
       if (st == 0) previous.take(set, name);
@@ -579,7 +562,7 @@ void evdkrow(eventSet* set, eventDataSet*, int merge) {
   int st = 0;
   if (eventDefinition* d = evfindn(set, name, &n, &st))
     d->eventClass = kClassDatekey;
-  attributes(set, name, true);
+  attributes(set, name);
 }
 
 namespace {

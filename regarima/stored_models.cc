@@ -653,7 +653,7 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored, stepControl&,
   if (kind->value != V::kNone && !missingKey(p) && fitsInt32(p) &&
       p != std::trunc(p)) {
     return msg(msgno::kStoredValueFraction,
-               {row, modelCellText(p).c_str(), low, high}),
+               {row, columnCellText(p).c_str(), low, high}),
            1;
   }
   switch (kind->value) {

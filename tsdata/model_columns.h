@@ -11,10 +11,9 @@
 // input had.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
-#include <string>
 
+#include "common/column_table.h"
 #include "tsdata/model_info.h"
 
 namespace zov {
@@ -22,41 +21,24 @@ namespace zov {
 // The kinds of rows of a stored model, as _MODELTYPE_, _COMPONENT_ and
 // _PARMTYPE_ name them.
 enum class modelRowKind : std::uint8_t {
-  reg,             // REG, SCALE, a regressor type
-  adjust,          // ADJUST, an operation, a use
-  noiseVariance,   // ARIMA, MODEL, NOISEVAR
-  constant,        // ARIMA, CONSTANT, SCALE
-  boxCox,          // ARIMA, TRANSFORM, BOXCOX
-  transform,       // ARIMA, TRANSFORM, NONE LOG SQRT LOGIT
-  difference,      // ARIMA, NONSEASONAL, DIF
-  seasonalDiff,    // ARIMA, SEASONAL, DIF
-  arma,            // ARIMA, NONSEASONAL, AR or MA
-  seasonalArma,    // ARIMA, SEASONAL, AR or MA
+  reg,            // REG, SCALE, a regressor type
+  adjust,         // ADJUST, an operation, a use
+  noiseVariance,  // ARIMA, MODEL, NOISEVAR
+  constant,       // ARIMA, CONSTANT, SCALE
+  boxCox,         // ARIMA, TRANSFORM, BOXCOX
+  transform,      // ARIMA, TRANSFORM, NONE LOG SQRT LOGIT
+  difference,     // ARIMA, NONSEASONAL, DIF
+  seasonalDiff,   // ARIMA, SEASONAL, DIF
+  arma,           // ARIMA, NONSEASONAL, AR or MA
+  seasonalArma,   // ARIMA, SEASONAL, AR or MA
 };
 
-enum class cellKind : std::uint8_t {
-  whole,  // a whole number from low to high
-  flag,   // 0 or 1
-  real,   // any finite number from low to high
-};
-
-// What a blank cell (a missing value) means.
-enum class blankMeans : std::uint8_t {
-  nothing,     // a value to come (a statistic, an estimate to start from)
-  estimated,   // the flag 0: the coefficient is estimated
-  lagOne,      // lag 1, said in a WARNING
-  factorOne,   // factor 1 (every unnumbered row of a component in one factor)
-  seasons,     // the series' number of seasons
-  rowSkipped,  // the row cannot be used: skipped with a WARNING
-};
-
-struct modelCellRule {
+// A rule of the common column description (common/column_table.h) with
+// the row kind it holds for and the column's number in the row.  Every cell
+// outside its rule skips the row.
+struct modelCellRule : columnRule {
   modelRowKind row;
-  int column;  // modelInfoColumnNumber
-  cellKind kind;
-  double low;
-  double high;
-  blankMeans blank;
+  int column;  // modelInfoColumnNumber; its name is the rule's name
 };
 
 // Lags a stored AR or MA coefficient and a differencing may reach: the
@@ -64,7 +46,14 @@ struct modelCellRule {
 inline constexpr int kStoredArmaLagLimit = 36;
 inline constexpr int kStoredDiffLagLimit = 144;
 // The range of a real cell that any finite number may take.
-inline constexpr double kAnyReal = 1.7976931348623157e308;
+inline constexpr double kAnyReal = kColumnAnyNumber;
+
+constexpr modelCellRule modelCell(modelRowKind row, int column,
+                                  const char* name, cellHolds holds, double low,
+                                  double high, blankMeans blank) {
+  return {
+      {name, holds, low, high, {}, blank, badCell::rowSkipped}, row, column};
+}
 
 // A coefficient's _EST_ when its _NOEST_ is 1: the value it is held at, so
 // that a blank there skips the row (blankMeans::rowSkipped under a fixed
@@ -72,48 +61,48 @@ inline constexpr double kAnyReal = 1.7976931348623157e308;
 inline constexpr modelCellRule kModelCellRules[] = {
     // REG: _VALUE_ is the key of the regressor (a window, a day, a
     // frequency), checked as a whole number by the regressor's kind.
-    {modelRowKind::reg, kColValue, cellKind::real, -kAnyReal, kAnyReal,
-     blankMeans::nothing},
-    {modelRowKind::reg, kColNoEst, cellKind::flag, 0, 1,
-     blankMeans::estimated},
-    {modelRowKind::reg, kColEst, cellKind::real, -kAnyReal, kAnyReal,
-     blankMeans::nothing},
-    {modelRowKind::adjust, kColValue, cellKind::real, -kAnyReal, kAnyReal,
-     blankMeans::nothing},
-    {modelRowKind::noiseVariance, kColStdErr, cellKind::real, 0, kAnyReal,
-     blankMeans::nothing},
-    {modelRowKind::constant, kColNoEst, cellKind::flag, 0, 1,
-     blankMeans::estimated},
-    {modelRowKind::constant, kColEst, cellKind::real, -kAnyReal, kAnyReal,
-     blankMeans::nothing},
+    modelCell(modelRowKind::reg, kColValue, "_VALUE_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::reg, kColNoEst, "_NOEST_", cellHolds::flag, 0, 1,
+              blankMeans::estimated),
+    modelCell(modelRowKind::reg, kColEst, "_EST_", cellHolds::real, -kAnyReal,
+              kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::adjust, kColValue, "_VALUE_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::noiseVariance, kColStdErr, "_STDERR_",
+              cellHolds::real, 0, kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::constant, kColNoEst, "_NOEST_", cellHolds::flag, 0,
+              1, blankMeans::estimated),
+    modelCell(modelRowKind::constant, kColEst, "_EST_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
     // The power's range, that of TRANSFORM POWER=, is checked where the
     // transformation is taken: a power beyond it refuses the ARIMA part.
-    {modelRowKind::boxCox, kColValue, cellKind::real, -kAnyReal, kAnyReal,
-     blankMeans::rowSkipped},
-    {modelRowKind::difference, kColLag, cellKind::whole, 1,
-     kStoredDiffLagLimit, blankMeans::lagOne},
-    {modelRowKind::seasonalDiff, kColLag, cellKind::whole, 1,
-     kStoredDiffLagLimit, blankMeans::lagOne},
-    {modelRowKind::seasonalDiff, kColValue, cellKind::whole, 1,
-     kStoredDiffLagLimit, blankMeans::seasons},
-    {modelRowKind::arma, kColFactor, cellKind::whole, 1, kStoredArmaLagLimit,
-     blankMeans::factorOne},
-    {modelRowKind::arma, kColLag, cellKind::whole, 1, kStoredArmaLagLimit,
-     blankMeans::lagOne},
-    {modelRowKind::arma, kColNoEst, cellKind::flag, 0, 1,
-     blankMeans::estimated},
-    {modelRowKind::arma, kColEst, cellKind::real, -kAnyReal, kAnyReal,
-     blankMeans::nothing},
-    {modelRowKind::seasonalArma, kColFactor, cellKind::whole, 1,
-     kStoredArmaLagLimit, blankMeans::factorOne},
-    {modelRowKind::seasonalArma, kColLag, cellKind::whole, 1,
-     kStoredArmaLagLimit, blankMeans::lagOne},
-    {modelRowKind::seasonalArma, kColValue, cellKind::whole, 1,
-     kStoredArmaLagLimit, blankMeans::seasons},
-    {modelRowKind::seasonalArma, kColNoEst, cellKind::flag, 0, 1,
-     blankMeans::estimated},
-    {modelRowKind::seasonalArma, kColEst, cellKind::real, -kAnyReal, kAnyReal,
-     blankMeans::nothing},
+    modelCell(modelRowKind::boxCox, kColValue, "_VALUE_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::rowSkipped),
+    modelCell(modelRowKind::difference, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredDiffLagLimit, blankMeans::lagOne),
+    modelCell(modelRowKind::seasonalDiff, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredDiffLagLimit, blankMeans::lagOne),
+    modelCell(modelRowKind::seasonalDiff, kColValue, "_VALUE_",
+              cellHolds::whole, 1, kStoredDiffLagLimit, blankMeans::seasons),
+    modelCell(modelRowKind::arma, kColFactor, "_FACTOR_", cellHolds::whole, 1,
+              kStoredArmaLagLimit, blankMeans::factorOne),
+    modelCell(modelRowKind::arma, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredArmaLagLimit, blankMeans::lagOne),
+    modelCell(modelRowKind::arma, kColNoEst, "_NOEST_", cellHolds::flag, 0, 1,
+              blankMeans::estimated),
+    modelCell(modelRowKind::arma, kColEst, "_EST_", cellHolds::real, -kAnyReal,
+              kAnyReal, blankMeans::nothing),
+    modelCell(modelRowKind::seasonalArma, kColFactor, "_FACTOR_",
+              cellHolds::whole, 1, kStoredArmaLagLimit, blankMeans::factorOne),
+    modelCell(modelRowKind::seasonalArma, kColLag, "_LAG_", cellHolds::whole, 1,
+              kStoredArmaLagLimit, blankMeans::lagOne),
+    modelCell(modelRowKind::seasonalArma, kColValue, "_VALUE_",
+              cellHolds::whole, 1, kStoredArmaLagLimit, blankMeans::seasons),
+    modelCell(modelRowKind::seasonalArma, kColNoEst, "_NOEST_", cellHolds::flag,
+              0, 1, blankMeans::estimated),
+    modelCell(modelRowKind::seasonalArma, kColEst, "_EST_", cellHolds::real,
+              -kAnyReal, kAnyReal, blankMeans::nothing),
 };
 
 // The row kind as the messages name it.
@@ -141,14 +130,6 @@ constexpr const char* modelRowKindName(modelRowKind k) {
       return "ARIMA SEASONAL AR or MA";
   }
   return "";
-}
-
-// A cell's value as the messages give it: every digit it needs to be told
-// from its neighbours (1.000000000001 is not 1).
-inline std::string modelCellText(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
 }
 
 // The row kinds whose coefficient _NOEST_ can hold fixed: the value it is

@@ -180,43 +180,30 @@ bool cellsKept(modelInfoRow* row, modelRowKind kind, int rowNumber) {
   const char* kindName = modelRowKindName(kind);
   for (const modelCellRule& rule : kModelCellRules) {
     if (rule.row != kind) continue;
-    const char* column = modelInfoColumns[rule.column].name;
+    const char* column = rule.name;
     const double v =
         present(row, rule.column) ? value(row, rule.column) : kMissing;
-    if (isMissing(v)) {
+    const cellVerdict verdict = judgeCell(rule, v);
+    if (verdict == cellVerdict::taken) continue;
+    if (verdict == cellVerdict::blank) {
       if (rule.blank == blankMeans::rowSkipped) {
         msg(msgno::kStoredCellBlank, {rowNumber, column, kindName});
         return false;
       }
       continue;
     }
-    if (rule.kind == cellKind::flag) {
-      if (v != 0.0 && v != 1.0) {
-        msg(msgno::kStoredCellFlag, {rowNumber, modelCellText(v).c_str()});
-        return false;
-      }
-      continue;
-    }
-    const bool inside = v >= rule.low && v <= rule.high;  // false for NaN
-    if (rule.kind == cellKind::whole) {
-      if (inside && v != std::trunc(v)) {
-        msg(msgno::kStoredCellFraction,
-            {rowNumber, column, modelCellText(v).c_str(), kindName});
-        return false;
-      }
-      if (!inside) {
-        msg(5606, {column, v, rowNumber, static_cast<int>(rule.low),
-                   static_cast<int>(rule.high)});
-        return false;
-      }
-      continue;
-    }
-    if (!inside) {
-      msg(msgno::kStoredCellRange, {rowNumber, column,
-                                    modelCellText(v).c_str(), rule.low,
-                                    rule.high});
-      return false;
-    }
+    if (rule.holds == cellHolds::flag)
+      msg(msgno::kStoredCellFlag, {rowNumber, columnCellText(v).c_str()});
+    else if (verdict == cellVerdict::fractional)
+      msg(msgno::kStoredCellFraction,
+          {rowNumber, column, columnCellText(v).c_str(), kindName});
+    else if (rule.holds == cellHolds::whole)
+      msg(5606, {column, v, rowNumber, static_cast<int>(rule.low),
+                 static_cast<int>(rule.high)});
+    else
+      msg(msgno::kStoredCellRange,
+          {rowNumber, column, columnCellText(v).c_str(), rule.low, rule.high});
+    return false;
   }
   // A fixed coefficient is held at the value the row gives, never at one
   // nobody gave.

@@ -1652,9 +1652,9 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "printf '_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_RULE_\\nwave,SIMPLE,"
        "1992-01-01,WAVE,ADD\\n' > data/ev.csv &&",
        kExitOk,
-       "The _TYPE_ of the event wave is WAVE, which is none of POINT, LS, "
-       "RAMP, TR, TEMPRAMP, TC, LINEAR, QUAD, CUBIC, INVERSE and LOG; the "
-       "value is not used and the event takes the default POINT",
+       "(the event wave): the _TYPE_ is WAVE, which is not one of POINT, LS, "
+       "RAMP, TR, TEMPRAMP, TC, LINEAR, QUAD, CUBIC, INVERSE or LOG; the "
+       "value is not used and the event keeps its default",
        {}},
       {"an unknown _RULE_ of INEVENT=",
        "proc x12 data=ex.noisy date=date inevent=ex.ev; var x;"
@@ -1663,7 +1663,7 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "",
        "printf '_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_RULE_\\nxr,SIMPLE,"
        "1992-01-01,POINT,XOR\\n' > data/ev.csv &&",
-       kExitOk, "The _RULE_ of the event xr is XOR, which is none of ADD", {}},
+       kExitOk, "(the event xr): the _RULE_ is XOR, which is not one of ADD", {}},
       // Each EVENTDATA statement adds its data sets: both are read.
       {"two EVENTDATA IN= data sets",
        "proc event data=ex.noisy; id date interval=month;"

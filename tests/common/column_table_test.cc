@@ -13,17 +13,24 @@ namespace zov {
 namespace {
 
 constexpr std::string_view kWords[] = {"DAY", "MONTH"};
-constexpr columnRule kWhole{"_LAG_", cellHolds::whole, 1, 36, {},
-                            blankMeans::lagOne, badCell::rowSkipped};
-constexpr columnRule kFlag{"_NOEST_", cellHolds::flag, 0, 1, {},
-                           blankMeans::estimated, badCell::rowSkipped};
-constexpr columnRule kReal{"X", cellHolds::real, -kColumnAnyNumber,
-                           kColumnAnyNumber, {}, blankMeans::missing,
-                           badCell::refused};
-constexpr columnRule kRate{"_TCPARM_", cellHolds::rate, 0, 1, {},
+constexpr columnRule kWhole{"_LAG_",
+                            cellHolds::whole,
+                            1,
+                            36,
+                            {},
+                            blankMeans::lagOne,
+                            badCell::rowSkipped};
+constexpr columnRule kFlag{
+    "_NOEST_",          cellHolds::flag, 0, 1, {}, blankMeans::estimated,
+    badCell::rowSkipped};
+constexpr columnRule kReal{
+    "X", cellHolds::real,     -kColumnAnyNumber, kColumnAnyNumber,
+    {},  blankMeans::missing, badCell::refused};
+constexpr columnRule kRate{"_TCPARM_",           cellHolds::rate, 0, 1, {},
                            blankMeans::notGiven, badCell::notUsed};
-constexpr columnRule kWord{"_PULSE_", cellHolds::word, 0, 0, kWords,
-                           blankMeans::notGiven, badCell::notUsed};
+constexpr columnRule kWord{
+    "_PULSE_",       cellHolds::word, 0, 0, kWords, blankMeans::notGiven,
+    badCell::notUsed};
 
 TEST(ColumnTable, NumberCells) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -66,7 +73,7 @@ TEST(ColumnTable, TextCellsAndTheirRuleText) {
   EXPECT_EQ(judgeCell(kWord, std::string_view(".")), cellVerdict::blank);
   EXPECT_EQ(judgeCell(kWord, std::string_view("WEEK")),
             cellVerdict::unknownWord);
-  EXPECT_EQ(columnRuleText(kWord), "one of DAY, MONTH");
+  EXPECT_EQ(columnRuleText(kWord), "one of DAY or MONTH");
   EXPECT_EQ(columnRuleText(kWhole), "a whole number from 1 to 36");
   EXPECT_EQ(columnRuleText(kReal), "a finite number");
   EXPECT_EQ(columnCellText(1.000000000001), "1.000000000001");

@@ -98,9 +98,9 @@ std::vector<std::string> changedCells(const eventColumnRule& c,
                                       const std::string& given) {
   std::vector<std::string> out = {""};
   const double v = std::strtod(given.c_str(), nullptr);
-  switch (c.kind) {
-    case eventCellKind::whole:
-    case eventCellKind::date:
+  switch (c.holds) {
+    case cellHolds::whole:
+    case cellHolds::date:
       if (c.high < kEventAnyNumber) {
         out.push_back(text(c.low - 1));
         out.push_back(text(c.high + 1));
@@ -108,7 +108,7 @@ std::vector<std::string> changedCells(const eventColumnRule& c,
       out.push_back(text(v + 0.5));
       out.push_back("1.000000000001");
       break;
-    case eventCellKind::rate:
+    case cellHolds::rate:
       out.push_back(text(c.low));
       out.push_back(text(c.high));
       out.push_back("1e20");
@@ -203,6 +203,86 @@ TEST_F(EventColumns, EveryCellUsedOrNamed) {
   ASSERT_EQ(read(csv(kHeader, rows), log), 0) << log;
   EXPECT_FALSE(testing::internalFault(log)) << log;
   expectUsedOrNamed(kHeader, rows, log, run.read("o"), "cells");
+}
+
+// The words a word column is walked with: every word of its set (an
+// interval column's common names), the first in lower case, and a word
+// no column knows.  A _CLASS_ other than the row's changes how the row is
+// read, so it is walked in lower case and unknown only.
+std::vector<std::string> wordCells(const eventColumnRule& c,
+                                   const std::string& given) {
+  std::vector<std::string> out;
+  std::size_t first = c.known != nullptr ? 1 : 0;
+  if (c.flag != evinternal::cClass)
+    for (std::size_t w = first; w < c.words.size(); ++w)
+      out.emplace_back(c.words[w]);
+  std::string lower = c.flag == evinternal::cClass
+                          ? given
+                          : std::string(c.words[first]);
+  for (char& ch : lower)
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  out.push_back(lower);
+  out.push_back("NOSUCH");
+  return out;
+}
+
+// Every word cell of every timing kind changed, one event a cell: a word
+// of its column is used without a word of the log, in any case; any other
+// is named with its row, column and value.
+TEST_F(EventColumns, EveryWordCellUsedOrNamed) {
+  std::vector<std::string> header = kHeader;
+  Table base = kBase;
+  for (const eventColumnRule& c : kEventColumns)
+    if (c.holds == cellHolds::word && columnOf(header, c.name) < 0) {
+      header.push_back(c.name);
+      for (auto& row : base) row.push_back(".");
+    }
+  struct walked {
+    std::string name, column, word;
+    bool known;
+  };
+  std::vector<walked> cells;
+  Table rows = base;
+  for (const auto& b : base)
+    for (const eventColumnRule& c : kEventColumns) {
+      if (c.holds != cellHolds::word) continue;
+      const int at = columnOf(header, c.name);
+      for (const std::string& word : wordCells(c, b[at])) {
+        std::vector<std::string> row = b;
+        row[at] = word;
+        row[0] = b[0] + std::to_string(rows.size());
+        rows.push_back(row);
+        cells.push_back({row[0], c.name, word,
+                         judgeCell(c, std::string_view(word)) ==
+                             cellVerdict::taken});
+      }
+    }
+  std::string log;
+  ASSERT_EQ(read(csv(header, rows), log), 0) << log;
+  EXPECT_FALSE(testing::internalFault(log)) << log;
+  const csvTable out = run.read("o");
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const walked& w = cells[k];
+    const std::string said = "Row " + std::to_string(base.size() + k + 1) +
+                             " of D.EV (the event " + w.name + "): the " +
+                             w.column + " is " + w.word + ", ";
+    const bool named = log.find(said) != std::string::npos;
+    const bool refused = log.find(said + "which is not") != std::string::npos;
+    bool written = false;
+    for (std::size_t o = 1; o < out.size(); ++o) written |= out[o][1] == w.name;
+    if (w.known) {
+      // Used, or named by the rule of another cell (an interval without
+      // its end), never refused.
+      EXPECT_FALSE(refused) << said << "\n" << log;
+      EXPECT_TRUE(written || named ||
+                  log.find("event " + w.name + " ") != std::string::npos)
+          << w.column << "=" << w.word << " loses the event " << w.name
+          << " unnamed\n"
+          << log;
+    } else {
+      EXPECT_TRUE(named) << said << "\n" << log;
+    }
+  }
 }
 
 // Every column dropped, in lower case, repeated; all columns reversed.

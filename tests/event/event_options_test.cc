@@ -43,8 +43,12 @@ TEST_F(EventOptions, DatekeyDataSetsBecomePredefinedEvents) {
   // DATEKEY rows and rows without a class; other classes are not loaded.
   EXPECT_EQ(predefinedNames(),
             (std::vector<std::string>{"STRIKE", "ALIAS", "SELF", "FAIR"}));
-  EXPECT_EQ(count("The _PULSE_ of the predefined event FAIR"), 1);
-  EXPECT_EQ(count("The _PERIOD_ of the predefined event FAIR"), 1);
+  EXPECT_EQ(count("(the event FAIR): the _PULSE_ is NOPE, which is not the "
+                  "name of an interval"),
+            1);
+  EXPECT_EQ(count("(the event FAIR): the _PERIOD_ is NOPE2, which is not the "
+                  "name of an interval"),
+            1);
   // The SIMPLE row is counted in a warning of its own.
   EXPECT_EQ(count("1 rows of EVLIB.DK are of a class other than DATEKEY"), 1);
   EXPECT_EQ(count("WARNING"), 3) << host.logText();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/missing_value.h"
 #include "tsdata/model_columns.h"
 #include "tests/wholerun/whole_run.h"
 
@@ -209,20 +210,22 @@ std::string broken(const Table& given, std::size_t r) {
   if (!kindOf(given, r, kind)) return "";
   for (const modelCellRule& rule : kModelCellRules) {
     if (rule.row != kind) continue;
-    const char* column = modelInfoColumns[rule.column].name;
+    const char* column = rule.name;
     const std::string cell = at(given, r, column);
-    if (blank(cell)) {
-      if (rule.blank == blankMeans::rowSkipped)
-        return std::string(column) + " blank";
-      continue;
+    const double v =
+        blank(cell) ? kMissing : std::strtod(cell.c_str(), nullptr);
+    switch (judgeCell(rule, v)) {
+      case cellVerdict::taken:
+        continue;
+      case cellVerdict::blank:
+        if (rule.blank == blankMeans::rowSkipped)
+          return std::string(column) + " blank";
+        continue;
+      case cellVerdict::outOfRange:
+        return std::string(column) + " " + cell + " out of range";
+      default:
+        return std::string(column) + " " + cell;
     }
-    const double v = std::strtod(cell.c_str(), nullptr);
-    if (rule.kind == cellKind::flag && v != 0 && v != 1)
-      return std::string(column) + " " + cell;
-    if (rule.kind == cellKind::whole && v != std::trunc(v))
-      return std::string(column) + " " + cell;
-    if (!(v >= rule.low && v <= rule.high))
-      return std::string(column) + " " + cell + " out of range";
   }
   if (modelFixedNeedsValue(kind) && holds(at(given, r, "_NOEST_"), 1) &&
       blank(at(given, r, "_EST_")))
@@ -329,7 +332,7 @@ Table withCell(int row, int column, const std::string& value) {
   return t;
 }
 
-std::string number(double v) { return modelCellText(v); }
+std::string number(double v) { return columnCellText(v); }
 
 TEST_F(StoredColumns, BaseModelIsUsedAsWritten) {
   const runResult r = runModel(run_, csv(baseModel()));
@@ -346,15 +349,16 @@ TEST_F(StoredColumns, EveryNumericCellOfEveryRowKind) {
     const int row = baseRow(rule.row);
     ASSERT_GT(row, 0) << modelRowKindName(rule.row)
                       << " has no row in the model of this test";
-    const std::string column = modelInfoColumns[rule.column].name;
+    const std::string column = rule.name;
+    EXPECT_EQ(column, modelInfoColumns[rule.column].name);
     const int c = columnIndex(column);
     std::vector<std::string> values = {""};
-    if (rule.kind != cellKind::real || rule.low > -kAnyReal) {
+    if (rule.holds != cellHolds::real || rule.low > -kAnyReal) {
       values.push_back(number(rule.low - 1));
       if (rule.high < kAnyReal) values.push_back(number(rule.high + 1));
     }
-    if (rule.kind == cellKind::whole) values.push_back(number(rule.low + 0.5));
-    if (rule.kind == cellKind::flag)
+    if (rule.holds == cellHolds::whole) values.push_back(number(rule.low + 0.5));
+    if (rule.holds == cellHolds::flag)
       for (const char* v : {"0.5", "2", "-1", "1.000000000001", "0", "1"})
         values.push_back(v);
     for (const std::string& v : values)
