@@ -580,7 +580,7 @@ void datekeyCellsNotTaken(const rowReader& in) {
     if (eventCellNumber(c)) {
       const double v = *reinterpret_cast<const double*>(row + c.offset);
       if (isMissing(v)) continue;
-      value = cellText(v);
+      value = columnCellText(v);
     } else {
       const char* text = reinterpret_cast<const char*>(row + c.offset);
       const int length = trimlen(text, c.width);
