@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -229,6 +230,61 @@ TEST(IntervalColumns, EveryColumnDroppedRenamedRepeatedOrMoved) {
   Rows r = rows;
   for (auto& row : r) row = std::vector<std::string>(row.rbegin(), row.rend());
   expectCalendar(runWith(run, csv(h, r)));
+}
+
+// A calendar of datetimes (BEGIN with a datetime format): BEGIN and END
+// hold seconds of the calendar, and a cell blank or outside them refuses
+// the data set, named; a datetime in range dates the series.
+TEST(IntervalColumns, DatetimeCellsOutsideTheirRule) {
+  scratchRun run("interval-columns-datetimes");
+  std::string series = "t,y\n";
+  char text[64];
+  for (int h = 0; h < 24; ++h) {
+    std::snprintf(text, sizeof text, "2000-01-01T%02d:00:00,1\n", h);
+    series += text;
+  }
+  run.writeText("h", series);
+  // Hours of 1 January 2000, their ends the last second of each.
+  const auto calendarText = [&](int row, int column, const std::string& cell) {
+    std::string t = "BEGIN,END,SEASON\n";
+    for (int h = 0; h < 24; ++h) {
+      std::string cells[3];
+      std::snprintf(text, sizeof text, "2000-01-01T%02d:00:00", h);
+      cells[0] = text;
+      std::snprintf(text, sizeof text, "2000-01-01T%02d:59:59", h);
+      cells[1] = text;
+      cells[2] = std::to_string(h + 1);
+      if (h == row) cells[column] = cell;
+      t += cells[0] + "," + cells[1] + "," + cells[2] + "\n";
+    }
+    return t;
+  };
+  const auto runWithText = [&](const std::string& t, std::string& log) {
+    run.writeText("cal", t);
+    std::filesystem::remove(run.folder() / "dum.csv");
+    return run.run(
+        "options intervalds=(myhour=d.cal);\n"
+        "proc event data=d.h; id t interval=myhour;\n"
+        "  eventdef a = '01jan2000:05:00:00'dt; eventdummy out=d.dum;\nrun;\n",
+        log);
+  };
+  std::string log;
+  ASSERT_EQ(runWithText(calendarText(-1, 0, ""), log), 0) << log;
+  const csvTable dum = run.read("dum");
+  ASSERT_EQ(dum.size(), 25u) << log;
+  EXPECT_EQ(testing::numberAt(dum, 6, "a"), 1) << log;
+  for (int c : {kCustomBegin, kCustomEnd}) {
+    const columnRule rule = customColumn(c, true);
+    ASSERT_EQ(rule.holds, cellHolds::datetime);
+    for (const std::string& cell :
+         {std::string(), testing::cell(rule.low - 1), testing::cell(rule.high + 1)}) {
+      SCOPED_TRACE(std::string(rule.name) + "=" + cell);
+      outcome o;
+      o.exit = runWithText(calendarText(5, c, cell), o.log);
+      if (run.exists("dum")) o.dummies = run.read("dum");
+      expectRefused(o, {"Row 6 ", rule.name, "D.CAL", cell});
+    }
+  }
 }
 
 // Every row repeated: the rows list the periods each once, so the second
