@@ -12,6 +12,7 @@
 #include "common/blank_text.h"
 #include "common/messages.h"
 #include "event/event.h"
+#include "event/datekey_columns.h"
 #include "event/event_columns.h"
 #include "event/internal.h"
 #include "interval/calendar.h"
@@ -564,6 +565,37 @@ void evdkrow(eventSet* set, eventDataSet*, int merge) {
   attributes(set, name);
 }
 
+namespace {
+
+// Names the cells of a DATEKEY row in the columns a DATEKEY event does not
+// take (a text that is blank or ".", a missing number, is not given).
+void datekeyCellsNotTaken(const rowReader& in) {
+  const auto* row = reinterpret_cast<const unsigned char*>(&in.set->row);
+  for (const eventColumnRule& c : kEventColumns) {
+    if (std::find(std::begin(kDatekeyColumnsNotTaken),
+                  std::end(kDatekeyColumnsNotTaken),
+                  c.name) == std::end(kDatekeyColumnsNotTaken))
+      continue;
+    std::string value;
+    if (eventCellNumber(c)) {
+      const double v = *reinterpret_cast<const double*>(row + c.offset);
+      if (isMissing(v)) continue;
+      value = columnCellText(v);
+    } else {
+      const char* text = reinterpret_cast<const char*>(row + c.offset);
+      const int length = trimlen(text, c.width);
+      if (length == 0 || dot(text, c.width)) continue;
+      value.assign(text, length);
+    }
+    const auto& set = in.dataSet->node.fullName;
+    xmsput(currentSession(), kCatX12, 9657,
+           {in.rowNumber, msgArg::chars(set.length, set.text),
+            msgArg::chars(in.nameLength, in.name), c.name, value.c_str()});
+  }
+}
+
+}  // namespace
+
 void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
                int classCount, int blankClass, std::int64_t* passedOver) {
   if (set == nullptr || ds == nullptr || ds->request.dataSet == nullptr ||
@@ -601,7 +633,10 @@ void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
           merge = 1;
           st = evrowcmp(&previous.row, &set->row);
         }
-        if (cls == kClassDatekey) evdkrow(set, ds, merge);
+        if (cls == kClassDatekey) {
+          datekeyCellsNotTaken(in);
+          evdkrow(set, ds, merge);
+        }
       }
     } else if (passedOver != nullptr) {
       *passedOver += 1;

@@ -43,6 +43,8 @@ bool getRows(extendedInterval* x, bool direct, rowSource* source) {
   if (x->custom == nullptr) {
     customIntervalTable* table = nullptr;
     const int status = cintload(x, &table);
+    // A data set whose rows were refused is not read again.
+    if (status == kCintRefused) return false;
     if (status < 0) reportStatus(status);
     if (table != nullptr) x->custom = table;
   }

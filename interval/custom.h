@@ -76,6 +76,9 @@ inline constexpr int kCintComponent = static_cast<int>(0x8001C80Bu);
 inline constexpr int kCintEmpty = static_cast<int>(0x8000080Bu);
 inline constexpr int kCintReadFailed = static_cast<int>(0x803FC009u);
 inline constexpr int kCintNoObject = static_cast<int>(0x80008026u);
+// An interval data set whose rows cannot be used, named with its row in
+// the reader's ERROR (not reported again as a status).
+inline constexpr int kCintRefused = static_cast<int>(0x8001C80Cu);
 
 // The session's cache, made (component loaded, INTERVALDS registered) on
 // first use: 0, or a negative status.

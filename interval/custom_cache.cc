@@ -22,8 +22,11 @@
 
 #include "interval/calendar.h"
 #include "interval/custom.h"
+#include "interval/custom_columns.h"
 #include "interval/custom_rows.h"
+#include "interval/format_names.h"
 #include "interval/interval_text.h"
+#include "zov/codes.h"
 #include "numeric/missing.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
@@ -380,13 +383,118 @@ int cintname(const char* name, int length) {
 
 namespace {
 
+// A cell as the messages give it: a date or datetime of the calendar as
+// yyyy-mm-dd (and hh:mm:ss), any other number with every digit it needs.
+std::string cellText(double v, bool datetime) {
+  if (isMissing(v)) return ".";
+  const double day = datetime ? std::floor(v / 86400) : v;
+  double y, m, d;
+  if (!notFinite(v) && v == std::trunc(v) && dtymd(&y, &m, &d, day) == 1) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(y),
+                  static_cast<int>(m), static_cast<int>(d));
+    std::string out = text;
+    if (datetime) {
+      const auto s = static_cast<long long>(v - day * 86400);
+      std::snprintf(text, sizeof text, "T%02lld:%02lld:%02lld", s / 3600,
+                    s / 60 % 60, s % 60);
+      out += text;
+    }
+    return out;
+  }
+  return columnCellText(v);
+}
+
+// The judge of the rows of one interval data set against kCustomColumns:
+// the data set's name and the interval's for the messages, whether BEGIN
+// and END hold datetimes.
+struct rowJudge {
+  std::string dataSet;   // LIBRARY.MEMBER
+  std::string interval;  // the custom interval's name
+  bool datetime = false;
+  bool byValues = false;  // BEGIN has no format: datetimes when too large
+
+  void say(int number, msgArgs args) const {
+    xmsput(currentSession(), kCatX12, number, args);
+  }
+
+  // A column that holds text where its rule holds numbers: 0 when the
+  // column is left out (SEASON), kCintRefused when the data set is.
+  int textColumn(int column) const {
+    const columnRule rule = customColumn(column, datetime);
+    if (rule.bad == badCell::refused) {
+      say(9655, {rule.name, dataSet.c_str(), columnRuleText(rule).c_str(),
+                 interval.c_str()});
+      return kCintRefused;
+    }
+    say(9656, {rule.name, dataSet.c_str(), columnRuleText(rule).c_str()});
+    return 0;
+  }
+
+  // Judges rows 1..n (END and SEASON may be null): every cell by its
+  // column's rule, and the periods in order.  A SEASON that cannot be used
+  // becomes blank; 0, or kCintRefused with the row named.
+  int rows(std::int64_t n, const double* b, const double* e, double* s) {
+    if (byValues) {
+      const double* first = std::find_if(
+          b, b + n, [](double v) { return !notFinite(v); });
+      datetime = first != b + n && std::fabs(*first) >= 86400;
+    }
+    const columnRule begin = customColumn(kCustomBegin, datetime);
+    const columnRule end = customColumn(kCustomEnd, datetime);
+    const columnRule season = customColumn(kCustomSeason, datetime);
+    for (std::int64_t i = 0; i < n; ++i) {
+      const long long row = i + 1;
+      for (const auto& [rule, value] :
+           {std::pair{&begin, b[i]}, std::pair{&end, e ? e[i] : 0.0}}) {
+        if (rule == &end && e == nullptr) continue;
+        const cellVerdict v = judgeCell(*rule, value);
+        if (v == cellVerdict::taken) continue;
+        if (v == cellVerdict::blank)
+          say(9651, {row, dataSet.c_str(), rule->name,
+                     columnRuleText(*rule).c_str(), interval.c_str()});
+        else
+          say(9650, {row, dataSet.c_str(), rule->name,
+                     cellText(value, datetime).c_str(),
+                     columnRuleText(*rule).c_str(), interval.c_str()});
+        return kCintRefused;
+      }
+      if (e != nullptr && e[i] < b[i]) {
+        say(9653, {row, dataSet.c_str(), cellText(e[i], datetime).c_str(),
+                   cellText(b[i], datetime).c_str(), interval.c_str()});
+        return kCintRefused;
+      }
+      if (i > 0) {
+        const double before = e != nullptr ? e[i - 1] : b[i - 1];
+        if (b[i] <= before) {
+          say(9652, {row, dataSet.c_str(), cellText(b[i], datetime).c_str(),
+                     row - 1, cellText(before, datetime).c_str(),
+                     e != nullptr ? "ends" : "begins", interval.c_str()});
+          return kCintRefused;
+        }
+      }
+      if (s != nullptr) {
+        const cellVerdict v = judgeCell(season, s[i]);
+        if (v != cellVerdict::taken && v != cellVerdict::blank) {
+          say(9654, {row, dataSet.c_str(), columnCellText(s[i]).c_str(),
+                     columnRuleText(season).c_str()});
+          s[i] = kMissing;
+        }
+      }
+    }
+    return 0;
+  }
+};
+
 // The request block of an interval data set, with the buffers that BEGIN,
-// END and SEASON are bound to and the final status of the row reader.
+// END and SEASON are bound to, the judge of its rows and the final status
+// of the row reader.
 struct intervalReadBlock {
   dataSetRequest request;
   transferList* list = nullptr;
   double values[3] = {kMissing, kMissing, kMissing};
   std::uint32_t flags = 0;  // kTableHasEnd, kTableHasSeason
+  rowJudge judge;
   int status = 0;
 };
 
@@ -412,6 +520,11 @@ class intervalDataSet {
     const int rc = xdsopen(&ds, &request);
     if (rc != 0 || ds == nullptr) return rc != 0 ? rc : kCintComponent;
     block_.request.dataSet = ds;
+    block_.judge.dataSet.assign(library, trimlen(library, 8));
+    block_.judge.dataSet += '.';
+    block_.judge.dataSet.append(member, std::clamp(memberLength, 0, 32));
+    for (char& c : block_.judge.dataSet)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return 0;
   }
 
@@ -424,24 +537,43 @@ class intervalDataSet {
     return *count > 0 ? 0 : kCintEmpty;
   }
 
-  // The input list with BEGIN (required), END and SEASON bound; 0 or the
-  // host's status.
-  int bind() {
+  // The input list with BEGIN (required), END and SEASON bound, named in
+  // any case; 0, the host's status, or kCintRefused when a column that
+  // the periods need holds text (a column of text that they can do
+  // without is left out, named unless `quiet`: the rows are not read).
+  int bind(const char* interval, int intervalLength, bool quiet = false) {
+    block_.judge.interval.assign(interval, std::max(intervalLength, 0));
+    for (char& c : block_.judge.interval)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     dataSetHandle* ds = block_.request.dataSet;
     int rc = xdsilst(ds, 3, &block_.list);
     if (rc != 0) {
       block_.list = nullptr;
       return rc;
     }
-    if ((rc = bindOne("BEGIN", 0, &begin_)) != 0) return rc;
-    for (int i : {1, 2}) {
-      const char* name = i == 1 ? "END" : "SEASON";
-      variableDescription unused;
+    for (int i = 0; i < kCustomColumnCount; ++i) {
+      const char* name = kCustomColumns[i].name;
+      variableDescription info;
       int number = 0;
-      if (xdsvnum(ds, name, static_cast<int>(std::strlen(name)), &number) != 0)
+      if (i > 0 &&
+          xdsvnum(ds, name, static_cast<int>(std::strlen(name)), &number) != 0)
         continue;
-      if ((rc = bindOne(name, i, &unused)) != 0) return rc;
-      block_.flags |= i == 1 ? kTableHasEnd : kTableHasSeason;
+      if ((rc = bindOne(name, i, &info)) != 0) {
+        if (rc != kCintRefused) return rc;
+        if (quiet && kCustomColumns[i].bad == badCell::refused) return rc;
+        if (!quiet && (rc = block_.judge.textColumn(i)) != 0) return rc;
+        continue;
+      }
+      if (i == kCustomBegin) {
+        begin_ = info;
+        const char kind = info.formatNameLength > 0
+                              ? fmtkind(info.formatName, info.formatNameLength)
+                              : 0;
+        block_.judge.datetime = kind == kKindDatetime;
+        block_.judge.byValues = kind == 0;
+      } else {
+        block_.flags |= i == kCustomEnd ? kTableHasEnd : kTableHasSeason;
+      }
     }
     if ((rc = xdsbegin(ds)) != 0) return rc;
     return xdsidone(block_.list);
@@ -494,6 +626,7 @@ class intervalDataSet {
     int rc = xdsvnum(ds, name, static_cast<int>(std::strlen(name)), &number);
     if (rc != 0) return rc;
     if ((rc = xdsvinfo(ds, number, info)) != 0) return rc;
+    if (info->type != kNumeric) return kCintRefused;
     return xdsbind(block_.list, number, 0, &block_.values[index], 8, 8, 0, 0);
   }
 
@@ -501,8 +634,9 @@ class intervalDataSet {
   variableDescription begin_;
 };
 
-// Opens the data set named by an interval's INTERVALDS pair, with its list.
-int openByPair(extendedInterval* x, intervalDataSet* data) {
+// Opens the data set named by an interval's INTERVALDS pair, with its list
+// (`quiet`: for BEGIN's format, its columns not named again).
+int openByPair(extendedInterval* x, intervalDataSet* data, bool quiet) {
   int multiplier = 0, shift = 0;
   const intervalDsPair pair = cintdsn(x, &multiplier, &shift);
   if (pair.nameLength == 0 || pair.memberLength == 0) return kCintComponent;
@@ -511,7 +645,7 @@ int openByPair(extendedInterval* x, intervalDataSet* data) {
   std::memcpy(library, pair.library, std::clamp<int>(pair.libraryLength, 0, 8));
   if (const int rc = data->open(library, pair.member, pair.memberLength))
     return rc;
-  return data->bind();
+  return data->bind(pair.name, trimlen(pair.name, 32), quiet);
 }
 
 }  // namespace
@@ -534,7 +668,13 @@ int cintrow(void* requestBlock, const customTableDescription* description,
     stored = static_cast<std::int32_t>(i);
   }
   table->rowCount = stored;
+  if (status == 0)
+    status = b->judge.rows(
+        stored, table->begin,
+        (description->flags & kTableHasEnd) ? table->end : nullptr,
+        (description->flags & kTableHasSeason) ? table->season : nullptr);
   b->status = status;
+  if (status == kCintRefused) return kCintRefused;
   return status < 0 ? kCintReadFailed : 0;
 }
 
@@ -590,7 +730,9 @@ int cintload(extendedInterval* x, customIntervalTable** table) {
   rc = data.observations(&observations);
   if (rc == 0 && observations > std::numeric_limits<std::int32_t>::max())
     rc = kCintComponent;
-  if (rc == 0) rc = data.bind();
+  if (rc == 0)
+    rc = data.bind(x->interval.name,
+                   std::clamp<int>(x->interval.nameLength, 0, 21));
   if (rc == 0) {
     customTableDescription description;
     description.flags = data.block()->flags;
@@ -619,7 +761,7 @@ int cintload(extendedInterval* x, customIntervalTable** table) {
        found == nullptr))
     rc = kCintComponent;
   if (rc != 0) {
-    xcdstat(nullptr, rc);
+    cint::reportStatus(rc);
     return rc;
   }
   *table = found;
@@ -669,7 +811,7 @@ int cintfmt(extendedInterval* x, char* formatName, int capacity,
   variableDescription begin;
   {
     intervalDataSet data;
-    if (openByPair(x, &data) != 0) return -1;
+    if (openByPair(x, &data, true) != 0) return -1;
     begin = data.begin();
   }
   const auto put = [&](const char* name, int length, int w, int s) {
@@ -708,7 +850,7 @@ namespace cint {
 int readDirect(extendedInterval* x, rowStore* store) {
   *store = rowStore();
   intervalDataSet data;
-  if (const int rc = openByPair(x, &data)) return rc;
+  if (const int rc = openByPair(x, &data, false)) return rc;
   const std::uint32_t flags = data.block()->flags;
   store->hasEnd = (flags & kTableHasEnd) != 0;
   store->hasSeason = (flags & kTableHasSeason) != 0;
@@ -721,10 +863,16 @@ int readDirect(extendedInterval* x, rowStore* store) {
     if (store->hasEnd) store->e.push_back(v[1]);
     if (store->hasSeason) store->s.push_back(v[2]);
   }
-  return 0;
+  return data.block()->judge.rows(
+      static_cast<std::int64_t>(store->b.size()), store->b.data(),
+      store->hasEnd ? store->e.data() : nullptr,
+      store->hasSeason ? store->s.data() : nullptr);
 }
 
-void reportStatus(int status) { xcdstat(nullptr, status); }
+// A refused data set was named with its row in the reader's own ERROR.
+void reportStatus(int status) {
+  if (status != kCintRefused) xcdstat(nullptr, status);
+}
 
 }  // namespace cint
 }  // namespace zov

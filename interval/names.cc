@@ -348,7 +348,7 @@ int customLoads(const intervalDescriptor* d) {
   const int st = cintload(&x, &table);
   if (table != nullptr) cintfree(table);
   if (st < 0) {
-    xcdstat(nullptr, st);
+    if (st != kCintRefused) xcdstat(nullptr, st);
     return kIntCustomLoadFailed;
   }
   return kIntOk;

@@ -48,11 +48,11 @@ void release(extendedInterval* x) {
 }
 
 // MYCAL: BEGIN 0, 31, 60, 91, SEASON 1..4, no END.  FISCAL: the same with
-// END.  HOLES: a leading row without BEGIN, then a gap (see below).
+// END.  HOLES: gaps between the periods (see below).
 constexpr char kMycal[] = "begin,season\n0,1\n31,2\n60,3\n91,4\n";
 constexpr char kFiscal[] =
     "begin,end,season\n0,30,1\n31,59,2\n60,90,3\n91,120,4\n";
-constexpr char kHoles[] = "begin,end,season\n,10,1\n20,30,2\n40,50,3\n";
+constexpr char kHoles[] = "begin,end,season\n0,10,1\n20,30,2\n40,50,3\n";
 
 // The data engine and the custom-interval component.
 void installBoth(host::runtime& rt) {
@@ -68,10 +68,11 @@ class CustomIntervals : public testing::Test {
     lib_.write("holes", kHoles);
     lib_.write("empty", "begin,season\n");
     lib_.write("nobegin", "start,season\n1,1\n2,2\n");
+    lib_.write("lead", "begin,end,season\n,10,1\n20,30,2\n");
     ASSERT_TRUE(host_.setOption(
         "INTERVALDS",
         "(MyCal=testlib.mycal, FISCAL = TESTLIB.FISCAL holes=testlib.holes "
-        "EMPTY=TESTLIB.EMPTY NOBEGIN=TESTLIB.NOBEGIN)"));
+        "EMPTY=TESTLIB.EMPTY NOBEGIN=TESTLIB.NOBEGIN LEAD=TESTLIB.LEAD)"));
   }
 
   liveHost host_{&installBoth};
@@ -198,8 +199,14 @@ TEST_F(CustomIntervals, FailuresOfTheDataSet) {
   extendedInterval other = custom("OTHER");
   EXPECT_EQ(cintload(&other, &t), 0);  // not a custom interval: no table
   EXPECT_EQ(t, nullptr);
+  // A row without BEGIN is no period: the data set is refused, named in an
+  // ERROR, on the table's path and on the direct one.
+  extendedInterval lead = custom("LEAD");
+  EXPECT_EQ(cintload(&lead, &t), kCintRefused);
+  EXPECT_EQ(t, nullptr);
   // The arithmetic answers "." when neither table nor data set can be read.
   EXPECT_TRUE(same(cintbeg(&nobegin, 1, 0), M));
+  EXPECT_TRUE(same(cintbeg(&lead, 25, 0), M));
 }
 
 TEST_F(CustomIntervals, PairsOfAnInterval) {

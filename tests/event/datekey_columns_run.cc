@@ -1,0 +1,187 @@
+// Every column of a DATEKEY data set (DATEKEYDATA IN=) is used as written
+// or named: a check generated from the columns of an event data set
+// (event/event_columns.h) and those a DATEKEY event does not take
+// (event/datekey_columns.h).  A DATEKEY row timed by dates, with each
+// column that a DATEKEY event takes given, is written back by DATEKEYDATA
+// OUT= with the cells it gave; each column it does not take, given, is
+// named with its row and value, and changes neither the calendar nor the
+// data set written.  Every column in another case, the columns reversed
+// and every row repeated give the calendar of the data set as written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "event/datekey_columns.h"
+#include "event/event_columns.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace zov {
+namespace {
+
+using testing::csvTable;
+using testing::scratchRun;
+
+bool notTaken(std::string_view name) {
+  return std::find(std::begin(kDatekeyColumnsNotTaken),
+                   std::end(kDatekeyColumnsNotTaken),
+                   name) != std::end(kDatekeyColumnsNotTaken);
+}
+
+// A cell a DATEKEY row may give in each column of an event data set, as
+// DATEKEYDATA OUT= writes it back ("" where the row gives none: the other
+// timing kinds, and a key beside the dates).
+const std::map<std::string, std::string> kGiven = {
+    {"_LOCALE_", "."},          {"_NAME_", "k"},
+    {"_CLASS_", "DATEKEY"},     {"_KEYNAME_", ""},
+    {"_STARTDATE_", "2000-01-01"}, {"_ENDDATE_", "2001-01-01"},
+    {"_DATEINTRVL_", "YEAR"},   {"_STARTDT_", ""},
+    {"_ENDDT_", ""},            {"_DTINTRVL_", ""},
+    {"_STARTOBS_", ""},         {"_ENDOBS_", ""},
+    {"_OBSINTRVL_", ""},        {"_TYPE_", "TC"},
+    {"_VALUE_", "2.5"},         {"_PULSE_", "MONTH"},
+    {"_DUR_BEFORE_", "1"},      {"_DUR_AFTER_", "2"},
+    {"_SLOPE_BEF_", "DECAY"},   {"_SLOPE_AFT_", "DECAY"},
+    {"_SHIFT_", "1"},           {"_TCPARM_", "0.3"},
+    {"_RULE_", "OR"},           {"_PERIOD_", "."},
+    {"_LABEL_", "lbl"}};
+
+std::string csv(const std::vector<std::string>& header,
+                const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (std::size_t c = 0; c < header.size(); ++c)
+    text += (c > 0 ? "," : "") + header[c];
+  text += '\n';
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c)
+      text += (c > 0 ? "," : "") + row[c];
+    text += '\n';
+  }
+  return text;
+}
+
+struct outcome {
+  int exit = 0;
+  std::string log;
+  csvTable written, calendar;
+};
+
+outcome runWith(const scratchRun& run, const std::string& text) {
+  run.writeText("dk", text);
+  outcome o;
+  o.exit = run.run(
+      "proc datekey data=d.m; id date interval=month;\n"
+      "  datekeydata in=d.dk; datekeydata out=d.back;\n"
+      "  datekeycalendar out=d.cal;\nrun;\n",
+      o.log);
+  if (run.exists("back")) o.written = run.read("back");
+  if (run.exists("cal")) o.calendar = run.read("cal");
+  return o;
+}
+
+class DatekeyColumns : public ::testing::Test {
+ protected:
+  scratchRun run{"datekey-columns"};
+  void SetUp() override {
+    std::string series = "date,y\n";
+    for (int k = 0; k < 24; ++k)
+      series += testing::observationDate(12, k, 2000) + ",1\n";
+    run.writeText("m", series);
+  }
+  // The row of every column a DATEKEY event takes.
+  static void taken(std::vector<std::string>* header,
+                    std::vector<std::string>* row) {
+    for (const eventColumnRule& c : kEventColumns) {
+      if (notTaken(c.name)) continue;
+      header->push_back(c.name);
+      row->push_back(kGiven.at(c.name));
+    }
+  }
+};
+
+// Every column of an event data set has a cell a DATEKEY row may give.
+TEST_F(DatekeyColumns, EveryColumnHasACell) {
+  for (const eventColumnRule& c : kEventColumns)
+    EXPECT_EQ(kGiven.count(c.name), 1u) << c.name;
+}
+
+// Each column a DATEKEY event takes is written back as given.
+TEST_F(DatekeyColumns, TakenColumnsAreWrittenBackAsGiven) {
+  std::vector<std::string> header, row;
+  taken(&header, &row);
+  const outcome o = runWith(run, csv(header, {row}));
+  ASSERT_EQ(o.exit, 0) << o.log;
+  EXPECT_EQ(o.log.find("WARNING"), std::string::npos) << o.log;
+  ASSERT_EQ(o.written.size(), 2u) << o.log;
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    const int w = testing::columnOf(o.written, header[c]);
+    if (row[c].empty() || row[c] == ".") continue;
+    ASSERT_GE(w, 0) << header[c];
+    EXPECT_EQ(o.written[1][static_cast<std::size_t>(w)], row[c]) << header[c];
+  }
+}
+
+// Each column a DATEKEY event does not take, given, is named with its row
+// and value, and neither the calendar nor the data set written has it.
+TEST_F(DatekeyColumns, ColumnsNotTakenAreNamed) {
+  std::vector<std::string> header, row;
+  taken(&header, &row);
+  const outcome plain = runWith(run, csv(header, {row}));
+  ASSERT_EQ(plain.exit, 0) << plain.log;
+  for (std::string_view name : kDatekeyColumnsNotTaken) {
+    SCOPED_TRACE(std::string(name));
+    std::vector<std::string> h = header, r = row;
+    h.emplace_back(name);
+    r.push_back(kGiven.at(std::string(name)));
+    const outcome o = runWith(run, csv(h, {r}));
+    EXPECT_EQ(o.exit, 0) << o.log;
+    EXPECT_NE(o.log.find("WARNING: Row 1 of D.DK gives the DATEKEY event k " +
+                         std::string(name) + "=" + r.back()),
+              std::string::npos)
+        << o.log;
+    EXPECT_EQ(o.calendar, plain.calendar);
+    EXPECT_EQ(o.written, plain.written);
+  }
+}
+
+// Every column in lower case, the columns reversed, and each row of two
+// events repeated give the calendar of the data set as written.
+TEST_F(DatekeyColumns, CaseOrderAndRepeatedRows) {
+  std::vector<std::string> header, row;
+  taken(&header, &row);
+  std::vector<std::string> second = row;
+  second[static_cast<std::size_t>(
+      std::find(header.begin(), header.end(), "_NAME_") - header.begin())] =
+      "k2";
+  second[static_cast<std::size_t>(
+      std::find(header.begin(), header.end(), "_STARTDATE_") -
+      header.begin())] = "2000-08-01";
+  const std::vector<std::vector<std::string>> rows = {row, second};
+  const outcome plain = runWith(run, csv(header, rows));
+  ASSERT_EQ(plain.exit, 0) << plain.log;
+  ASSERT_EQ(plain.calendar.size(), 25u) << plain.log;
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    std::vector<std::string> h = header;
+    for (char& ch : h[c]) ch = static_cast<char>(std::tolower(ch));
+    const outcome o = runWith(run, csv(h, rows));
+    EXPECT_EQ(o.calendar, plain.calendar) << header[c] << "\n" << o.log;
+    EXPECT_EQ(o.written, plain.written) << header[c];
+  }
+  std::vector<std::string> h(header.rbegin(), header.rend());
+  std::vector<std::vector<std::string>> reversed;
+  for (const auto& r : rows) reversed.emplace_back(r.rbegin(), r.rend());
+  EXPECT_EQ(runWith(run, csv(h, reversed)).calendar, plain.calendar);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::vector<std::vector<std::string>> twice = rows;
+    twice.insert(twice.begin() + static_cast<std::ptrdiff_t>(i), rows[i]);
+    const outcome o = runWith(run, csv(header, twice));
+    EXPECT_EQ(o.exit, 0) << o.log;
+    EXPECT_EQ(o.calendar, plain.calendar) << i << "\n" << o.log;
+  }
+}
+
+}  // namespace
+}  // namespace zov
