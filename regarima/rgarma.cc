@@ -1520,16 +1520,12 @@ class estimationPasses {
   // False on a fatal error.
   bool refineToBoundary(bool& moved);
 
-  // Whether lw's Jacobian is that of the free coefficients x (n of them)
-  // or of a point within the refinement's last step of them (kLastStep in
-  // every coefficient), where the covariance it gives differs from the
-  // one at x by some 1e-6 of itself: the refinement's last slopes.
+  // Whether lw's Jacobian (and the residuals in the area's finalRes) are
+  // those at the free coefficients x, n of them: the refinement's last
+  // slopes, at the point where it ended.
   bool jacobianAt(const double* x, int n) const {
-    if (jacobianAt_.empty() || static_cast<int>(jacobianAt_.size()) != n)
-      return false;
-    for (int i = 0; i < n; ++i)
-      if (!(std::abs(x[i] - jacobianAt_[i]) <= kLastStep)) return false;
-    return true;
+    return !jacobianAt_.empty() && static_cast<int>(jacobianAt_.size()) == n &&
+           std::equal(x, x + n, jacobianAt_.begin());
   }
 
   int status() const { return status_; }
@@ -2231,9 +2227,19 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   };
   // The gradient g at x (f its value there); with `hessian` also B.
+  // With the Jacobian, B is the Gauss-Newton Hessian while its step
+  // stays within kRefineDone (x the stationary point: the one gradient
+  // evaluation a fit there costs) and the differences' own beyond.
   auto slopes = [&](bool hessian) {
-    return byJacobian ? jacobianSlopes(x, hessian, g, B, fatal)
-                      : differences(x, f, F0, kStep, hessian, g, B, fatal);
+    if (!byJacobian)
+      return differences(x, f, F0, kStep, hessian, g, B, fatal);
+    if (!jacobianSlopes(x, hessian, g, B, fatal)) return false;
+    double step = 0;
+    if (!hessian || (newtonStep(B, g, n, kFlat, kLongest, d, step) &&
+                     step <= kRefineDone))
+      return true;
+    std::vector<double> five(un);
+    return differences(x, f, F0, kStep, true, five, B, fatal);
   };
   double largest = 0;
   auto direction = [&]() {
@@ -2266,14 +2272,6 @@ bool estimationPasses::refine(bool& moved) {
     bool ahead = direction();
     if (step == 0 && !ahead) flatAtStart_ = true;
     if (ahead && largest <= kRefineDone) break;
-    if (byJacobian && ahead && largest <= kLastStep) {
-      // The last step, within kLastStep: the pass at its end (finish's)
-      // is the only evaluation it needs, and the Jacobian of x, so near,
-      // gives the covariance.
-      for (int i = 0; i < n; ++i) x[i] += d[i];
-      moved = true;
-      break;
-    }
     bool taken = ahead && search();
     if (fatal) return finish(false);
     if (!taken && !fresh) {
@@ -2292,10 +2290,13 @@ bool estimationPasses::refine(bool& moved) {
     f = fy;
     // The steps converge faster than linearly: after one of kLastStep or
     // less the next would be far within kRefineDone, and its gradient is
-    // not worth computing, but for the Jacobian's, which the covariance
-    // at x takes.
+    // not worth computing, but for the Jacobian's, which the covariance at
+    // x takes.  (From the Gauss-Newton Hessian with secant updates the
+    // steps were not yet that near: a model stored there and read back
+    // moved by 1e-7.)
     if (largest <= kLastStep && !byJacobian) break;
     if (!slopes(false)) return finish(true);
+    if (largest <= kLastStep) break;
     fresh = false;
     secantUpdate(B, x, x0, g, g0, n);
   }
