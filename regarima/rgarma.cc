@@ -837,28 +837,20 @@ void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
                     regarima.maLogDet);
 }
 
-// The covariance of the ARMA estimates x (n of them, m residual rows, N
-// the model span) at convergence, through the minimiser's work areas lw:
-// false on a fatal error.  It is the Gauss-Newton one: (J'J)^-1 from the
-// forward-difference Jacobian J of the scaled exact residuals at the
-// estimates (MINPACK covar), times the innovation variance.  It approximates
-// the expected information, not the observed Hessian, so it differs from
-// programs that difference the likelihood numerically.  Log airline
-// (0 1 1)(0 1 1): here 0.0789, 0.0763; R arima(..., method="ML")$var.coef
-// (numerical Hessian) 0.0896, 0.0731; statsmodels SARIMAX cov_type "oim"
-// 0.0808, 0.0852, "opg" 0.0730, 0.0963; the asymptotic
-// sqrt((1 - theta^2) / n) 0.0800, 0.0726.
-bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
-                               regarimaWork& regarima, seriesContext& series,
-                               stepContext& step, int N, int m, int n,
-                               double* x, double* finalRes, int& soft,
-                               const lmWork& lw, double ftol, bool central) {
+// The Jacobian J of the minimiser's residuals at the estimates x into
+// lw.fjac and those residuals into finalRes (m rows, the Jacobian in the
+// minimiser's unit, the residuals in the series'), by forward differences
+// or by `central` ones; the coefficients and the filter's set-up are those
+// of x again afterwards.  iflag < 0 when an evaluation failed.  False on a
+// fatal error.
+bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
+                             regarimaWork& regarima, seriesContext& series,
+                             stepContext& step, int N, int m, int n, double* x,
+                             double* finalRes, int& soft, const lmWork& lw,
+                             bool central, int& iflag) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
-  const int L = group.workArrayLength;
   double* const fjac = lw.fjac;
   const int ld = lw.ldfjac;
-  std::int32_t* const ipvt = lw.ipvt;
-  double *const wa1 = lw.wa1, *const wa2 = lw.wa2, *const wa3 = lw.wa3;
   double* const wa4 = lw.wa4;
   addreff(step, regarima.designMatrix, N, r, k, 1, r, -1.0,
           regarima.regressorCoefficients, regarima.adjustedSeries.data());
@@ -866,7 +858,7 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
   // by the unit squared and is multiplied back below.
   const double unit = armaUnit(series);
   armaScaling scaled(regarima, N, unit);
-  int iflag = 1;
+  iflag = 1;
   lmresid(group, outRec, regarima, series, step, m, n, x, finalRes, soft, iflag,
           0);
   if (step.fatal) return false;
@@ -938,7 +930,21 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
   regarima.maLogDet = maLogDet;
   std::copy(maFactor.begin(), maFactor.end(), regarima.maPresampleCholesky);
   scaled.done(finalRes, m);
-  if (step.fatal) return false;
+  return !step.fatal;
+}
+
+// The covariance of the ARMA estimates (n of them) from the Jacobian of
+// armaJacobianAtEstimates in lw.fjac (overwritten), iflag < 0 when it
+// could not be made.
+void armaCovarianceFromJacobian(groupContext& group, regarimaWork& regarima,
+                                seriesContext& series, int m, int n,
+                                const lmWork& lw, double ftol, int iflag) {
+  const int L = group.workArrayLength;
+  double* const fjac = lw.fjac;
+  const int ld = lw.ldfjac;
+  std::int32_t* const ipvt = lw.ipvt;
+  double *const wa1 = lw.wa1, *const wa2 = lw.wa2, *const wa3 = lw.wa3;
+  const double unit = armaUnit(series);
   if (iflag < 0) {
     regarima.armaCovarianceValid = 0;
   } else {
@@ -956,6 +962,29 @@ bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
             fjac[static_cast<long>(j) * ld + i] / (unit * unit);
     placeArmaCovariance(group, regarima);
   }
+}
+
+// The covariance of the ARMA estimates x (n of them, m residual rows, N
+// the model span) at convergence, through the minimiser's work areas lw:
+// false on a fatal error.  It is the Gauss-Newton one: (J'J)^-1 from the
+// forward-difference Jacobian J of the scaled exact residuals at the
+// estimates (MINPACK covar), times the innovation variance.  It approximates
+// the expected information, not the observed Hessian, so it differs from
+// programs that difference the likelihood numerically.  Log airline
+// (0 1 1)(0 1 1): here 0.0789, 0.0763; R arima(..., method="ML")$var.coef
+// (numerical Hessian) 0.0896, 0.0731; statsmodels SARIMAX cov_type "oim"
+// 0.0808, 0.0852, "opg" 0.0730, 0.0963; the asymptotic
+// sqrt((1 - theta^2) / n) 0.0800, 0.0726.
+bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
+                               regarimaWork& regarima, seriesContext& series,
+                               stepContext& step, int N, int m, int n,
+                               double* x, double* finalRes, int& soft,
+                               const lmWork& lw, double ftol, bool central) {
+  int iflag = 0;
+  if (!armaJacobianAtEstimates(group, outRec, regarima, series, step, N, m, n,
+                               x, finalRes, soft, lw, central, iflag))
+    return false;
+  armaCovarianceFromJacobian(group, regarima, series, m, n, lw, ftol, iflag);
   return true;
 }
 
@@ -1416,6 +1445,19 @@ struct passesState {
   bool closeOnly = false;
 };
 
+// The refinement's steps converge faster than linearly: after one of
+// kLastStep or less the next would be far within its stop.
+constexpr double kLastStep = 1e-6;
+
+// The refinement takes its slopes from the central differences of the
+// residuals (jacobianSlopes) where every MA inverse root is of a smaller
+// modulus, and from the five-point differences of the objective where
+// one is not: beside the circle the residuals round at some 1e-12 (an MA
+// pair at 0.98), the Jacobian's columns carry 1e-7 of that, and the steps
+// ended up to 1e-5 apart in D11 from one unit to another where the
+// objective's differences end within a few 1e-7.
+constexpr double kJacobianModulus = 0.95;
+
 // The passes of one estimation once its work area is laid out: the ARMA
 // filter, the regression and the minimiser from the coefficients in the
 // tables until the objective settles, and again from the starts of the
@@ -1478,6 +1520,14 @@ class estimationPasses {
   // False on a fatal error.
   bool refineToBoundary(bool& moved);
 
+  // Whether lw's Jacobian (and the residuals in the area's finalRes) are
+  // those at the free coefficients x, n of them: the refinement's last
+  // slopes, at the point where it ended.
+  bool jacobianAt(const double* x, int n) const {
+    return !jacobianAt_.empty() && static_cast<int>(jacobianAt_.size()) == n &&
+           std::equal(x, x + n, jacobianAt_.begin());
+  }
+
   int status() const { return status_; }
   bool closeOnly() const { return closeOnly_; }
   double sumOfSquares() const { return SS_; }
@@ -1517,6 +1567,11 @@ class estimationPasses {
   // The same at several points at a time (see the definition).
   bool logObjectives(const std::vector<double>& points, int count, int n,
                      double F0, std::vector<double>& values, bool& fatal);
+  // The slopes of the refinement from the Jacobian of the filter's
+  // residuals at x (see the definition); false when an evaluation fails.
+  bool jacobianSlopes(const std::vector<double>& x, bool hessian,
+                      std::vector<double>& g, std::vector<double>& B,
+                      bool& fatal);
   // The differences of the refinement: its gradient and first Hessian.
   bool differences(const std::vector<double>& x, double f, double F0,
                    double h, bool hessian, std::vector<double>& g,
@@ -1545,6 +1600,7 @@ class estimationPasses {
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
   bool flatAtStart_ = false;     // refine's first Hessian gave no step
+  std::vector<double> jacobianAt_;  // where lw's Jacobian was made (or none)
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
   // and out of the band; one that is lower with a factor in the band
@@ -2037,6 +2093,54 @@ bool estimationPasses::differences(const std::vector<double>& x, double f,
   return true;
 }
 
+// The gradient g of the log objective f = log F at x and with `hessian`
+// the Gauss-Newton Hessian B from the Jacobian J of the filter's
+// residuals e there (F = e'e): g = 2 J'e / F, B = 2 J'J / F.  B leaves
+// out the term of the residuals' second derivatives, whose sum against
+// residuals uncorrelated with their past is small at the maximum of a
+// long series but not of a short one (60 months of bond yields: Gauss-
+// Newton steps alone shrank by a factor near one and stopped 1.7e-4 short
+// of the seasonal MA's maximum), so it is the first Hessian only and the
+// secant update makes the later ones.  J is the covariance's, by central
+// differences (kCovarianceStep), in the lanes a pair of columns at a
+// time; where x is where the steps end, it gives the covariance too.
+bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
+                                      bool hessian, std::vector<double>& g,
+                                      std::vector<double>& B, bool& fatal) {
+  const int n = static_cast<int>(x.size());
+  std::vector<double> at = x;
+  jacobianAt_.clear();
+  int iflag = 0;
+  if (!armaJacobianAtEstimates(group_, out_, regarima_, series_, step_, N_,
+                               m_, n, at.data(), area_.finalRes, soft_, lw_,
+                               true, iflag)) {
+    fatal = true;
+    return false;
+  }
+  if (iflag < 0) return false;
+  // The residuals in the series' unit, the Jacobian in the minimiser's.
+  const double* e = area_.finalRes;
+  const double u = unit_;
+  double SS = 0;
+  for (int t = 0; t < m_; ++t) SS += (e[t] / u) * (e[t] / u);
+  if (!(SS > 0 && std::isfinite(SS))) return false;
+  const long ld = lw_.ldfjac;
+  for (int j = 0; j < n; ++j) {
+    const double* cj = lw_.fjac + j * ld;
+    double s = 0;
+    for (int t = 0; t < m_; ++t) s += cj[t] * (e[t] / u);
+    g[j] = 2 * s / SS;
+    for (int i = 0; hessian && i <= j; ++i) {
+      const double* ci = lw_.fjac + i * ld;
+      double c = 0;
+      for (int t = 0; t < m_; ++t) c += ci[t] * cj[t];
+      B[packedIndex(i + 1, j + 1)] = 2 * c / SS;
+    }
+  }
+  jacobianAt_ = x;
+  return true;
+}
+
 // The minimiser stops where the relative change of the objective falls
 // below the tolerance.  That leaves the estimates short of the maximum by
 // as much as the likelihood is flat there (some 1e-4 along a ridge of an
@@ -2065,7 +2169,7 @@ bool estimationPasses::refine(bool& moved) {
   constexpr int kRefineSteps = 16;
   constexpr int kHalvings = 20;
   constexpr double kStep = 1e-4;
-  constexpr double kRefineDone = 1e-8, kLastStep = 1e-6, kLongest = 0.5;
+  constexpr double kRefineDone = 1e-8, kLongest = 0.5;
   constexpr double kNoise = 1e-10, kFlat = 1e-3, kExact = 1e-9;
   // Residuals some 1e-9 of the series' unit are rounding (regressors that
   // fit the series exactly): the objective has no slope left to follow.
@@ -2080,6 +2184,14 @@ bool estimationPasses::refine(bool& moved) {
   // An MA root in the hold band goes to its place on the boundary; the
   // other coefficients go on to their stationary point beside it.
   moved = held_.place(regarima_, toBoundary_);
+  // Without regressors, with every MA root below kJacobianModulus and
+  // no coefficient set from the others, the slopes come from the Jacobian
+  // of the residuals.
+  const bool byJacobian =
+      r_ == 0 && toBoundary_.empty() && !held_.setsCoefficients() &&
+      maFactorsWhere(regarima_, [](double modulus) {
+        return !(modulus < kJacobianModulus);
+      }).empty();
   std::vector<double> x(x_, x_ + n_);
   const int n = gatherFree(regarima_, x.data());
   x.resize(static_cast<std::size_t>(n));
@@ -2115,8 +2227,19 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   };
   // The gradient g at x (f its value there); with `hessian` also B.
+  // With the Jacobian, B is the Gauss-Newton Hessian while its step
+  // stays within kRefineDone (x the stationary point: the one gradient
+  // evaluation a fit there costs) and the differences' own beyond.
   auto slopes = [&](bool hessian) {
-    return differences(x, f, F0, kStep, hessian, g, B, fatal);
+    if (!byJacobian)
+      return differences(x, f, F0, kStep, hessian, g, B, fatal);
+    if (!jacobianSlopes(x, hessian, g, B, fatal)) return false;
+    double step = 0;
+    if (!hessian || (newtonStep(B, g, n, kFlat, kLongest, d, step) &&
+                     step <= kRefineDone))
+      return true;
+    std::vector<double> five(un);
+    return differences(x, f, F0, kStep, true, five, B, fatal);
   };
   double largest = 0;
   auto direction = [&]() {
@@ -2139,7 +2262,8 @@ bool estimationPasses::refine(bool& moved) {
   };
   // Every coefficient held: the point as placed.
   if (n == 0) return finish(moved);
-  if (!at(x, f) || !slopes(true)) return finish(false);
+  // Unmoved, x is the point of the pass that F0 is of: f is 0 there.
+  if ((moved && !at(x, f)) || !slopes(true)) return finish(false);
   bool fresh = true;  // B is the differences' own, not an update
   for (int step = 0; step < kRefineSteps; ++step) {
     // A step within kRefineDone is not made: x is the stationary point to
@@ -2166,9 +2290,13 @@ bool estimationPasses::refine(bool& moved) {
     f = fy;
     // The steps converge faster than linearly: after one of kLastStep or
     // less the next would be far within kRefineDone, and its gradient is
-    // not worth computing.
-    if (largest <= kLastStep) break;
+    // not worth computing, but for the Jacobian's, which the covariance at
+    // x takes.  (From the Gauss-Newton Hessian with secant updates the
+    // steps were not yet that near: a model stored there and read back
+    // moved by 1e-7.)
+    if (largest <= kLastStep && !byJacobian) break;
     if (!slopes(false)) return finish(true);
+    if (largest <= kLastStep) break;
     fresh = false;
     secantUpdate(B, x, x0, g, g0, n);
   }
@@ -2368,9 +2496,14 @@ void refineEstimates(groupContext& group, outputContext& out,
   setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), ne);
   if (regarima.estimationError == kEstCovarianceRank)
     regarima.estimationError = 0;
-  if (!armaCovarianceAtEstimates(group, out, regarima, series, step, N, rows,
-                                 n, x, area.finalRes, soft, lw, passes.ftol(),
-                                 true))
+  // The refinement's last Jacobian, where it was made at the estimates,
+  // is the covariance's.
+  if (passes.jacobianAt(x, n))
+    armaCovarianceFromJacobian(group, regarima, series, rows, n, lw,
+                               passes.ftol(), 0);
+  else if (!armaCovarianceAtEstimates(group, out, regarima, series, step, N,
+                                      rows, n, x, area.finalRes, soft, lw,
+                                      passes.ftol(), true))
     return;
   if (moved) {
     std::copy(area.fres, area.fres + std::max(passes.rows(), 0), resid);

@@ -228,8 +228,13 @@ const unitScaleCase kUnitScaleCases[] = {
     // converged maximum at every unit, -407.8541 at unit 1, its estimates
     // beside a flat ridge to the refinement's precision (D11 within 1e-4;
     // above 1e3 the values pass 1e13, which the series does not take).
-    // (In units of 1e-30 the estimates stop 1e-3 apart along the ridge,
-    // where an MA root is held at the circle, and D11 moves by 3e-4.)
+    // (In units of 1e-30 D11 moves by 3e-4.  The estimates are some 1e-3
+    // apart at every unit: the third-degree MA factor has a complex pair
+    // in the hold band, and a factor of more than two coefficients with a
+    // pair there is held whole where the path met the circle, the pair's
+    // modulus 0.99974 at unit 1, 0.99988 at 1e3, 1 at 1e-30, its angle
+    // 3.0117, 3.0092, 3.0070; the refinement takes the others to their
+    // stationary point beside that factor at each unit.)
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
      1e-20, 1e-4, -1, 1e3},
