@@ -181,15 +181,15 @@ constexpr int kPointsPerFew = 4;
 // Models of this many free coefficients or fewer, without regressors,
 // have the small design: every start screened by its objective.
 constexpr int kScreenedUpTo = 2;
-// Where the points are screened, the first kRunPoints of them is run all
-// the same in a model of kRunPointsFrom or more free coefficients: a
-// maximum away from the end that no point shows by its objective (the
-// automatic model's (1 0 2)(0 1 1) with a constant of
-// tests/wholerun/data/covariance_rank.csv, 270.4004 against the default
-// start's 270.3251, is reached from the first).
-constexpr int kRunPoints = 1;
-constexpr int kRunPointsFrom = 3;
+// Where the points are screened, the point of the lowest objective is run
+// all the same in a model of kRunPointsFrom or more free coefficients (see
+// searchDesign::runsLowestPoint).
+constexpr int kRunPointsFrom = kScreenedUpTo + 1;
 constexpr double kEdge = 0.995;
+// The image of a point by the boundary: each coordinate v of the sequence
+// put at kRim sign(v) |v|^kRimPower.
+constexpr double kRim = 0.999;
+constexpr double kRimPower = 0.1;
 // The moves of a root of modulus m: towards the circle to
 // 1 - (1 - m) kToward, away from it to m kAway.
 constexpr double kToward = 0.25;
@@ -254,13 +254,18 @@ searchDesign::searchDesign(const arimaModelTables& s, int free,
       regressors_(regressors),
       full_(full) {}
 
+bool searchDesign::runsLowestPoint() const {
+  return !full_ && free_ >= kRunPointsFrom;
+}
+
 int searchDesign::pointsFor(int free) {
   return (free <= kFewUpTo ? kPointsPerFew : kPointsPer) * (free + 1);
 }
 
 void searchDesign::keep(const arimaModelTables& s, bool screenable,
-                        bool inside) {
+                        bool inside, bool point) {
   if (!inside && !allFreeInside(s)) return;
+  points_.push_back(point);
   starts_.emplace_back(s.arimaCoefficients, s.arimaCoefficients + end_);
   screened_.push_back((free_ <= kScreenedUpTo && !regressors_) ||
                       (screenable && !full_));
@@ -282,19 +287,26 @@ void searchDesign::addPoints(const arimaModelTables& s) {
   const std::vector<int> base = primes(dims);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
+  // A model of more than kFewUpTo coefficients has each point twice: the
+  // point inside, then its image by the boundary.
+  const int images = free_ > kFewUpTo ? 2 : 1;
   for (int i = 1; i <= count; ++i) {
-    int dim = 0;
-    for (int f = G[1]; f <= G[3] - 1; ++f) {
-      if (!plainFree(s, f)) continue;
-      double r[36];
-      const int d = s.factorPointers[f] - s.factorPointers[f - 1];
-      for (int k = 0; k < d; ++k, ++dim) {
-        const double v = 2 * radicalInverse(i, base[dim]) - 1;
-        r[k] = kEdge * std::copysign(std::sqrt(std::abs(v)), v);
+    for (int image = 0; image < images; ++image) {
+      int dim = 0;
+      for (int f = G[1]; f <= G[3] - 1; ++f) {
+        if (!plainFree(s, f)) continue;
+        double r[36];
+        const int d = s.factorPointers[f] - s.factorPointers[f - 1];
+        for (int k = 0; k < d; ++k, ++dim) {
+          const double v = 2 * radicalInverse(i, base[dim]) - 1;
+          r[k] = image == 0
+                     ? kEdge * std::copysign(std::sqrt(std::abs(v)), v)
+                     : kRim * std::copysign(std::pow(std::abs(v), kRimPower), v);
+        }
+        setFactorPartials(t, f, r);
       }
-      setFactorPartials(t, f, r);
+      keep(t, true, made, true);
     }
-    keep(t, i > kRunPoints || free_ < kRunPointsFrom, made);
   }
 }
 
