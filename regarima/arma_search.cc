@@ -13,13 +13,12 @@
 // - Points: the first 8 (n + 1) points of a Halton sequence (4 (n + 1)
 //   for n of 1 or 2), n the free ARMA coefficients, one dimension per
 //   coefficient, in the partial-autocorrelation coordinates of every free
-//   factor, nonseasonal and
-//   seasonal, AR and MA alike (by the Durbin-Levinson recursion any
-//   partial autocorrelations inside (-1, 1) make a stationary, or
-//   invertible, factor, and every such factor has them).  A coordinate u
-//   of the sequence is put at 0.995 sign(2u - 1) sqrt|2u - 1|, so that
-//   the points crowd towards -1 and +1, where the maxima beside the
-//   circle lie, and still fill the inside.  The Halton sequence is spread
+//   factor, nonseasonal and seasonal, AR and MA alike (by the
+//   Durbin-Levinson recursion any partial autocorrelations inside
+//   (-1, 1) make a stationary, or invertible, factor, and every such
+//   factor has them).  A coordinate u of the sequence is put at
+//   0.995 sign(2u - 1) sqrt|2u - 1|, so that the points crowd towards -1
+//   and +1 and still fill the inside.  The Halton sequence is spread
 //   evenly at every count: its first N points leave empty no box of the
 //   cube of volume above about (log N)^n / N, and each coordinate, and
 //   each pair of coordinates, meets every cell of a grid of about N cells
@@ -29,6 +28,20 @@
 //   dimensions already meet every cell of a 3 by 3 grid and the first 24
 //   meet no finer square grid, and the first 8 of one dimension every
 //   eighth of it: more points there cover no finer grid.
+// - Images by the boundary: a model of three or more coefficients takes
+//   each point a second time, every coordinate at
+//   0.999 sign(2u - 1) |2u - 1|^0.1 (half of them beyond 0.93, a tenth
+//   beyond 0.99).  Maxima lie where several partial autocorrelations are
+//   near -1 or +1 at once: an MA factor close to (1 - B)^2 (its two
+//   coordinates near +1 and -1) beside an AR root near 1, the model of a
+//   difference too many, on four corpus series.  The minimiser reaches
+//   such a maximum from a start of the same corner only; of the points
+//   inside fewer than one in a thousand has two given coordinates beyond
+//   0.98 (three in a hundred of the images), and each image lies in the
+//   orthant of its point, so the images meet the corners of the cube as
+//   the points meet its orthants.  A model of one or two coefficients has
+//   no images: every start of it is screened (below), and an image would
+//   cost the airline model a screening pass each.
 // - Root moves of the end reached (the first run's, and once more the
 //   end kept when a start raised it): its mirror image (every root of
 //   every free factor z taken to -z), and each real root and each complex
@@ -52,12 +65,20 @@
 // Cost.  A start costs a fit (less where it stops at an end reached), so
 // the whole design is for the model the statements give (ARIMA MODEL=).
 // Elsewhere (the automatic model's fits, a stored model read back, the
-// AICC tests' fits) every start but the mirror image and the first point
-// is screened: it is run only where its objective is already below the
-// best end's, a pass each (a point higher than the end shows a maximum
-// above it); without regressors the screened starts' objectives come from
-// the filter lanes, four starts to a run of the filter, each the objective
-// a pass there gives.
+// AICC tests' fits) every start but the mirror image is screened: it is
+// run only where its objective is already below the best end's, a pass
+// each (a point higher than the end shows a maximum above it); without
+// regressors the screened starts' objectives come from the filter lanes,
+// four starts to a run of the filter, each the objective a pass there
+// gives.  A screened point above the end shows nothing of a maximum whose
+// basin it lies in, so in a model of three or more coefficients the
+// screened point of the lowest objective is run all the same: the one
+// start the screening itself picks as the most likely to end elsewhere
+// (the automatic model's (1 0 2)(0 1 1) with a constant of a series of
+// the tests, 270.4004 against the default start's 270.3251, is reached
+// from it and from no start below the end).  The state of the first run
+// is saved only when a start is run or a pass made; a search whose
+// starts are all screened out puts back the coefficients alone.
 // A model of one or two coefficients without regressors (the airline
 // model) screens every start: its surface is low and simple, the
 // minimiser moves a cancelling pair of an ARMA(1,1) apart itself
@@ -181,15 +202,15 @@ constexpr int kPointsPerFew = 4;
 // Models of this many free coefficients or fewer, without regressors,
 // have the small design: every start screened by its objective.
 constexpr int kScreenedUpTo = 2;
-// Where the points are screened, the first kRunPoints of them is run all
-// the same in a model of kRunPointsFrom or more free coefficients: a
-// maximum away from the end that no point shows by its objective (the
-// automatic model's (1 0 2)(0 1 1) with a constant of
-// tests/wholerun/data/covariance_rank.csv, 270.4004 against the default
-// start's 270.3251, is reached from the first).
-constexpr int kRunPoints = 1;
-constexpr int kRunPointsFrom = 3;
+// Where the points are screened, the point of the lowest objective is run
+// all the same in a model of kRunPointsFrom or more free coefficients (see
+// searchDesign::runsLowestPoint).
+constexpr int kRunPointsFrom = kScreenedUpTo + 1;
 constexpr double kEdge = 0.995;
+// The image of a point by the boundary: each coordinate v of the sequence
+// put at kRim sign(v) |v|^kRimPower.
+constexpr double kRim = 0.999;
+constexpr double kRimPower = 0.1;
 // The moves of a root of modulus m: towards the circle to
 // 1 - (1 - m) kToward, away from it to m kAway.
 constexpr double kToward = 0.25;
@@ -254,13 +275,18 @@ searchDesign::searchDesign(const arimaModelTables& s, int free,
       regressors_(regressors),
       full_(full) {}
 
+bool searchDesign::runsLowestPoint() const {
+  return !full_ && free_ >= kRunPointsFrom;
+}
+
 int searchDesign::pointsFor(int free) {
   return (free <= kFewUpTo ? kPointsPerFew : kPointsPer) * (free + 1);
 }
 
 void searchDesign::keep(const arimaModelTables& s, bool screenable,
-                        bool inside) {
+                        bool inside, bool point) {
   if (!inside && !allFreeInside(s)) return;
+  points_.push_back(point);
   starts_.emplace_back(s.arimaCoefficients, s.arimaCoefficients + end_);
   screened_.push_back((free_ <= kScreenedUpTo && !regressors_) ||
                       (screenable && !full_));
@@ -282,19 +308,26 @@ void searchDesign::addPoints(const arimaModelTables& s) {
   const std::vector<int> base = primes(dims);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
+  // A model of more than kFewUpTo coefficients has each point twice: the
+  // point inside, then its image by the boundary.
+  const int images = free_ > kFewUpTo ? 2 : 1;
   for (int i = 1; i <= count; ++i) {
-    int dim = 0;
-    for (int f = G[1]; f <= G[3] - 1; ++f) {
-      if (!plainFree(s, f)) continue;
-      double r[36];
-      const int d = s.factorPointers[f] - s.factorPointers[f - 1];
-      for (int k = 0; k < d; ++k, ++dim) {
-        const double v = 2 * radicalInverse(i, base[dim]) - 1;
-        r[k] = kEdge * std::copysign(std::sqrt(std::abs(v)), v);
+    for (int image = 0; image < images; ++image) {
+      int dim = 0;
+      for (int f = G[1]; f <= G[3] - 1; ++f) {
+        if (!plainFree(s, f)) continue;
+        double r[36];
+        const int d = s.factorPointers[f] - s.factorPointers[f - 1];
+        for (int k = 0; k < d; ++k, ++dim) {
+          const double v = 2 * radicalInverse(i, base[dim]) - 1;
+          r[k] = image == 0
+                     ? kEdge * std::copysign(std::sqrt(std::abs(v)), v)
+                     : kRim * std::copysign(std::pow(std::abs(v), kRimPower), v);
+        }
+        setFactorPartials(t, f, r);
       }
-      setFactorPartials(t, f, r);
+      keep(t, true, made, true);
     }
-    keep(t, i > kRunPoints || free_ < kRunPointsFrom, made);
   }
 }
 

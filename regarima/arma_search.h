@@ -76,21 +76,29 @@ class searchDesign {
   static int pointsFor(int free);
   // True when start t is run only where its objective is below the best
   // end's: every start of a model of one or two coefficients without
-  // regressors, and every start but the mirror image and the first point
-  // when the whole design is not asked for.
+  // regressors, and every start but the mirror image when the whole
+  // design is not asked for.
   bool screened(int t) const {
     return screened_[static_cast<std::size_t>(t)];
   }
+  // True when start t is a point of the design (not a root move).
+  bool point(int t) const { return points_[static_cast<std::size_t>(t)]; }
+  // True when the screened point of the lowest objective is run even
+  // where its objective is not below the best end's: a model of three or
+  // more coefficients whose points are screened.
+  bool runsLowestPoint() const;
 
  private:
   // Keeps the coefficients in s as a start when every free factor is
   // inside the region (`inside` when it is so as made); `screenable` for
   // a start screened when the whole design is not asked for.
-  void keep(const arimaModelTables& s, bool screenable, bool inside = false);
+  // `point` for a point of the design.
+  void keep(const arimaModelTables& s, bool screenable, bool inside = false,
+            bool point = false);
   int end_ = 0, free_ = 0;
   bool regressors_ = false, full_ = false;
   std::vector<std::vector<double>> starts_;
-  std::vector<bool> screened_;
+  std::vector<bool> screened_, points_;
 };
 
 }  // namespace zov

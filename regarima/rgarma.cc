@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <vector>
 
 #include "common/messages.h"
@@ -1561,9 +1562,11 @@ class estimationPasses {
   }
   // The objectives of the search's screened starts t, t + 1, ... that have
   // none yet, kFilterLanes at a time (NaN where the pass fails), for a
-  // model where objectivesLanes applies.  False on a fatal error.
+  // model where objectivesLanes applies (saveFirst before a pass where the
+  // lanes do not take a batch).  False on a fatal error.
   bool screenObjectives(const searchDesign& design, int t,
-                        std::vector<double>& F);
+                        std::vector<double>& F,
+                        const std::function<void()>& saveFirst);
   // The same at several points at a time (see the definition).
   bool logObjectives(const std::vector<double>& points, int count, int n,
                      double F0, std::vector<double>& values, bool& fatal);
@@ -1757,8 +1760,16 @@ bool estimationPasses::search() {
   design.addRootMoves(regarima_);
   design.addPoints(regarima_);
   if (design.size() == 0) return true;
+  // The state of the first run is saved before the first start changes
+  // more of it than the coefficients: screening through the filter lanes
+  // writes only the coefficients in the tables, so a search whose starts
+  // are all screened out puts back those alone.
   passesState first, kept;
-  save(first);
+  bool saved = false;
+  const std::vector<double> firstCoefficients(
+      regarima_.arimaCoefficients, regarima_.arimaCoefficients + 134);
+  const std::vector<std::int32_t> firstFixed(regarima_.arimaFixed,
+                                             regarima_.arimaFixed + 134);
   const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
   // A first run that did not converge is no end: the best converged end
   // of the starts replaces it, whatever its objective.
@@ -1773,17 +1784,20 @@ bool estimationPasses::search() {
   if (firstConverged) ends_.add(regarima_);
   const int soft = soft_;
   std::int32_t failFlags[4];
-  std::copy(first.work.filterFailFlags, first.work.filterFailFlags + 4,
+  std::copy(regarima_.filterFailFlags, regarima_.filterFailFlags + 4,
             failFlags);
-  trial_ = true;
-  // The design's starts, then the root moves of the end kept when one of
-  // them raised the first end (once).
-  bool movedKept = false;
-  std::vector<double> screenF;  // the screened starts' objectives
-  for (int t = 0; t < design.size(); ++t) {
-    const std::vector<double>& start = design.start(t);
+  // Before a pass or a run at start t: the first run's state saved (with
+  // its own coefficients), and the start's own counts.
+  const std::function<void()> saveFirst = [&] {
+    if (saved) return;
+    saved = true;
+    save(first);
+    std::copy(firstCoefficients.begin(), firstCoefficients.end(),
+              first.coefficients);
+  };
+  auto toRun = [&](const std::vector<double>& start) {
+    saveFirst();
     std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
-    std::copy(first.fixed, first.fixed + 134, regarima_.arimaFixed);
     regarima_.armaParamCount = gatherFree(regarima_, x_);
     // Each start has the whole iteration limit, and gives no warnings of
     // a rising objective; the notes of failed evaluations it keeps are
@@ -1792,25 +1806,39 @@ bool estimationPasses::search() {
     regarima_.functionEvaluations = 0;
     regarima_.decreaseWarnings = 10;
     std::fill(regarima_.filterFailFlags, regarima_.filterFailFlags + 4, 0);
+  };
+  trial_ = true;
+  // The design's starts, then the root moves of the end kept when one of
+  // them raised the first end (once).
+  bool movedKept = false;
+  std::vector<double> screenF;  // the screened starts' objectives
+  int lowest = -1;  // the screened point of the lowest objective
+  for (int t = 0; t < design.size(); ++t) {
+    const std::vector<double>& start = design.start(t);
+    std::copy(firstFixed.begin(), firstFixed.end(), regarima_.arimaFixed);
     // A screened start is run only when its objective is already below
-    // the best end's: a point higher than the end shows a maximum above
-    // it.
-    // Without regressors the screened starts' objectives are made
-    // kFilterLanes at a time, each the one a pass there gives.
-    if (design.screened(t) && lanesApply()) {
-      if (screenF.size() <= static_cast<std::size_t>(t) &&
-          !screenObjectives(design, t, screenF))
-        return false;
+    // the best end's (a point higher than the end shows a maximum above
+    // it), and the screened point of the lowest objective where the
+    // design runs it.  The screened starts' objectives are made before
+    // the first of them is run: without regressors kFilterLanes at a
+    // time, each the one a pass there gives, with them a pass each.
+    if (design.screened(t)) {
+      if (screenF.size() <= static_cast<std::size_t>(t)) {
+        if (!screenObjectives(design, t, screenF, saveFirst)) return false;
+        lowest = -1;
+        for (int u = t; u < design.size(); ++u) {
+          const double Fu = screenF[static_cast<std::size_t>(u)];
+          if (design.screened(u) && design.point(u) && !std::isnan(Fu) &&
+              (lowest < 0 || Fu < screenF[static_cast<std::size_t>(lowest)]))
+            lowest = u;
+        }
+      }
       soft_ = soft;
-      if (!(screenF[static_cast<std::size_t>(t)] < margin(bestF))) continue;
-      std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
-      gatherFree(regarima_, x_);
-    } else if (design.screened(t)) {
-      const int made = filterPass();
-      if (made < 0) return false;
-      soft_ = soft;
-      if (made == 0 || !(F_ < margin(bestF))) continue;
+      if (!(screenF[static_cast<std::size_t>(t)] < margin(bestF)) &&
+          !(t == lowest && design.runsLowestPoint()))
+        continue;
     }
+    toRun(start);
     givenStart none(false, x_, 0);
     if (!run(none)) return false;
     soft_ = soft;  // a failed start is no failure of the fit
@@ -1832,7 +1860,14 @@ bool estimationPasses::search() {
   trial_ = false;
   settings_.nprint = print_ ? 1 : 0;
   if (!better) {
-    restore(first);
+    if (saved) {
+      restore(first);
+    } else {
+      std::copy(firstCoefficients.begin(), firstCoefficients.end(),
+                regarima_.arimaCoefficients);
+      gatherFree(regarima_, x_);
+      soft_ = soft;
+    }
     return true;
   }
   // The end kept ends the estimation; the iterations of the first run and
@@ -1849,8 +1884,9 @@ bool estimationPasses::search() {
   return true;
 }
 
-bool estimationPasses::screenObjectives(const searchDesign& design, int t,
-                                        std::vector<double>& F) {
+bool estimationPasses::screenObjectives(
+    const searchDesign& design, int t, std::vector<double>& F,
+    const std::function<void()>& saveFirst) {
   constexpr int L = kFilterLanes;
   const int size = design.size();
   F.resize(static_cast<std::size_t>(size), std::nan(""));
@@ -1877,7 +1913,9 @@ bool estimationPasses::screenObjectives(const searchDesign& design, int t,
       continue;
     }
     if (step_.fatal) return false;
-    // A batch the lanes do not take: a pass at each start.
+    // A batch the lanes do not take: a pass at each start, which changes
+    // more than the coefficients.
+    saveFirst();
     for (int l = 0; l < width; ++l) {
       const std::vector<double>& start = design.start(due[first + l]);
       std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);

@@ -240,22 +240,16 @@ def run_row(zov, row, repeat, keep):
         regressors = data_set(folder, row)
         with open(os.path.join(folder, "prog.zov"), "w") as f:
             f.write(program(folder, row, regressors))
-        times = []
+        times, error = [], None
         for _ in range(repeat):
             t0 = time.perf_counter()
             done = subprocess.run([zov, "prog.zov", "--listing", "prog.lst"],
                                   cwd=folder, capture_output=True, text=True)
             times.append(time.perf_counter() - t0)
             if done.returncode != 0:
-                return None, None, None, statistics.median(times), \
-                    "exit %d" % done.returncode
-        with open(os.path.join(folder, "prog.lst")) as f:
-            listing = f.read()
-        try:
-            coef = arma_estimates(folder)
-        except (OSError, KeyError, ValueError):
-            coef = None
-        if keep:
+                error = "exit %d" % done.returncode
+                break
+        if keep:  # a failed run's folder too
             where = os.path.join(keep, "%s_%s_%s%s%s" % (
                 os.path.basename(row["file"])[:-4],
                 re.sub(r"\W", "", row["model"]), row["log"],
@@ -264,6 +258,14 @@ def run_row(zov, row, repeat, keep):
                 if row["blank"] != "-" else ""))
             shutil.rmtree(where, ignore_errors=True)
             shutil.copytree(folder, where)
+        if error:
+            return None, None, None, statistics.median(times), error
+        with open(os.path.join(folder, "prog.lst")) as f:
+            listing = f.read()
+        try:
+            coef = arma_estimates(folder)
+        except (OSError, KeyError, ValueError):
+            coef = None
         return (log_likelihood(listing, row["log"] == "1"), listing, coef,
                 statistics.median(times), None)
     finally:

@@ -146,7 +146,7 @@ seatbelts_kms           (1,1,1)(0,1,1) 1   0        -                           
 usaccdeaths             (1,0,1)(0,1,1) 0   1        -                                    at:13,14
 dutchsales              (3,1,1)(0,1,1) 1   0        -                                    every:17
 tcm_tcm1y               (2,1,2)(0,1,1) 0   0        -                                    at:100,200,300,301
-seatbelts_front         (3,1,3)(0,1,1) 1   0        in:seatbelts_petrolprice;ls:1983-02  every:12
+seatbelts_front         (3,1,3)(0,1,1) 1   0        in:seatbelts_petrolprice;ls:1983-02  every:13
 ", header = TRUE, stringsAsFactors = FALSE)
 extra$file <- file.path("tests/corpus/series", paste0(extra$series, ".csv"))
 extra$given <- "-"

@@ -278,6 +278,23 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       //   -0.601026044512778, NA))$loglik -186.5248; before -187.1864.
       {"x", "(1,0,1)(0,1,1)", true, -186.5248, false, "tests/wholerun/data",
        "simulated_101c"},
+      // The rows below stopped where an AR and an MA pair nearly cancel;
+      // the maximum lies where the partial autocorrelations of both are
+      // near the boundary of the region (an AR root beside 1, the MA
+      // factor close to (1 - B)^2), which the design's images of its
+      // points by the boundary reach.  On the differenced series
+      // w <- diff(diff(log(x)), 12) (the rear seat's passengers of 1969-1972)
+      // or diff(diff(x), 12) (all years), R at zov's estimates:
+      //   arima(w, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", transform.pars = FALSE,
+      //   SSinit = "Rossignol2011", fixed = c(1.2127678660, -0.2140193507,
+      //   -1.9968607809, 0.9998000100, -0.6584766573))$loglik 50.2868
+      //   (best20 50.0134, own 49.7718); before 49.7718.
+      {"seatbelts_rear_72", "(2,1,2)(0,1,1)", false, 50.2868, true},
+      //   fixed = c(1.0916185866, -0.1405307886, -1.8459321799,
+      //   0.8579222093, -0.8673267186): -938.3818 (best20 -938.3821);
+      //   before -938.5431.
+      {"seatbelts_rear", "(2,1,2)(0,1,1)", false, -938.3818},
       // The airline model of the bond yields ended at MA 0.25050, seasonal
       // MA 0.70062, where the gradient is (-0.0045, -0.0217) (a model of
       // two coefficients was left where the minimiser stopped); the model
