@@ -613,7 +613,11 @@ TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
 // group beside series of five other kinds of the same statements: every
 // cell it leaves in OUT=, OUTSTAT= and MDLINFOOUT= is the same.  Alone,
 // every kind is adjusted with no ERROR and writes its data sets, and a
-// model refused or a candidate passed over is said once.
+// model refused or a candidate passed over is said once.  A kind whose
+// stored model the set-up refuses is not adjusted, alone or beside others,
+// and fails that series only: run first beside each of the others, the
+// other series (second of the VAR list, and the second BY group) gives
+// what it gives alone, and the step ends as for a series not adjusted.
 struct seriesKind {
   std::string name;
   std::string statements;  // the step's model and decomposition statements
@@ -621,6 +625,7 @@ struct seriesKind {
   std::string rows;
   // What the log of the series alone says once (empty: nothing asked).
   std::string says = {};
+  bool refused = false;  // the set-up refuses the series for its own rows
 };
 
 // The airline model as stored rows of series @, and the same model with
@@ -674,6 +679,26 @@ std::vector<seriesKind> seriesKinds() {
                    "its SEASONAL MA row of _LAG_ 3 reaches lag 36, and an AR "
                    "or MA operator has a degree of at most 36"});
   kinds.push_back({"no stored model", kStoredStatements, ""});
+  // Seasonal regressors of the stored model beside its seasonal
+  // differencing: the series' own model is refused, not the statements.
+  std::string contrasts, trigonometric;
+  for (const char* month : {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL",
+                            "AUG", "SEP", "OCT", "NOV"})
+    contrasts += std::string("@,REG,PREDEFINED,SCALE,SEASONAL,") + month +
+                 ",,,,,0,0.01\n";
+  for (const char* k : {"1", "2"})
+    for (const char* f : {"cos", "sin"})
+      trigonometric += std::string("@,REG,PREDEFINED,SCALE,sincos,") + f +
+                       "," + k + ",,,,0,0.01\n";
+  const char* const seasonalBesideDifferencing =
+      "The ARIMA model cannot have seasonal differencing together with "
+      "seasonal regressors";
+  kinds.push_back({"stored seasonal contrasts beside seasonal differencing",
+                   kStoredStatements, contrasts + kStoredAirline,
+                   seasonalBesideDifferencing, true});
+  kinds.push_back({"stored trigonometric terms beside seasonal differencing",
+                   kStoredStatements, trigonometric + kStoredAirline,
+                   seasonalBesideDifferencing, true});
   // PICKMDL beside seasonal regressors: every default candidate has
   // seasonal differencing, so X-11 adjusts the series without a model.
   kinds.push_back({"PICKMDL with seasonal regressors",
@@ -763,11 +788,27 @@ TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
                     log),
             0)
       << log;
+  // A refused series fails alone: its reason and the line that it is not
+  // adjusted, once each, the step's return code that of a series not
+  // adjusted, and none of the group's other series left out for it.
+  auto refusedAlone = [&](const std::string& log, const char* code) {
+    EXPECT_EQ(occurrences(log, "ERROR"), 2u) << log;
+    EXPECT_EQ(occurrences(log, "The series y is not adjusted."), 1u) << log;
+    EXPECT_EQ(occurrences(log, "cannot use its specification"), 0u) << log;
+    EXPECT_EQ(occurrences(log, std::string("ended with return code ") + code +
+                                   "."),
+              1u)
+        << log;
+  };
   stored = header + kindRows(kind, "y", "");
   const auto single =
       runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
-  ASSERT_FALSE(single[0].empty()) << log;
-  EXPECT_EQ(occurrences(log, "ERROR"), 0u) << log;
+  if (kind.refused) {
+    refusedAlone(log, "1008");
+  } else {
+    ASSERT_FALSE(single[0].empty()) << log;
+    EXPECT_EQ(occurrences(log, "ERROR"), 0u) << log;
+  }
   if (!kind.says.empty()) {
     EXPECT_EQ(occurrences(log, kind.says), 1u) << log;
   }
@@ -806,6 +847,30 @@ TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
                               "second of BY groups"),
               "")
         << log;
+    if (!kind.refused || other.refused) continue;
+    // The refused series first: the other is adjusted as alone.
+    stored = header + kindRows(other, "y", "");
+    const auto otherAlone =
+        runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
+    ASSERT_FALSE(otherAlone[0].empty()) << log;
+    stored = header + kindRows(kind, "n", "") + kindRows(other, "y", "");
+    const auto after = runCells(run, program("pair", "n y", "", "aux"),
+                                {"n", "y"}, "", {}, log);
+    EXPECT_EQ(firstDifference(otherAlone[0], after[1], "alone",
+                              "after the refused series in a VAR list"),
+              "")
+        << log;
+    EXPECT_EQ(occurrences(log, "The series n is not adjusted."), 1u) << log;
+    stored = "g," + header + kindRows(kind, "y", "1,") +
+             kindRows(other, "y", "2,");
+    const auto afterGroup =
+        runCells(run, program("grouped", "y", "g", "auxg"), {"y"}, "g",
+                 {"1", "2"}, log);
+    EXPECT_EQ(firstDifference(otherAlone[0], afterGroup[1], "alone",
+                              "after the refused BY group"),
+              "")
+        << log;
+    refusedAlone(log, "108");
   }
 }
 
