@@ -573,6 +573,22 @@ TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {
        "run;\n"});
 }
 
+// A series the set-up refuses for its own span (the OUTLIER span starts
+// before x's first value, three years after the first date) fails alone:
+// y, before or after it, is adjusted as alone.
+TEST(WholeRunIsolation, SeriesBesideOneRefusedForItsSpanAsAlone) {
+  const auto lateStart = [] {
+    const datedSeries air = exampleSeries("airline.csv");
+    datedSeries x = air;
+    x.values.erase(x.values.begin(), x.values.begin() + 36);
+    return pairOf(air, x, true);
+  };
+  expectEveryOrderAsAlone(
+      {"an outlier span before x's start", lateStart, "",
+       "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+       " outlier span=(jan1950,dec1958); x11;"});
+}
+
 // Stored models with events: y's second event is x's only one.  Read after
 // x, y's events keep the order of its rows (and so its estimates their last
 // digits), as alone.
