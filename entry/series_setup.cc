@@ -700,6 +700,13 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   state.specChecked = 0;
   x12chk(state, state, state, state, switches, args.goOn, model,
          &state.priorSeriesFlags[0][0]);
+  // The trading day, the prior adjustment or the transformation that
+  // refused each other, when one of them is the series' stored model's, is
+  // the series' own: another series of the same statements has not got it.
+  if (model.lengthPriorRefused != 0 &&
+      (state.storedRegs.given != 0 || state.storedPrior.given != 0 ||
+       state.storedTransform.given != 0))
+    state.seriesOwnRefusal = 1;
   // The first root check of a checked series takes its ARMA coefficients as
   // given (a free MA factor with a unit root fails the series) and shrinks
   // none of them; the later checks pull near-unit MA factors back.

@@ -715,6 +715,17 @@ std::vector<seriesKind> seriesKinds() {
   kinds.push_back({"stored trigonometric terms beside seasonal differencing",
                    kStoredStatements, trigonometric + kStoredAirline,
                    seasonalBesideDifferencing, true});
+  // Trading day with the leap year, a length-of-month prior adjustment and
+  // the log, all of the stored model: they refuse each other.
+  kinds.push_back({"stored trading day beside a length-of-month adjustment",
+                   kStoredStatements,
+                   std::string("@,REG,PREDEFINED,SCALE,TD,TD,,,,,0,0.001\n"
+                               "@,ADJUST,PREDEFINED,DIV,PRIOR,LOM,,,,,,\n"
+                               "@,ADJUST,PREDEFINED,MULT,FCST,LOM,,,,,,\n") +
+                       kStoredAirline,
+                   "the length-of-month adjustment cannot be combined with "
+                   "trading-day regressors",
+                   true});
   // PICKMDL beside seasonal regressors: every default candidate has
   // seasonal differencing, so X-11 adjusts the series without a model.
   kinds.push_back({"PICKMDL with seasonal regressors",
