@@ -855,49 +855,44 @@ TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
     if (std::find(besides.begin(), besides.end(), other) == besides.end())
       besides.push_back(other);
   }
+  // `first` then `second` as the VAR list "n y" and as BY groups 1 and 2:
+  // the cells of the second against `alone`; the logs of the two runs.
+  auto secondAsAlone = [&](const seriesKind& first, const seriesKind& second,
+                           const outputCells& alone, const std::string& where,
+                           std::string& varLog, std::string& byLog) {
+    stored = header + kindRows(first, "n", "") + kindRows(second, "y", "");
+    const auto together = runCells(run, program("pair", "n y", "", "aux"),
+                                   {"n", "y"}, "", {}, varLog);
+    EXPECT_EQ(firstDifference(alone, together[1], "alone",
+                              "second of a VAR list" + where),
+              "")
+        << varLog;
+    stored = "g," + header + kindRows(first, "y", "1,") +
+             kindRows(second, "y", "2,");
+    const auto byGroups =
+        runCells(run, program("grouped", "y", "g", "auxg"), {"y"}, "g",
+                 {"1", "2"}, byLog);
+    EXPECT_EQ(firstDifference(alone, byGroups[1], "alone",
+                              "second of BY groups" + where),
+              "")
+        << byLog;
+  };
   for (const seriesKind* besideKind : besides) {
     const seriesKind& other = *besideKind;
     SCOPED_TRACE("beside " + other.name);
-    stored = header + kindRows(other, "n", "") + kindRows(kind, "y", "");
-    const auto together = runCells(run, program("pair", "n y", "", "aux"),
-                                   {"n", "y"}, "", {}, log);
-    EXPECT_EQ(firstDifference(single[0], together[1], "alone",
-                              "second of a VAR list"),
-              "")
-        << log;
-    stored = "g," + header + kindRows(other, "y", "1,") +
-             kindRows(kind, "y", "2,");
-    const auto byGroups =
-        runCells(run, program("grouped", "y", "g", "auxg"), {"y"}, "g",
-                 {"1", "2"}, log);
-    EXPECT_EQ(firstDifference(single[0], byGroups[1], "alone",
-                              "second of BY groups"),
-              "")
-        << log;
+    std::string varLog, byLog;
+    secondAsAlone(other, kind, single[0], "", varLog, byLog);
     if (!kind.refused || other.refused) continue;
     // The refused series first: the other is adjusted as alone.
     stored = header + kindRows(other, "y", "");
     const auto otherAlone =
         runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
     ASSERT_FALSE(otherAlone[0].empty()) << log;
-    stored = header + kindRows(kind, "n", "") + kindRows(other, "y", "");
-    const auto after = runCells(run, program("pair", "n y", "", "aux"),
-                                {"n", "y"}, "", {}, log);
-    EXPECT_EQ(firstDifference(otherAlone[0], after[1], "alone",
-                              "after the refused series in a VAR list"),
-              "")
-        << log;
-    EXPECT_EQ(occurrences(log, "The series n is not adjusted."), 1u) << log;
-    stored = "g," + header + kindRows(kind, "y", "1,") +
-             kindRows(other, "y", "2,");
-    const auto afterGroup =
-        runCells(run, program("grouped", "y", "g", "auxg"), {"y"}, "g",
-                 {"1", "2"}, log);
-    EXPECT_EQ(firstDifference(otherAlone[0], afterGroup[1], "alone",
-                              "after the refused BY group"),
-              "")
-        << log;
-    refusedAlone(log, "108");
+    secondAsAlone(kind, other, otherAlone[0], ", after the refused series",
+                  varLog, byLog);
+    EXPECT_EQ(occurrences(varLog, "The series n is not adjusted."), 1u)
+        << varLog;
+    refusedAlone(byLog, "108");
   }
 }
 
