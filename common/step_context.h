@@ -37,6 +37,11 @@ struct stepControl {
   std::int32_t engineRunning = 0;       // 1 only while x11ari runs
   std::int32_t accepted = 0;            // statements accepted: the step goes on
   std::int32_t seriesFailed = 0;        // the current series was abandoned
+  // Set by a refusal of the series set-up whose cause is what this series
+  // brings (its stored model, its span or values, its user-regressor data),
+  // not the statements: the series alone is not adjusted and the group's
+  // next series runs.  Cleared as each series is set up.
+  std::int32_t seriesOwnRefusal = 0;
   std::int32_t groupAdjusted = 0;  // series of the BY group the engine adjusted
   std::int32_t outputUnits[2] = {};  // the engine's message units: 1 and 2
   // Messages of the series set-up said once in the step, whichever series

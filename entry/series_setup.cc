@@ -622,7 +622,10 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
 
   // 13. Outliers.
   if (step.outlierGiven) {
-    if (!hasData) ok = 0;
+    if (!hasData) {
+      ok = 0;
+      step.seriesOwnRefusal = 1;
+    }
     x12otlop(group, seriesRec, step, seriesRec.modelSpanStart,
              seriesRec.modelSpanLength, seriesRec.seriesStart,
              seriesRec.modelSpanEnd, s, ok);
@@ -685,6 +688,7 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   args.seriesMark = 1;
   checkSwitches switches;
   state.specificationRefusalSaid = 0;
+  state.seriesOwnRefusal = 0;
   armaclr(state, state);
   x12dflt(state, state, state, state, args);
   specset(state, state, state, state, state, args, switches);
@@ -696,6 +700,13 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   state.specChecked = 0;
   x12chk(state, state, state, state, switches, args.goOn, model,
          &state.priorSeriesFlags[0][0]);
+  // The trading day, the prior adjustment or the transformation that
+  // refused each other, when one of them is the series' stored model's, is
+  // the series' own: another series of the same statements has not got it.
+  if (model.lengthPriorRefused != 0 &&
+      (state.storedRegs.given != 0 || state.storedPrior.given != 0 ||
+       state.storedTransform.given != 0))
+    state.seriesOwnRefusal = 1;
   // The first root check of a checked series takes its ARMA coefficients as
   // given (a free MA factor with a unit root fails the series) and shrinks
   // none of them; the later checks pull near-unit MA factors back.
@@ -715,6 +726,17 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
     // that is 0 over a series' span is left out of that series' model.
     if (state.seriesFailed != 0) {
       state.byGroupFailed = 1;
+      plan.seriesMark = 0;
+      return true;
+    }
+    // A refusal for what the series brings (its stored model, its span or
+    // values, its user data), and none for the statements: the series
+    // alone is not adjusted, and fails its group, and the next series runs
+    // as it would alone.  A refusal of the statements themselves would
+    // refuse every series alike and ends the group below.
+    if (state.seriesOwnRefusal != 0 && state.specificationRefusalSaid == 0) {
+      message637(msgno::kSeriesNotAdjusted, {state.seriesName});
+      state.seriesFailed = state.byGroupFailed = 1;
       plan.seriesMark = 0;
       return true;
     }

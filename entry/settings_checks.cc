@@ -120,6 +120,7 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
 
   // 3. Length-of-period prior adjustment and trading-day regressors.
   if (model.tradingDay && !lengthPriorAgrees(labels, seriesRec, model)) {
+    model.lengthPriorRefused = 1;
     accepted = 0;
     return 0;
   }

@@ -317,10 +317,14 @@ int x12otlop(groupLayout& groupLayout, outlierSettings& outlierSettings,
   if (!spanOk) {
     // Said above; the span checks would name the series' own span.
   } else if (!dtinspn(modelStart, modelLength, start, length, period)) {
+    // A span the dates can be read from, outside the span of this series
+    // (its missing values at the ends cut off): the series' own refusal.
     spnchk(step, 2136, modelStart, modelLength, 2137, start, length, period);
+    step.seriesOwnRefusal = 1;
     spanOk = false;
   } else if (!dtinspn(seriesStart, seriesLength, start, length, period)) {
     spnchk(step, 2138, seriesStart, seriesLength, 2137, start, length, period);
+    step.seriesOwnRefusal = 1;
     spanOk = false;
   }
   outlierSettings.outlierSpanStart = start;

@@ -99,6 +99,9 @@ struct modelFacts {
   // Out: the length-of-month, -quarter and leap-year regressors are to be
   // deleted from the model (the set-up's dellpy).
   std::int32_t dropLengthRegressors = 0;
+  // Out: a length-of-period prior adjustment was refused beside the
+  // trading-day regressors and the transformation.
+  std::int32_t lengthPriorRefused = 0;
 };
 
 // The facts of the model that the set-up built, as the checks read them:

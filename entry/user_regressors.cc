@@ -357,8 +357,10 @@ bool joinUserGroup(outputLabels& labels, regarimaWork& regarima,
     } else {
       if (!dtinspn(in.dataStart, in.workLength, in.spanStart, in.spanLength,
                    in.period)) {
+        // The series' span against its user data: its own refusal.
         spnchk(step, msgno::kTextUserDataSpan, in.dataStart, in.workLength,
                2134, in.spanStart, in.spanLength, in.period);
+        step.seriesOwnRefusal = 1;
         accepted = 0;
       } else {
         // User variable j + 1 is named by its label code; the list of the
@@ -407,6 +409,8 @@ int gtreg(groupPools& pools, outputLabels& labels, regarimaWork& regarima,
             0, in.spanLength > 0 ? 1 : 0, 0, td, holiday, lom, leap,
             predefinedOk, accepted);
     if (step.fatal) return 0;
+    // The stored model's regressors are the series' own.
+    if (predefinedOk == 0 && in.stored != nullptr) step.seriesOwnRefusal = 1;
   }
 
   // 2. Usable user variables and event regressors.

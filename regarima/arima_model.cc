@@ -313,7 +313,7 @@ int armalike(arimaModelTables& arima, estimationSettings& estSettings) {
 int armaspc(outputLabels& labels, arimaModelTables& arima,
             modelTextSettings& modelText, stepControl& control,
             std::int32_t& ok, std::int32_t& allOk,
-            const modelOrderRecord& record) {
+            const modelOrderRecord& record, bool seriesOwn) {
   const int s = labels.seasonalPeriod;
   ok = 1;
   const int r = record.period;
@@ -336,6 +336,15 @@ int armaspc(outputLabels& labels, arimaModelTables& arima,
 
   factorLags ar, df, ma;
   std::int32_t code = 0, fitOk = 0, fits = 0;
+  auto refuse = [&](int number) {
+    if (seriesOwn) {
+      msg(number);
+      control.seriesOwnRefusal = 1;
+    } else {
+      specFail(labels, number);
+    }
+    ok = 0;
+  };
   // The AR or MA factor of a pass: from its lag list when the record has
   // one, else lags 1..order times the period.
   auto armaFactor = [&](int type, factorLags& f, int order, int period,
@@ -378,10 +387,8 @@ int armaspc(outputLabels& labels, arimaModelTables& arima,
 
     if (df.n > 0) {
       arima.seasonalDiffFlag = s > 1 && ps.period == s ? 1 : 0;
-      if (arima.seasonalDiffFlag == 1 && arima.seasonalRegFlag != 0) {
-        specFail(labels, 32);
-        ok = 0;
-      }
+      if (arima.seasonalDiffFlag == 1 && arima.seasonalRegFlag != 0)
+        refuse(32);
       if (ps.period == 1) arima.diffOrder += df.order;
       if (ps.period == s) arima.seasDiffOrder += df.order;
       if (df.n > kDiffLimit) {
@@ -422,10 +429,17 @@ int armaspc(outputLabels& labels, arimaModelTables& arima,
 int x12armod(outputLabels& labels, regarimaWork& regarima,
              seriesContext& series, stepContext& step, std::int32_t& ok) {
   std::int32_t local = 0;
+  // Seasonal differencing of the series' stored orders, or seasonal
+  // regressors of its stored model (which stand in place of the REGRESSION
+  // statement's), are the series' own: refused, they fail it alone.
+  const bool seriesOwn = regarima.seriesModelSource == 1 ||
+                         regarima.storedRegs.given != 0;
   if (regarima.seriesModelSource != 0)
-    armaspc(labels, regarima, series, step, local, ok, regarima.seriesOrders);
+    armaspc(labels, regarima, series, step, local, ok, regarima.seriesOrders,
+            seriesOwn);
   else if (step.arimaGiven)
-    armaspc(labels, regarima, series, step, local, ok, step.arimaStmtRecord);
+    armaspc(labels, regarima, series, step, local, ok, step.arimaStmtRecord,
+            seriesOwn);
   if (step.fatal) return 0;
   series.modelChoiceFlag = 0;
   return 0;

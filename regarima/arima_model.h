@@ -37,11 +37,16 @@ int armaset(outputLabels& labels, arimaModelTables& arima,
             int P, int D, int Q, std::int32_t& ok);
 
 // Sets the model of an order record (orders, period, optional lag lists with
-// fixed flags and starting values); allOk := allOk and ok.
+// fixed flags and starting values); allOk := allOk and ok.  A refusal is a
+// specification failure (637/25, return code 1012); seasonal differencing
+// beside seasonal regressors, when `seriesOwn` says that the series'
+// stored model brought either, is said alone and marked as the series' own
+// refusal for the set-up.  (A stored model's orders past their limits are
+// refused as the stored model is read.)
 int armaspc(outputLabels& labels, arimaModelTables& arima,
             modelTextSettings& modelText, stepControl& control,
             std::int32_t& ok, std::int32_t& allOk,
-            const modelOrderRecord& record);
+            const modelOrderRecord& record, bool seriesOwn = false);
 
 // The ARIMA model of the series from the ARIMA statement's order record
 // (the stored model's record takes precedence once stored models are read);

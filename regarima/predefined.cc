@@ -17,6 +17,14 @@ void refuse(std::int32_t& ok, int number = 0) {
   ok = 0;
 }
 
+// A refusal whose cause is the series' own span or values (a holiday or
+// calendar outside the years its dates are known for, a series without
+// data), not the statements: the series alone is not adjusted.
+void refuseForSeries(stepControl& control, std::int32_t& ok, int number) {
+  refuse(ok, number);
+  control.seriesOwnRefusal = 1;
+}
+
 // The windows of a holiday request in ascending order, each with its
 // starting value and fixed flag.
 template <class F>
@@ -152,7 +160,7 @@ void addHolidays(outputLabels& labels, regarimaWork& regarima,
                  std::int32_t& holidayAdded, std::int32_t& ok) {
   if (spec.easter.given || spec.scEaster.given) {
     if (y0 < 1901 || y1 > 2100) {
-      refuse(ok, 62);
+      refuseForSeries(control, ok, 62);
     } else {
       if (spec.easter.given) {
         series.easterWindowMode = 0;
@@ -175,7 +183,7 @@ void addHolidays(outputLabels& labels, regarimaWork& regarima,
     if (s != 12)
       refuse(ok, 67);
     else if (y0 <= 1900 || y1 >= 2101)
-      refuse(ok, 68);
+      refuseForSeries(control, ok, 68);
     else {
       eachWindow(spec.labor, [&](int w, double v, std::int32_t f) {
         if (w >= 1 && w <= 25)
@@ -188,7 +196,7 @@ void addHolidays(outputLabels& labels, regarimaWork& regarima,
     if (s != 12)
       refuse(ok, 69);
     else if (y0 <= 1900 || y1 >= 2101)
-      refuse(ok, 80);
+      refuseForSeries(control, ok, 80);
     else {
       eachWindow(spec.thank, [&](int w, double v, std::int32_t f) {
         if (w >= -8 && w <= 17)
@@ -224,7 +232,7 @@ int addpred(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
   // 2. Seasonal contrasts.
   if (spec.seasonal.given) {
     if (!hasData)
-      refuse(ok, 43);
+      refuseForSeries(control, ok, 43);
     else if (s == 1)
       refuse(ok, 44);
     else if (series.identSeasDiff)
@@ -268,11 +276,11 @@ int addpred(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
                         spec.td1NoLpYear.given;
   if (calendar) {
     if (!hasData)
-      refuse(ok, 11);
+      refuseForSeries(control, ok, 11);
     else if (s != 12 && s != 4)
       refuse(ok, 12);
     else if (y0 < 1776)
-      refuse(ok, msgno::kTradingDayBefore1776);
+      refuseForSeries(control, ok, msgno::kTradingDayBefore1776);
     else if (!addCalendarFamilies(labels, regarima, series, control, spec, s,
                                   tdAdded, lomAdded, leapAdded, ok))
       return finish();
@@ -283,7 +291,7 @@ int addpred(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
     if (s != 12)
       refuse(ok, 83);
     else if (y0 < 1776)
-      refuse(ok, msgno::kTradingDayBefore1776);
+      refuseForSeries(control, ok, msgno::kTradingDayBefore1776);
     else if (regarima.tdInModel)
       refuse(ok);
     else {

@@ -385,8 +385,11 @@ seriesEnd driveSeries(x12MainStructure& s, hostSession* session,
     // the SEATS rows padded when the series was not adjusted).
     modelAndSeats(s, k);
     if (s.seriesFailed != 0) notAdjustedColumns(s, false);
-  } else if (s.seatsData.handle != nullptr) {
-    x12sdpad(s, s, k);
+  } else {
+    // Refused by the set-up for what it brings: the series alone is not
+    // adjusted, and its columns are written missing as for any such series.
+    if (s.seatsData.handle != nullptr) x12sdpad(s, s, k);
+    if (s.seriesFailed != 0) notAdjustedColumns(s, false);
   }
   return seriesEnd::next;
 }

@@ -222,20 +222,11 @@ TABLES = "a1 b1 d10 d11 d12 d13"
 # Differences that are understood: (series, variant, ways, kind, what they
 # show); "*" matches any, "a|b" either way.  Kind "open": a fault being mended (remove the row
 # when its mend is in); "design": what the rules of the system say.
-DESIGN_SPEC = ("a specification the series cannot use (trading day before "
-               "1776 for sunspot_month) leaves the series listed after it "
-               "unadjusted (637/25)")
 KNOWN = [
     ("seatbelts_petrolprice", "outtypes", "c-est|c-noest", "design",
      "the stored model has 53 outliers: a model holds at most 52 user "
      "regressors and events, so it is refused when read back (637/109)"),
-    ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
-    ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
-    ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
 ]
-KNOWN += [(s, v, "a-var|c-var", "design", DESIGN_SPEC)
-          for s in ("airpassengers", "frozenjuice_price", "nino3")
-          for v in ("lom", "td1coef", "lpyear")]
 # Values made missing in a short series: the figures the choices compare
 # come from fits that stop at the estimation's convergence tolerance, and
 # the series with the last bit of its values changed (x(1 + 2^-50)) moves

@@ -573,6 +573,22 @@ TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {
        "run;\n"});
 }
 
+// A series the set-up refuses for its own span (the OUTLIER span starts
+// before x's first value, three years after the first date) fails alone:
+// y, before or after it, is adjusted as alone.
+TEST(WholeRunIsolation, SeriesBesideOneRefusedForItsSpanAsAlone) {
+  const auto lateStart = [] {
+    const datedSeries air = exampleSeries("airline.csv");
+    datedSeries x = air;
+    x.values.erase(x.values.begin(), x.values.begin() + 36);
+    return pairOf(air, x, true);
+  };
+  expectEveryOrderAsAlone(
+      {"an outlier span before x's start", lateStart, "",
+       "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+       " outlier span=(jan1950,dec1958); x11;"});
+}
+
 // Stored models with events: y's second event is x's only one.  Read after
 // x, y's events keep the order of its rows (and so its estimates their last
 // digits), as alone.
@@ -613,7 +629,11 @@ TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
 // group beside series of five other kinds of the same statements: every
 // cell it leaves in OUT=, OUTSTAT= and MDLINFOOUT= is the same.  Alone,
 // every kind is adjusted with no ERROR and writes its data sets, and a
-// model refused or a candidate passed over is said once.
+// model refused or a candidate passed over is said once.  A kind whose
+// stored model the set-up refuses is not adjusted, alone or beside others,
+// and fails that series only: run first beside each of the others, the
+// other series (second of the VAR list, and the second BY group) gives
+// what it gives alone, and the step ends as for a series not adjusted.
 struct seriesKind {
   std::string name;
   std::string statements;  // the step's model and decomposition statements
@@ -621,6 +641,7 @@ struct seriesKind {
   std::string rows;
   // What the log of the series alone says once (empty: nothing asked).
   std::string says = {};
+  bool refused = false;  // the set-up refuses the series for its own rows
 };
 
 // The airline model as stored rows of series @, and the same model with
@@ -674,6 +695,37 @@ std::vector<seriesKind> seriesKinds() {
                    "its SEASONAL MA row of _LAG_ 3 reaches lag 36, and an AR "
                    "or MA operator has a degree of at most 36"});
   kinds.push_back({"no stored model", kStoredStatements, ""});
+  // Seasonal regressors of the stored model beside its seasonal
+  // differencing: the series' own model is refused, not the statements.
+  std::string contrasts, trigonometric;
+  for (const char* month : {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL",
+                            "AUG", "SEP", "OCT", "NOV"})
+    contrasts += std::string("@,REG,PREDEFINED,SCALE,SEASONAL,") + month +
+                 ",,,,,0,0.01\n";
+  for (const char* k : {"1", "2"})
+    for (const char* f : {"cos", "sin"})
+      trigonometric += std::string("@,REG,PREDEFINED,SCALE,sincos,") + f +
+                       "," + k + ",,,,0,0.01\n";
+  const char* const seasonalBesideDifferencing =
+      "The ARIMA model cannot have seasonal differencing together with "
+      "seasonal regressors";
+  kinds.push_back({"stored seasonal contrasts beside seasonal differencing",
+                   kStoredStatements, contrasts + kStoredAirline,
+                   seasonalBesideDifferencing, true});
+  kinds.push_back({"stored trigonometric terms beside seasonal differencing",
+                   kStoredStatements, trigonometric + kStoredAirline,
+                   seasonalBesideDifferencing, true});
+  // Trading day with the leap year, a length-of-month prior adjustment and
+  // the log, all of the stored model: they refuse each other.
+  kinds.push_back({"stored trading day beside a length-of-month adjustment",
+                   kStoredStatements,
+                   std::string("@,REG,PREDEFINED,SCALE,TD,TD,,,,,0,0.001\n"
+                               "@,ADJUST,PREDEFINED,DIV,PRIOR,LOM,,,,,,\n"
+                               "@,ADJUST,PREDEFINED,MULT,FCST,LOM,,,,,,\n") +
+                       kStoredAirline,
+                   "the length-of-month adjustment cannot be combined with "
+                   "trading-day regressors",
+                   true});
   // PICKMDL beside seasonal regressors: every default candidate has
   // seasonal differencing, so X-11 adjusts the series without a model.
   kinds.push_back({"PICKMDL with seasonal regressors",
@@ -763,11 +815,27 @@ TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
                     log),
             0)
       << log;
+  // A refused series fails alone: its reason and the line that it is not
+  // adjusted, once each, the step's return code that of a series not
+  // adjusted, and none of the group's other series left out for it.
+  auto refusedAlone = [&](const std::string& log, const char* code) {
+    EXPECT_EQ(occurrences(log, "ERROR"), 2u) << log;
+    EXPECT_EQ(occurrences(log, "The series y is not adjusted."), 1u) << log;
+    EXPECT_EQ(occurrences(log, "cannot use its specification"), 0u) << log;
+    EXPECT_EQ(occurrences(log, std::string("ended with return code ") + code +
+                                   "."),
+              1u)
+        << log;
+  };
   stored = header + kindRows(kind, "y", "");
   const auto single =
       runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
-  ASSERT_FALSE(single[0].empty()) << log;
-  EXPECT_EQ(occurrences(log, "ERROR"), 0u) << log;
+  if (kind.refused) {
+    refusedAlone(log, "1008");
+  } else {
+    ASSERT_FALSE(single[0].empty()) << log;
+    EXPECT_EQ(occurrences(log, "ERROR"), 0u) << log;
+  }
   if (!kind.says.empty()) {
     EXPECT_EQ(occurrences(log, kind.says), 1u) << log;
   }
@@ -787,25 +855,44 @@ TEST_P(KindRows, SeriesOfEachKindBesideOthersAsAlone) {
     if (std::find(besides.begin(), besides.end(), other) == besides.end())
       besides.push_back(other);
   }
+  // `first` then `second` as the VAR list "n y" and as BY groups 1 and 2:
+  // the cells of the second against `alone`; the logs of the two runs.
+  auto secondAsAlone = [&](const seriesKind& first, const seriesKind& second,
+                           const outputCells& alone, const std::string& where,
+                           std::string& varLog, std::string& byLog) {
+    stored = header + kindRows(first, "n", "") + kindRows(second, "y", "");
+    const auto together = runCells(run, program("pair", "n y", "", "aux"),
+                                   {"n", "y"}, "", {}, varLog);
+    EXPECT_EQ(firstDifference(alone, together[1], "alone",
+                              "second of a VAR list" + where),
+              "")
+        << varLog;
+    stored = "g," + header + kindRows(first, "y", "1,") +
+             kindRows(second, "y", "2,");
+    const auto byGroups =
+        runCells(run, program("grouped", "y", "g", "auxg"), {"y"}, "g",
+                 {"1", "2"}, byLog);
+    EXPECT_EQ(firstDifference(alone, byGroups[1], "alone",
+                              "second of BY groups" + where),
+              "")
+        << byLog;
+  };
   for (const seriesKind* besideKind : besides) {
     const seriesKind& other = *besideKind;
     SCOPED_TRACE("beside " + other.name);
-    stored = header + kindRows(other, "n", "") + kindRows(kind, "y", "");
-    const auto together = runCells(run, program("pair", "n y", "", "aux"),
-                                   {"n", "y"}, "", {}, log);
-    EXPECT_EQ(firstDifference(single[0], together[1], "alone",
-                              "second of a VAR list"),
-              "")
-        << log;
-    stored = "g," + header + kindRows(other, "y", "1,") +
-             kindRows(kind, "y", "2,");
-    const auto byGroups =
-        runCells(run, program("grouped", "y", "g", "auxg"), {"y"}, "g",
-                 {"1", "2"}, log);
-    EXPECT_EQ(firstDifference(single[0], byGroups[1], "alone",
-                              "second of BY groups"),
-              "")
-        << log;
+    std::string varLog, byLog;
+    secondAsAlone(other, kind, single[0], "", varLog, byLog);
+    if (!kind.refused || other.refused) continue;
+    // The refused series first: the other is adjusted as alone.
+    stored = header + kindRows(other, "y", "");
+    const auto otherAlone =
+        runCells(run, program("alone", "y", "", "aux"), {"y"}, "", {}, log);
+    ASSERT_FALSE(otherAlone[0].empty()) << log;
+    secondAsAlone(kind, other, otherAlone[0], ", after the refused series",
+                  varLog, byLog);
+    EXPECT_EQ(occurrences(varLog, "The series n is not adjusted."), 1u)
+        << varLog;
+    refusedAlone(byLog, "108");
   }
 }
 
