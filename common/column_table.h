@@ -47,6 +47,7 @@ enum class cellHolds : std::uint8_t {
 enum class blankMeans : std::uint8_t {
   nothing,     // a value to come (a statistic, an estimate to start from)
   notGiven,    // not given: what the cell sets keeps its default
+  zero,        // 0, as the column left out gives
   estimated,   // the flag 0: the coefficient is estimated
   lagOne,      // lag 1, said in a WARNING
   factorOne,   // factor 1 (every unnumbered row of a component in one factor)

@@ -7,11 +7,13 @@
 // read, checked and written alike.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "common/column_table.h"
+#include "common/missing_value.h"
 #include "event/event.h"
 #include "event/internal.h"
 
@@ -75,14 +77,20 @@ inline constexpr double kEventAnyNumber = kColumnAnyNumber;
 #define ZOV_EVENT_DATE_INTERVAL(f, n, field, label, bad)                       \
   ZOV_EVENT_TEXT(f, n, field, label, cellHolds::word, kEventDateIntervalWords, \
                  bad, eventDateIntervalName)
-#define ZOV_EVENT_NUMBER(f, n, field, label, format, holds, low, high, bad) \
-  {                                                                         \
-    {n, holds, low, high, {}, blankMeans::notGiven, bad}, evinternal::f,    \
-        offsetof(eventRow, field), 8, label, format                         \
+#define ZOV_EVENT_NUMBER_BLANK(f, n, field, label, format, holds, low, high, \
+                               blank, bad)                                   \
+  {                                                                          \
+    {n, holds, low, high, {}, blank, bad}, evinternal::f,                    \
+        offsetof(eventRow, field), 8, label, format                          \
   }
+#define ZOV_EVENT_NUMBER(f, n, field, label, format, holds, low, high, bad) \
+  ZOV_EVENT_NUMBER_BLANK(f, n, field, label, format, holds, low, high,      \
+                         blankMeans::notGiven, bad)
 // In the order the writers write them (the label last).  A blank number
-// cell is not given: the event keeps its default (a blank _DUR_BEFORE_ or
-// _DUR_AFTER_ is the default -1, no observation before or after).
+// cell is not given: the event keeps its default.  A blank _DUR_BEFORE_ or
+// _DUR_AFTER_ is 0, as the column left out gives (no observation before
+// or after the timing, whatever the type); only the mark .A, which the
+// writers write for it, runs to the end of the series.
 inline constexpr eventColumnRule kEventColumns[] = {
     ZOV_EVENT_NAME(cLocale, "_LOCALE_", locale, 434),
     ZOV_EVENT_NAME(cName, "_NAME_", name, 410),
@@ -122,10 +130,12 @@ inline constexpr eventColumnRule kEventColumns[] = {
                      cellHolds::real, -kEventAnyNumber, kEventAnyNumber,
                      badCell::notUsed),
     ZOV_EVENT_INTERVAL(cPulse, "_PULSE_", pulseText, 422, badCell::notUsed),
-    ZOV_EVENT_NUMBER(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423, nullptr,
-                     cellHolds::whole, 0, kEventMostCounted, badCell::notUsed),
-    ZOV_EVENT_NUMBER(cDurAfter, "_DUR_AFTER_", durAfterNumber, 424, nullptr,
-                     cellHolds::whole, 0, kEventMostCounted, badCell::notUsed),
+    ZOV_EVENT_NUMBER_BLANK(cDurBefore, "_DUR_BEFORE_", durBeforeNumber, 423,
+                           nullptr, cellHolds::whole, 0, kEventMostCounted,
+                           blankMeans::zero, badCell::notUsed),
+    ZOV_EVENT_NUMBER_BLANK(cDurAfter, "_DUR_AFTER_", durAfterNumber, 424,
+                           nullptr, cellHolds::whole, 0, kEventMostCounted,
+                           blankMeans::zero, badCell::notUsed),
     ZOV_EVENT_WORD(cSlopeBef, "_SLOPE_BEF_", slopeBeforeText, 432,
                    kEventSlopeWords, badCell::notUsed),
     ZOV_EVENT_WORD(cSlopeAft, "_SLOPE_AFT_", slopeAfterText, 433,
@@ -158,6 +168,7 @@ inline constexpr eventColumnRule kEventColumns[] = {
 #undef ZOV_EVENT_INTERVAL
 #undef ZOV_EVENT_DATE_INTERVAL
 #undef ZOV_EVENT_NUMBER
+#undef ZOV_EVENT_NUMBER_BLANK
 
 // The timing columns of each kind: a start, an end and the interval of
 // the timings from the start to the end.  An interval without an end
@@ -180,13 +191,23 @@ inline constexpr eventTimingColumns kEventTimings[] = {
      offsetof(eventRow, obsInterval), true},
 };
 
-// The value a number cell refused by its rule takes: not given, so that
-// the event keeps its default.  A blank duration is the given -1, and a
-// negative one is not given.
-constexpr double eventCellNotGiven(const eventColumnRule& c, double missing) {
-  return c.flag == evinternal::cDurBefore || c.flag == evinternal::cDurAfter
+// A duration to the end of the series as a duration column holds it: the
+// special missing .A, as the writers write it (evslptx).  Read, it is the
+// given -1, as EVENTDEF gives it.
+inline constexpr double kEventToTheEnd = specialMissing('A');
+
+// What a number cell of a row kept gives its event, by its column's rule: a
+// cell of the rule as written; a blank one what the rule's blank means (0
+// for a duration, as the column left out, unless it holds .A: -1, to the
+// end of the series; another column keeps the blank, not given).  A cell
+// outside its rule has been made blank before.
+inline double eventCellGives(const eventColumnRule& c, double v) {
+  if (c.blank != blankMeans::zero || judgeCell(c, v) != cellVerdict::blank)
+    return v;
+  return std::bit_cast<std::uint64_t>(v) ==
+                 std::bit_cast<std::uint64_t>(kEventToTheEnd)
              ? -1
-             : missing;
+             : 0;
 }
 
 // The rule of a column of the table.

@@ -83,14 +83,11 @@ int attributes(eventSet* set, const char* name) {
   eventAttrValues v;
   evattrinit(&v);
   v.value = r.valueNumber;
-  // The cells were checked by their columns' rules as the row was read: a
-  // duration refused there is not given (-1), a blank one the default -1.
-  auto duration = [](double x) {
-    if (notFinite(x)) return -1.0;
-    return x < 0 ? kMissing : x;
-  };
-  v.durBefore = duration(r.durBeforeNumber);
-  v.durAfter = duration(r.durAfterNumber);
+  // The cells were checked by their columns' rules as the row was read
+  // (cellsKept): a duration is a whole number from 0, or -1 for .A, to the
+  // end of the series.
+  v.durBefore = r.durBeforeNumber;
+  v.durAfter = r.durAfterNumber;
   v.shift = r.shiftNumber;
   v.tcParm = r.tcParmNumber;
   // The words were judged by their columns as the row was read: a word no
@@ -265,7 +262,9 @@ void cellNamed(const rowReader& in, const eventColumnRule& c,
 // Checks every cell of the row just read by its column's rule: a cell
 // outside it is named with the row.  A timing cell outside its rule skips
 // the row (its other cells are then not looked at); another is taken as
-// not given, and the event keeps its default.  A word no column of words
+// blank.  A blank number cell then gives what its column's blank means
+// (eventCellGives): a duration 0, as the column left out, and the
+// event keeps its default for another.  A word no column of words
 // knows is outside its rule (the _CLASS_, which chooses how the row is
 // read, is judged where the row's class is).  An interval given without
 // an end is named and dropped before the words are judged, so that an
@@ -281,7 +280,7 @@ bool cellsKept(const rowReader& in) {
       if (cellKept(c, *cell)) continue;
       any = true;
       cellNamed(in, c, columnCellText(*cell));
-      if (bad == badCell::notUsed) *cell = eventCellNotGiven(c, kMissing);
+      if (bad == badCell::notUsed) *cell = kMissing;
     }
     return any;
   };
@@ -305,6 +304,11 @@ bool cellsKept(const rowReader& in) {
   if (words(badCell::rowSkipped)) return false;
   numbers(badCell::notUsed);
   words(badCell::notUsed);
+  for (const eventColumnRule& c : kEventColumns) {
+    if (!eventCellNumber(c)) continue;
+    double* cell = reinterpret_cast<double*>(row + c.offset);
+    *cell = eventCellGives(c, *cell);
+  }
   return true;
 }
 

@@ -1344,12 +1344,12 @@ TEST_F(GuideRuns, TrailingMissingValuesKeepTheirRows) {
 
 // A DATEKEY event's regressor is 0/1 whatever its type, so a TC DATEKEY
 // event lasts at full height where an EVENTDEF TC event decays; a
-// hand-written TC row without `_DUR_AFTER_` lasts one period, with `.A` it
-// decays to the end; without a model the year-ahead rows of B1 are empty.
+// hand-written TC row without `_DUR_AFTER_`, or with it blank, lasts one
+// period, with `.A` it decays to the end; without a model the year-ahead rows of B1 are empty.
 TEST_F(GuideRuns, EventShapesOfKeysAndRowsAndB1WithoutForecasts) {
   std::ofstream(folder_ / "data" / "tcrows.csv")
       << "_NAME_,_STARTDATE_,_TYPE_,_DUR_AFTER_\n"
-         "tcdecays,1955-01-01,TC,.A\n";
+         "tcdecays,1955-01-01,TC,.A\ntcblank,1955-01-01,TC,\n";
   std::ofstream(folder_ / "data" / "tcrow.csv")
       << "_NAME_,_STARTDATE_,_TYPE_\ntcpulse,1955-01-01,TC\n";
   std::ofstream(folder_ / "shapes.zov")
@@ -1361,6 +1361,8 @@ TEST_F(GuideRuns, EventShapesOfKeysAndRowsAndB1WithoutForecasts) {
          "proc event data=ex.airline;\n  id date interval=month;\n"
          "  eventdef evtc = '01jan1955'd / type=tc;\n"
          "  eventdummy out=res.evcal;\nrun;\n"
+         "proc event data=ex.airline;\n  id date interval=month;\n"
+         "  eventdata in=ex.tcrows;\n  eventdummy out=res.rowcal;\nrun;\n"
          "proc x12 data=ex.airline date=date inevent=ex.tcrow;\n"
          "  var passengers;\n  transform function=log;\n  event tcpulse;\n"
          "  arima model=((0,1,1)(0,1,1));\n  x11;\n"
@@ -1377,6 +1379,7 @@ TEST_F(GuideRuns, EventShapesOfKeysAndRowsAndB1WithoutForecasts) {
   const auto evtc = column("evcal", "evtc");
   const auto pulse = column("pulse", "tcpulse");
   const auto decays = column("decays", "tcdecays");
+  const auto blank = column("rowcal", "tcblank");
   struct Row {
     const char* date;
     const char *datekey, *key, *eventdef, *pulse, *decays;
@@ -1391,6 +1394,7 @@ TEST_F(GuideRuns, EventShapesOfKeysAndRowsAndB1WithoutForecasts) {
     EXPECT_EQ(dktc.at(r.date), r.datekey);
     EXPECT_EQ(key.at(r.date), r.key);
     EXPECT_EQ(pulse.at(r.date), r.pulse);
+    EXPECT_EQ(blank.at(r.date), r.pulse);
     if (r.eventdef[0] != '\0') {
       EXPECT_EQ(evtc.at(r.date), r.eventdef);
       EXPECT_EQ(decays.at(r.date), r.decays);
@@ -1418,8 +1422,9 @@ TEST_F(GuideRuns, EventShapesOfKeysAndRowsAndB1WithoutForecasts) {
                             "date on where EVENTDEF `TYPE=TC` gives 1, 0.5, "
                             "0.25, ..."),
             std::string::npos);
-  EXPECT_NE(datasets.find("a `TC` or `LS` row without a `_DUR_AFTER_` column "
-                          "lasts one period (a `TC` row gives 1, 0, 0, ...)"),
+  EXPECT_NE(datasets.find("a `TC` or `LS` row without a `_DUR_AFTER_` column, "
+                          "or with it blank, lasts one period (a `TC` row "
+                          "gives 1, 0, 0, ...)"),
             std::string::npos);
   EXPECT_NE(datasets.find("and so is B1 past the model's last forecast: on "
                           "every row without a model (`x11 outfcst;` alone)"),

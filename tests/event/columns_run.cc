@@ -335,6 +335,52 @@ TEST_F(EventColumns, EveryColumnDroppedRenamedRepeatedOrMoved) {
   expectUsedOrNamed(kHeader, kBase, log, reversed, "reversed");
 }
 
+// Every number cell given blank reads as its column left out, for every
+// type of event: the event data set written back is the same.  A duration
+// left out is 0 (one period, whatever the type), so a blank one is too; only
+// the writers' mark .A runs to the end of the series, and it is written back
+// as .A.
+TEST_F(EventColumns, EveryBlankCellAsItsColumnLeftOut) {
+  Table typed;
+  for (const std::string_view type : kEventTypeWords)
+    for (const auto& base : kBase) {
+      std::vector<std::string> row = base;
+      row[columnOf(kHeader, "_TYPE_")] = std::string(type);
+      row[0] = base[0] + std::string(type);
+      typed.push_back(row);
+    }
+  for (const eventColumnRule& c : kEventColumns) {
+    const int at = columnOf(kHeader, c.name);
+    if (!eventCellNumber(c) || at < 0) continue;
+    SCOPED_TRACE(c.name);
+    Table blanked = typed, dropped = typed;
+    std::vector<std::string> header = kHeader;
+    header.erase(header.begin() + at);
+    for (auto& row : blanked) row[static_cast<std::size_t>(at)] = "";
+    for (auto& row : dropped) row.erase(row.begin() + at);
+    std::string log;
+    ASSERT_EQ(read(csv(kHeader, blanked), log), 0) << log;
+    const csvTable blank = run.read("o");
+    ASSERT_EQ(read(csv(header, dropped), log), 0) << log;
+    EXPECT_EQ(blank, run.read("o")) << log;
+  }
+  // .A in a duration: to the end of the series, written back as .A.
+  for (const char* column : {"_DUR_BEFORE_", "_DUR_AFTER_"}) {
+    SCOPED_TRACE(column);
+    Table rows = typed;
+    const int at = columnOf(kHeader, column);
+    for (auto& row : rows) row[static_cast<std::size_t>(at)] = ".A";
+    std::string log;
+    ASSERT_EQ(read(csv(kHeader, rows), log), 0) << log;
+    const csvTable out = run.read("o");
+    const int written = columnOf(out[0], column);
+    ASSERT_GE(written, 0);
+    ASSERT_EQ(out.size(), rows.size() + 1) << log;
+    for (std::size_t k = 1; k < out.size(); ++k)
+      EXPECT_EQ(out[k][static_cast<std::size_t>(written)], ".A") << out[k][1];
+  }
+}
+
 // Every row repeated: a SIMPLE event's timings add up, every other cell is
 // the same, and the event is written once with every timing.
 TEST_F(EventColumns, EveryRowRepeated) {

@@ -147,6 +147,30 @@ TEST_F(DatekeyColumns, ColumnsNotTakenAreNamed) {
   }
 }
 
+// Each number column a DATEKEY event takes, given blank, reads as the
+// column left out: the same calendar and data set written (a blank
+// duration is 0, one period, and not the end of the series).
+TEST_F(DatekeyColumns, BlankNumberCellsAsTheColumnLeftOut) {
+  std::vector<std::string> header, row;
+  taken(&header, &row);
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    const eventColumnRule* rule = nullptr;
+    for (const eventColumnRule& k : kEventColumns)
+      if (header[c] == k.name) rule = &k;
+    if (!eventCellNumber(*rule) || row[c].empty()) continue;
+    SCOPED_TRACE(header[c]);
+    std::vector<std::string> blank = row, h = header, dropped = row;
+    blank[c] = "";
+    h.erase(h.begin() + static_cast<std::ptrdiff_t>(c));
+    dropped.erase(dropped.begin() + static_cast<std::ptrdiff_t>(c));
+    const outcome b = runWith(run, csv(header, {blank}));
+    const outcome d = runWith(run, csv(h, {dropped}));
+    ASSERT_EQ(b.exit, 0) << b.log;
+    EXPECT_EQ(b.calendar, d.calendar) << b.log;
+    EXPECT_EQ(b.written, d.written) << b.log;
+  }
+}
+
 // Every column in lower case, the columns reversed, and each row of two
 // events repeated give the calendar of the data set as written.
 TEST_F(DatekeyColumns, CaseOrderAndRepeatedRows) {

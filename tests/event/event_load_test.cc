@@ -94,11 +94,13 @@ TEST_F(EventLoad, BadDataSetsAndTheirMessages) {
       EXPECT_EQ(names(), c.names) << c.what;
     }
   }
-  // The values refused leave the defaults; those at the ends are taken.
+  // The values refused are taken as blank: a duration 0, as its column
+  // left out, the shift not given; those at the ends are taken.
   load("bad", cases[5].csv);
   ASSERT_NE(find("a"), nullptr);
-  EXPECT_EQ(find("a")->g.durBeforeGiven, 0);
-  EXPECT_EQ(find("a")->g.durAfterGiven, 0);
+  EXPECT_EQ(find("a")->g.durBeforeGiven, 1);
+  EXPECT_EQ(find("a")->g.durBeforeValue, 0);
+  EXPECT_EQ(find("a")->g.durAfterValue, 0);
   EXPECT_EQ(find("a")->g.shiftGiven, 0);
   ASSERT_NE(find("b"), nullptr);
   EXPECT_EQ(find("b")->g.durBeforeValue, 268435455);
@@ -182,16 +184,19 @@ TEST_F(EventLoad, ResolutionDefaults) {
        "ls,LS,.,0,0,.,.,.\n"
        "linear,LINEAR,.,0,0,.,.,.\n"
        "pulsed,LS,MONTH,0,0,.,MAX,Label text\n"
-       "given,LS,.,3,2,GROWTH,.,.\n");
-  // A missing _DUR_BEFORE_ is a given -1 (resolved 0); 0 resolves to 1.
+       "given,LS,.,3,2,GROWTH,.,.\n"
+       "toend,LS,.,.,.A,.,.,.\n");
+  // A blank _DUR_BEFORE_ is 0, as the column left out (resolved 1); only
+  // .A, as the writers write it, is the given -1 (resolved 0, to the end).
   struct expected {
     const char* name;
     int type, durBefore, durAfter, slopeBefore, slopeAfter, rule;
   };
   const expected cases[] = {
-      {"point", 1, 0, 1, 2, 2, 1},  {"tc", 5, 1, 1, 2, 1, 1},
+      {"point", 1, 1, 1, 2, 2, 1},  {"tc", 5, 1, 1, 2, 1, 1},
       {"ls", 2, 1, 1, 2, 2, 1},     {"linear", 6, 1, 1, 2, 2, 1},
-      {"pulsed", 2, 1, 1, 2, 2, 2}, {"given", 2, 4, 3, 2, 2, 1}};
+      {"pulsed", 2, 1, 1, 2, 2, 2}, {"given", 2, 4, 3, 2, 2, 1},
+      {"toend", 2, 1, 0, 2, 2, 1}};
   for (const expected& c : cases) {
     const eventDefinition* d = find(c.name);
     ASSERT_NE(d, nullptr) << c.name;

@@ -33,7 +33,7 @@ class EventRegr : public eventFixture {
         "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_TYPE_,_VALUE_,_RULE_,_DUR_"
         "AFTER_\n"
         "p,SIMPLE,.,2000-03-15,POINT,2,ADD,0\n"
-        "l,SIMPLE,.,2000-06-01,LS,3,ADD,\n"
+        "l,SIMPLE,.,2000-06-01,LS,3,ADD,.A\n"
         "sum,COMB,p,,,,ADD,\nsum,COMB,l,,,,ADD,\n"
         "prod,COMB,p,,,,MULT,\nprod,COMB,l,,,,MULT,\n"
         "bad,COMB,p,,,,ADD,\n"

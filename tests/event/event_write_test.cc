@@ -20,7 +20,7 @@ constexpr std::string_view kEvents =
     "_VALUE_,_RULE_,_DUR_AFTER_,_LABEL_\n"
     "p,SIMPLE,.,2000-03-15,,,POINT,2,ADD,0,Point\n"
     "p,SIMPLE,.,2000-05-01,2000-07-01,MONTH,POINT,2,ADD,0,Point\n"
-    "l,SIMPLE,.,2000-06-01,,,LS,3,ADD,,.\n"
+    "l,SIMPLE,.,2000-06-01,,,LS,3,ADD,.A,.\n"
     "x,SIMPLE,CHRISTMAS,,,,POINT,1,ADD,0,.\n"
     "sum,COMB,p,,,,,,MAX,,.\n"
     "sum,COMB,l,,,,,,MAX,,.\n"
@@ -358,8 +358,8 @@ TEST_F(EventWrite, SummaryBeyondTheLargestNumberFailsTheStep) {
        "a data set can hold (the largest of their values is 1e+308), so the "
        "_SUMMARY_ value of that row cannot be written and the step writes "
        "none of its data sets."},
-      {"l,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,,.\n"
-       "m,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,,.\n",
+      {"l,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,.A,.\n"
+       "m,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,.A,.\n",
        {3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
        "The events l, m add up at 01MAR2000 to more than the largest number "
        "a data set can hold (the largest of their values is -1e+308), as they "
