@@ -65,4 +65,21 @@ inline std::size_t occurrences(const std::string& text,
   return n;
 }
 
+// The text of a CSV file of the given rows, the header first where one is
+// given, each cell as it stands (no quoting: the cases write what they
+// test).
+inline std::string csvText(const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c)
+      text += (c > 0 ? "," : "") + row[c];
+    text += '\n';
+  }
+  return text;
+}
+inline std::string csvText(const std::vector<std::string>& header,
+                           const std::vector<std::vector<std::string>>& rows) {
+  return csvText({header}) + csvText(rows);
+}
+
 }  // namespace zov::testing

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "event/event_columns.h"
+#include "tests/common/files.h"
 #include "tests/wholerun/whole_run.h"
 
 namespace zov {
@@ -65,19 +66,6 @@ double number(const std::string& s) {
            std::atoi(s.substr(17, 2).c_str());
   }
   return std::strtod(s.c_str(), nullptr);
-}
-
-std::string csv(const std::vector<std::string>& header, const Table& rows) {
-  std::string text;
-  for (std::size_t c = 0; c < header.size(); ++c)
-    text += (c > 0 ? "," : "") + header[c];
-  text += '\n';
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < row.size(); ++c)
-      text += (c > 0 ? "," : "") + row[c];
-    text += '\n';
-  }
-  return text;
 }
 
 int columnOf(const std::vector<std::string>& header, const std::string& name) {
@@ -200,7 +188,7 @@ TEST_F(EventColumns, EveryCellUsedOrNamed) {
       }
     }
   std::string log;
-  ASSERT_EQ(read(csv(kHeader, rows), log), 0) << log;
+  ASSERT_EQ(read(testing::csvText(kHeader, rows), log), 0) << log;
   EXPECT_FALSE(testing::internalFault(log)) << log;
   expectUsedOrNamed(kHeader, rows, log, run.read("o"), "cells");
 }
@@ -258,7 +246,7 @@ TEST_F(EventColumns, EveryWordCellUsedOrNamed) {
       }
     }
   std::string log;
-  ASSERT_EQ(read(csv(header, rows), log), 0) << log;
+  ASSERT_EQ(read(testing::csvText(header, rows), log), 0) << log;
   EXPECT_FALSE(testing::internalFault(log)) << log;
   const csvTable out = run.read("o");
   for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -306,7 +294,7 @@ TEST_F(EventColumns, EveryColumnDroppedRenamedRepeatedOrMoved) {
         for (auto& row : rows) row.push_back(row[c]);
       }
       std::string log;
-      const int exit = read(csv(header, rows), log);
+      const int exit = read(testing::csvText(header, rows), log);
       if (change == 2) {
         // Which of two cells is meant no reader can tell: refused, named.
         EXPECT_NE(exit, 0) << what;
@@ -328,9 +316,9 @@ TEST_F(EventColumns, EveryColumnDroppedRenamedRepeatedOrMoved) {
   Table rows = kBase;
   for (auto& row : rows) row = {row.rbegin(), row.rend()};
   std::string log;
-  ASSERT_EQ(read(csv(header, rows), log), 0) << log;
+  ASSERT_EQ(read(testing::csvText(header, rows), log), 0) << log;
   const csvTable reversed = run.read("o");
-  ASSERT_EQ(read(csv(kHeader, kBase), log), 0) << log;
+  ASSERT_EQ(read(testing::csvText(kHeader, kBase), log), 0) << log;
   EXPECT_EQ(reversed, run.read("o"));
   expectUsedOrNamed(kHeader, kBase, log, reversed, "reversed");
 }
@@ -359,9 +347,9 @@ TEST_F(EventColumns, EveryBlankCellAsItsColumnLeftOut) {
     for (auto& row : blanked) row[static_cast<std::size_t>(at)] = "";
     for (auto& row : dropped) row.erase(row.begin() + at);
     std::string log;
-    ASSERT_EQ(read(csv(kHeader, blanked), log), 0) << log;
+    ASSERT_EQ(read(testing::csvText(kHeader, blanked), log), 0) << log;
     const csvTable blank = run.read("o");
-    ASSERT_EQ(read(csv(header, dropped), log), 0) << log;
+    ASSERT_EQ(read(testing::csvText(header, dropped), log), 0) << log;
     EXPECT_EQ(blank, run.read("o")) << log;
   }
   // .A in a duration: to the end of the series, written back as .A.
@@ -371,7 +359,7 @@ TEST_F(EventColumns, EveryBlankCellAsItsColumnLeftOut) {
     const int at = columnOf(kHeader, column);
     for (auto& row : rows) row[static_cast<std::size_t>(at)] = ".A";
     std::string log;
-    ASSERT_EQ(read(csv(kHeader, rows), log), 0) << log;
+    ASSERT_EQ(read(testing::csvText(kHeader, rows), log), 0) << log;
     const csvTable out = run.read("o");
     const int written = columnOf(out[0], column);
     ASSERT_GE(written, 0);
@@ -387,7 +375,7 @@ TEST_F(EventColumns, EveryRowRepeated) {
   Table rows;
   for (const auto& row : kBase) rows.insert(rows.end(), {row, row});
   std::string log;
-  ASSERT_EQ(read(csv(kHeader, rows), log), 0) << log;
+  ASSERT_EQ(read(testing::csvText(kHeader, rows), log), 0) << log;
   const csvTable out = run.read("o");
   expectUsedOrNamed(kHeader, rows, log, out, "repeated");
 }

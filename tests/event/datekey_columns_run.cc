@@ -17,6 +17,7 @@
 
 #include "event/datekey_columns.h"
 #include "event/event_columns.h"
+#include "tests/common/files.h"
 #include "tests/wholerun/whole_run.h"
 
 namespace zov {
@@ -48,20 +49,6 @@ const std::map<std::string, std::string> kGiven = {
     {"_SHIFT_", "1"},           {"_TCPARM_", "0.3"},
     {"_RULE_", "OR"},           {"_PERIOD_", "."},
     {"_LABEL_", "lbl"}};
-
-std::string csv(const std::vector<std::string>& header,
-                const std::vector<std::vector<std::string>>& rows) {
-  std::string text;
-  for (std::size_t c = 0; c < header.size(); ++c)
-    text += (c > 0 ? "," : "") + header[c];
-  text += '\n';
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < row.size(); ++c)
-      text += (c > 0 ? "," : "") + row[c];
-    text += '\n';
-  }
-  return text;
-}
 
 struct outcome {
   int exit = 0;
@@ -112,7 +99,7 @@ TEST_F(DatekeyColumns, EveryColumnHasACell) {
 TEST_F(DatekeyColumns, TakenColumnsAreWrittenBackAsGiven) {
   std::vector<std::string> header, row;
   taken(&header, &row);
-  const outcome o = runWith(run, csv(header, {row}));
+  const outcome o = runWith(run, testing::csvText(header, {row}));
   ASSERT_EQ(o.exit, 0) << o.log;
   EXPECT_EQ(o.log.find("WARNING"), std::string::npos) << o.log;
   ASSERT_EQ(o.written.size(), 2u) << o.log;
@@ -129,14 +116,14 @@ TEST_F(DatekeyColumns, TakenColumnsAreWrittenBackAsGiven) {
 TEST_F(DatekeyColumns, ColumnsNotTakenAreNamed) {
   std::vector<std::string> header, row;
   taken(&header, &row);
-  const outcome plain = runWith(run, csv(header, {row}));
+  const outcome plain = runWith(run, testing::csvText(header, {row}));
   ASSERT_EQ(plain.exit, 0) << plain.log;
   for (std::string_view name : kDatekeyColumnsNotTaken) {
     SCOPED_TRACE(std::string(name));
     std::vector<std::string> h = header, r = row;
     h.emplace_back(name);
     r.push_back(kGiven.at(std::string(name)));
-    const outcome o = runWith(run, csv(h, {r}));
+    const outcome o = runWith(run, testing::csvText(h, {r}));
     EXPECT_EQ(o.exit, 0) << o.log;
     EXPECT_NE(o.log.find("WARNING: Row 1 of D.DK gives the DATEKEY event k " +
                          std::string(name) + "=" + r.back()),
@@ -163,8 +150,8 @@ TEST_F(DatekeyColumns, BlankNumberCellsAsTheColumnLeftOut) {
     blank[c] = "";
     h.erase(h.begin() + static_cast<std::ptrdiff_t>(c));
     dropped.erase(dropped.begin() + static_cast<std::ptrdiff_t>(c));
-    const outcome b = runWith(run, csv(header, {blank}));
-    const outcome d = runWith(run, csv(h, {dropped}));
+    const outcome b = runWith(run, testing::csvText(header, {blank}));
+    const outcome d = runWith(run, testing::csvText(h, {dropped}));
     ASSERT_EQ(b.exit, 0) << b.log;
     EXPECT_EQ(b.calendar, d.calendar) << b.log;
     EXPECT_EQ(b.written, d.written) << b.log;
@@ -184,24 +171,24 @@ TEST_F(DatekeyColumns, CaseOrderAndRepeatedRows) {
       std::find(header.begin(), header.end(), "_STARTDATE_") -
       header.begin())] = "2000-08-01";
   const std::vector<std::vector<std::string>> rows = {row, second};
-  const outcome plain = runWith(run, csv(header, rows));
+  const outcome plain = runWith(run, testing::csvText(header, rows));
   ASSERT_EQ(plain.exit, 0) << plain.log;
   ASSERT_EQ(plain.calendar.size(), 25u) << plain.log;
   for (std::size_t c = 0; c < header.size(); ++c) {
     std::vector<std::string> h = header;
     for (char& ch : h[c]) ch = static_cast<char>(std::tolower(ch));
-    const outcome o = runWith(run, csv(h, rows));
+    const outcome o = runWith(run, testing::csvText(h, rows));
     EXPECT_EQ(o.calendar, plain.calendar) << header[c] << "\n" << o.log;
     EXPECT_EQ(o.written, plain.written) << header[c];
   }
   std::vector<std::string> h(header.rbegin(), header.rend());
   std::vector<std::vector<std::string>> reversed;
   for (const auto& r : rows) reversed.emplace_back(r.rbegin(), r.rend());
-  EXPECT_EQ(runWith(run, csv(h, reversed)).calendar, plain.calendar);
+  EXPECT_EQ(runWith(run, testing::csvText(h, reversed)).calendar, plain.calendar);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::vector<std::vector<std::string>> twice = rows;
     twice.insert(twice.begin() + static_cast<std::ptrdiff_t>(i), rows[i]);
-    const outcome o = runWith(run, csv(header, twice));
+    const outcome o = runWith(run, testing::csvText(header, twice));
     EXPECT_EQ(o.exit, 0) << o.log;
     EXPECT_EQ(o.calendar, plain.calendar) << i << "\n" << o.log;
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "interval/custom_columns.h"
+#include "tests/common/files.h"
 #include "tests/wholerun/whole_run.h"
 
 namespace zov {
@@ -52,20 +53,6 @@ std::vector<std::string> header() {
   std::vector<std::string> h;
   for (const columnRule& c : kCustomColumns) h.push_back(c.name);
   return h;
-}
-
-std::string csv(const std::vector<std::string>& head, const Rows& rows) {
-  std::string text;
-  for (const auto& row : [&] {
-         Rows all{head};
-         all.insert(all.end(), rows.begin(), rows.end());
-         return all;
-       }()) {
-    for (std::size_t c = 0; c < row.size(); ++c)
-      text += (c > 0 ? "," : "") + row[c];
-    text += '\n';
-  }
-  return text;
 }
 
 // The row changed in the cell cases: March 2000, inside the series' span.
@@ -129,7 +116,7 @@ void expectRefused(const outcome& o, const std::vector<std::string>& names) {
 
 TEST(IntervalColumns, TheCalendarAsWritten) {
   scratchRun run("interval-columns-base");
-  const outcome o = runWith(run, csv(header(), calendar()));
+  const outcome o = runWith(run, testing::csvText(header(), calendar()));
   EXPECT_EQ(o.exit, 0) << o.log;
   EXPECT_EQ(o.log.find("WARNING"), std::string::npos) << o.log;
   expectCalendar(o);
@@ -157,7 +144,7 @@ TEST(IntervalColumns, EveryCellOutsideItsRule) {
       SCOPED_TRACE(std::string(rule.name) + "=" + v.cell);
       Rows rows = calendar();
       rows[kRow][c] = v.cell;
-      const outcome o = runWith(run, csv(header(), rows));
+      const outcome o = runWith(run, testing::csvText(header(), rows));
       const bool word = v.cell == "abc";
       const std::vector<std::string> named =
           word ? std::vector<std::string>{"column", rule.name, "D.CAL"}
@@ -204,7 +191,7 @@ TEST(IntervalColumns, EveryColumnDroppedRenamedRepeatedOrMoved) {
       h.push_back(head[k]);
       for (std::size_t i = 0; i < rows.size(); ++i) r[i].push_back(rows[i][k]);
     }
-    outcome o = runWith(run, csv(h, r));
+    outcome o = runWith(run, testing::csvText(h, r));
     if (c == kCustomBegin) {
       expectRefused(o, {"BEGIN"});
     } else if (c == kCustomSeason) {
@@ -218,18 +205,18 @@ TEST(IntervalColumns, EveryColumnDroppedRenamedRepeatedOrMoved) {
     // In lower case.
     h = head;
     for (char& ch : h[c]) ch = static_cast<char>(std::tolower(ch));
-    expectCalendar(runWith(run, csv(h, rows)));
+    expectCalendar(runWith(run, testing::csvText(h, rows)));
     // Repeated: the data set is not read, the column named.
     h = head;
     h.push_back(head[c]);
     r = rows;
     for (auto& row : r) row.push_back(row[c]);
-    expectRefused(runWith(run, csv(h, r)), {rule.name});
+    expectRefused(runWith(run, testing::csvText(h, r)), {rule.name});
   }
   std::vector<std::string> h(head.rbegin(), head.rend());
   Rows r = rows;
   for (auto& row : r) row = std::vector<std::string>(row.rbegin(), row.rend());
-  expectCalendar(runWith(run, csv(h, r)));
+  expectCalendar(runWith(run, testing::csvText(h, r)));
 }
 
 // A calendar of datetimes (BEGIN with a datetime format): BEGIN and END
@@ -296,7 +283,7 @@ TEST(IntervalColumns, EveryRowRepeated) {
     SCOPED_TRACE(i + 1);
     Rows r = rows;
     r.insert(r.begin() + static_cast<std::ptrdiff_t>(i), rows[i]);
-    expectRefused(runWith(run, csv(header(), r)),
+    expectRefused(runWith(run, testing::csvText(header(), r)),
                   {"Row " + std::to_string(i + 2) + " ", "D.CAL",
                    "row " + std::to_string(i + 1) + ","});
   }

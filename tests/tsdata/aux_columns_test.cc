@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tests/wholerun/whole_run.h"
 
 namespace zov::auxcolumns {
@@ -43,16 +44,6 @@ Table baseAux() {
   return aux;
 }
 
-std::string csv(const Table& t) {
-  std::string text;
-  for (const auto& row : t) {
-    for (std::size_t c = 0; c < row.size(); ++c)
-      text += (c > 0 ? "," : "") + row[c];
-    text += '\n';
-  }
-  return text;
-}
-
 struct fit {
   int status = 0;
   std::string log;
@@ -76,7 +67,7 @@ class AuxColumns : public ::testing::Test {
   }
   fit read(const Table& aux) {
     fit f;
-    run.writeText("aux", csv(aux));
+    run.writeText("aux", testing::csvText(aux));
     std::filesystem::remove(run.folder() / "m.csv");
     f.status = run.run(
         "proc x12 data=d.s auxdata=d.aux date=date mdlinfoout=d.m;\n"
