@@ -1250,10 +1250,15 @@ void fixFactor(arimaModelTables& s, int f) {
 // refinement puts the held root at one modulus, the same for every path:
 // its inverse, in B, at kModulus (a factor in B^s at kModulus^s, so that
 // a seasonal factor's roots are as far from the circle as a nonseasonal
-// one's).  A real root keeps its sign and the factor's
-// other roots go on to their best values beside it; a complex pair of a
-// second-degree factor keeps its modulus and goes on in its angle.  A
-// factor with more roots in the band is held whole where the fit held it.
+// one's).  The rule is the same for a factor of any degree: the held
+// root is put at that modulus and the factor's other roots are free, so
+// that the end is the stationary point on the boundary and not the best
+// point beside wherever the path held the factor.  A real root keeps its
+// sign (the factor's last coefficient is set from the others so that it
+// keeps the root); a complex pair keeps its angle as its start and goes on
+// in it, the factor moved as the pair's quadratic times the free
+// remainder (a second-degree factor is the quadratic alone).  A factor
+// with more roots in the band is held whole where the fit held it.
 class heldRoots {
  public:
   // Measured on twelve series whose (2 1 2)(0 1 1) fits hold an MA root:
@@ -1297,8 +1302,8 @@ class heldRoots {
           ++inBand;
           at = i;
         }
-      if (inBand == 0 && std::find(toBoundary.begin(), toBoundary.end(),
-                                   f) != toBoundary.end()) {
+      if (inBand == 0 && std::find(toBoundary.begin(), toBoundary.end(), f) !=
+                             toBoundary.end()) {
         at = largestRoot(r);
         inBand = std::abs(r.im[at]) <= 1e-9 ? 1 : 2;
       }
@@ -1330,17 +1335,31 @@ class heldRoots {
         }
         s.arimaFixed[b] = 1;
         kept_.push_back({f, b, 1 / to});
-      } else if (inBand == 2 && d == 2 && !real) {
-        // 1 - c1 B - c2 B^2 with inverse roots m e^(+-iw): c2 = -m^2 and
-        // c1 = 2 m cos w, the angle free.
-        const double rho = std::sqrt(-c[1]);
-        if (c[1] != -m * m) {
-          c[0] *= m / rho;
-          c[1] = -m * m;
-          moved = true;
+      } else if (inBand == 2 && !real) {
+        // The factor 1 - c1 B - ... - cd B^d as (1 - q1 B + q2 B^2) R(B),
+        // the pair's quadratic (inverse roots sqrt(q2) e^(+-iw), q1 =
+        // 2 sqrt(q2) cos w) times the remainder R = 1 + R1 B + ... of the
+        // other roots; the pair goes to m e^(+-iw): p = q1 m / sqrt(q2).
+        double q1 = 2 * r.re[at],
+               q2 = r.re[at] * r.re[at] + r.im[at] * r.im[at];
+        if (d == 2) {
+          q1 = c[0];
+          q2 = -c[1];
+        }
+        heldPair held{f, m, q1 * (m / std::sqrt(q2)), {}};
+        double R[37] = {1.0};
+        for (int j = 1; j <= d - 2; ++j) {
+          R[j] = -c[j - 1] + q1 * R[j - 1] - (j >= 2 ? q2 * R[j - 2] : 0.0);
+          held.remainder.push_back(-R[j]);
+        }
+        double to[37] = {};
+        pairFactor(held, to);
+        for (int j = 0; j < d; ++j) {
+          moved = moved || c[j] != to[j];
+          c[j] = to[j];
         }
         s.arimaFixed[b] = 1;
-        pairs_.push_back(f);
+        pairs_.push_back(held);
       } else {
         fixFactor(s, f);
       }
@@ -1356,34 +1375,48 @@ class heldRoots {
   static int largestRoot(const inverseRoots& r) {
     int at = 0;
     for (int i = 1; i < r.n; ++i)
-      if (std::hypot(r.re[i], r.im[i]) > std::hypot(r.re[at], r.im[at]))
-        at = i;
+      if (std::hypot(r.re[i], r.im[i]) > std::hypot(r.re[at], r.im[at])) at = i;
     return at;
   }
 
-  // The fixed last coefficient of each factor that keeps a real root z0
-  // set from the others (1 - sum_j c_j z0^j = 0).
-  void apply(arimaModelTables& s) const {
+  // The held factors' coefficients from the free values: the fixed last
+  // coefficient of each factor that keeps a real root z0 set from the
+  // others (1 - sum_j c_j z0^j = 0), and each factor with a pair as the
+  // product of the pair's quadratic and the remainder, which its free
+  // slots hold (the remainder's coefficients r1 .. r(d-2), then p).
+  void apply(arimaModelTables& s) {
     for (const kept& k : kept_) keepRoot(s, k.factor, k.last, k.root);
+    for (heldPair& h : pairs_) {
+      double* c = s.arimaCoefficients + s.factorPointers[h.factor - 1];
+      const std::size_t rest = h.remainder.size();
+      std::copy(c, c + rest, h.remainder.begin());
+      h.p = c[rest];
+      pairFactor(h, c);
+    }
+  }
+
+  // The free coefficients (gatherFree) with each held pair's factor given
+  // by its remainder and p, as apply reads them; their count.
+  int gather(const arimaModelTables& s, double* x) const {
+    const int n = gatherFree(s, x);
+    for (const heldPair& h : pairs_) {
+      int i = 0;  // the factor's first free value in x
+      for (int k = 1; k < s.factorPointers[h.factor - 1]; ++k)
+        i += s.arimaFixed[k] == 0;
+      for (double v : h.remainder) x[i++] = v;
+      x[i] = h.p;
+    }
+    return n;
   }
 
   // True when every held factor's other roots are inside the circle and
   // outside the band, and each pair is still complex.
   bool inside(const arimaModelTables& s) const {
-    for (int f : pairs_) {
-      const double m =
-          modulusIn(std::max(1, static_cast<int>(s.factorPeriods[f])));
-      const double c1 = s.arimaCoefficients[s.factorPointers[f - 1]];
-      if (!(std::abs(c1) < 2 * m)) return false;
-    }
-    for (const kept& k : kept_) {
-      // The kept root itself is the one in the band.
-      const factorRoots r(s, k.factor);
-      int inBand = 0;
-      for (int i = 0; i < r.degree; ++i)
-        inBand += !(r.mod[i] > 1 + boundaryHolds::kBand);
-      if (inBand > 1) return false;
-    }
+    for (const heldPair& h : pairs_)
+      if (!(std::abs(h.p) < 2 * h.m) || notBeyondBand(s, h.factor) > 2)
+        return false;
+    for (const kept& k : kept_)
+      if (notBeyondBand(s, k.factor) > 1) return false;
     return true;
   }
 
@@ -1392,8 +1425,40 @@ class heldRoots {
     int factor, last;
     double root;  // z0, in B^period
   };
+  // A factor whose complex pair is held at modulus m, its angle free: the
+  // factor is (1 - p B + m^2 B^2)(1 - r1 B - ... - r(d-2) B^(d-2)) in
+  // B^period, p = 2 m cos w.
+  struct heldPair {
+    int factor;
+    double m, p;
+    std::vector<double> remainder;  // r1 .. r(d-2)
+  };
+  // The coefficients c1 .. cd of pair h's factor (1 - c1 B - ... - cd B^d).
+  static void pairFactor(const heldPair& h, double* c) {
+    const std::size_t d = h.remainder.size() + 2;
+    // P = Q R with Q = 1 - p B + m^2 B^2 and R = 1 - r1 B - ...; c_j = -P_j.
+    const double Q[3] = {1.0, -h.p, h.m * h.m};
+    for (std::size_t j = 1; j <= d; ++j) {
+      double P = 0;
+      for (std::size_t i = 0; i <= 2 && i <= j; ++i) {
+        const std::size_t l = j - i;  // the remainder's power
+        const double R = l == 0 ? 1.0 : l <= d - 2 ? -h.remainder[l - 1] : 0.0;
+        P += Q[i] * R;
+      }
+      c[j - 1] = -P;
+    }
+  }
+  // The roots of factor f in the band or beyond the circle: a held
+  // factor is inside when its held roots are all of them.
+  static int notBeyondBand(const arimaModelTables& s, int f) {
+    const factorRoots r(s, f);
+    int n = 0;
+    for (int i = 0; i < r.degree; ++i)
+      n += !(r.mod[i] > 1 + boundaryHolds::kBand);
+    return n;
+  }
   std::vector<kept> kept_;
-  std::vector<int> pairs_;
+  std::vector<heldPair> pairs_;
 };
 
 // The results the passes write (the rest of estimationResults, the model's
@@ -2231,7 +2296,7 @@ bool estimationPasses::refine(bool& moved) {
         return !(modulus < kJacobianModulus);
       }).empty();
   std::vector<double> x(x_, x_ + n_);
-  const int n = gatherFree(regarima_, x.data());
+  const int n = held_.gather(regarima_, x.data());
   x.resize(static_cast<std::size_t>(n));
   const auto un = static_cast<std::size_t>(n);
   const double F0 = F_;

@@ -224,20 +224,19 @@ const unitScaleCase kUnitScaleCases[] = {
     // US accidental deaths with every seventh month missing, untransformed,
     // (3 1 3)(0 1 1): the fit ran past 500 iterations along a flat ridge
     // and stopped elsewhere at each unit (log likelihood 0.49 apart between
-    // units 1 and 1000, D11 0.33%).  The search's starts reach one
-    // converged maximum at every unit, -407.8541 at unit 1, its estimates
-    // beside a flat ridge to the refinement's precision (D11 within 1e-4;
-    // above 1e3 the values pass 1e13, which the series does not take).
-    // (In units of 1e-30 D11 moves by 3e-4.  The estimates are some 1e-3
-    // apart at every unit: the third-degree MA factor has a complex pair
-    // in the hold band, and a factor of more than two coefficients with a
-    // pair there is held whole where the path met the circle, the pair's
-    // modulus 0.99974 at unit 1, 0.99988 at 1e3, 1 at 1e-30, its angle
-    // 3.0117, 3.0092, 3.0070; the refinement takes the others to their
-    // stationary point beside that factor at each unit.)
+    // units 1 and 1000, D11 0.33%).  Its third-degree MA factor ends with a
+    // complex pair in the hold band, which the path met at another place at
+    // each unit (modulus 0.99974 at unit 1, 0.99988 at 1e3, 1 at 1e-30):
+    // held whole there, the estimates were 1e-3 apart.  A held root of a
+    // factor of any degree is put at the one boundary modulus and the
+    // factor's other roots (and a pair's angle) go on to their stationary
+    // point beside it: the estimates agree to 5e-9, -407.8503 at unit 1,
+    // and D11 to 1e-10.  (In units of 1e-30 the fit and B1 are the same,
+    // but the X-11 passes' seasonal factors move and D11 by 3e-3; above
+    // 1e3 the values pass 1e13, which the series does not take.)
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
-     1e-20, 1e-4, -1, 1e3},
+     1e-20, 1e-7, -1, 1e3},
 };
 
 class UnitScaleRows : public ::testing::TestWithParam<int> {};
