@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "common/messages.h"
 #include "numeric/missing.h"
@@ -19,6 +20,7 @@
 #include "regarima/regressor_codes.h"
 #include "regarima/series_prep.h"
 #include "regarima/spans.h"
+#include "tsdata/step_data.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -54,6 +56,27 @@ void regimeNotContained() {
 // on a column's length and for the coefficient of an effect of ordinary
 // size.
 constexpr double kLongestRegressor = 0x1.fffffffffffffp+1003;
+
+// The data set that holds the user variable named `label` (its first n
+// characters), as a message names it: AUXDATA= by its name, else DATA=.
+std::string userVariableSource(const stepContext& step, const char* label,
+                               int n) {
+  for (int i = 0; i < step.userAllCount && step.userVarList != nullptr; ++i) {
+    const stepVariable& v = step.userVarList[i];
+    if (v.nameLength != n) continue;
+    bool same = true;
+    for (int c = 0; c < n && same; ++c)
+      same = std::toupper(static_cast<unsigned char>(v.name[c])) ==
+             std::toupper(static_cast<unsigned char>(label[c]));
+    if (same && v.fromAux != 0)
+      return "the AUXDATA= data set " +
+             std::string(step.auxData.fullName.text,
+                         static_cast<std::size_t>(std::max<std::int16_t>(
+                             step.auxData.fullName.length, 0)));
+    if (same) break;
+  }
+  return "the DATA= data set";
+}
 
 // The length of a user regressor's column (an event's or a variable's),
 // the root of the sum of its squares over the rows, is within
@@ -162,9 +185,10 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
           rgrname(labels, regarima, series, step, d, label, sizeof label);
       char date[kDateLabelRoom];
       datlbl(dtadd(start, s, gap - 1), s, date);
+      const std::string source = userVariableSource(step, label, n);
       xmsput(currentSession(), kCatX12, 93,
-             {msgArg::chars(std::max(n, 0), label), date,
-              labels.seriesName});
+             {msgArg::chars(std::max(n, 0), label), date, labels.seriesName,
+              source.c_str()});
       return false;
     }
     if (i > 1 || h < rows) {

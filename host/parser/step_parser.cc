@@ -969,6 +969,12 @@ bool stepParser::nameElement(const token& t, statementNode& node, int slot,
 bool stepParser::parseAssignment(const grammar::option& opt, cursor& c,
                                  statementNode& node) {
   if (!nameElement(c.next(), node, opt.slot)) return false;
+  // A combination or group whose statement holds its name alone
+  // ("EVENTCOMB c;") has no members and would make nothing: refused as
+  // "name = ;" is.  (A group may name its members by GROUP= in place of
+  // "=", and a name after other values is the reader's to name.)
+  if (opt.many && c.at == 2 && c.atEnd())
+    return syntaxError(nullptr, "= and its members");
   if (!c.nextIs('=')) return true;
   c.next();
   bool any = false;

@@ -1070,7 +1070,17 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "",
        kExitByGroup,
        "The user regression variable u of the series x has no value at "
-       "JUL1992",
+       "JUL1992 in the DATA= data set: its cell there is missing",
+       {}},
+      {"the same cell read through AUXDATA= names that data set",
+       "proc x12 data=ex.noisy auxdata=ex.unan date=date; var x;"
+       " transform function=log; arima model=((0,1,1)(0,1,1)); input u;"
+       " estimate; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The user regression variable u of the series x has no value at "
+       "JUL1992 in the AUXDATA= data set EX.UNAN: its cell there is missing",
        {}},
       {"a quoted number no value holds, in a file that quotes every field",
        "proc x12 data=ex.quoted date=date; var x; x11; run;",
