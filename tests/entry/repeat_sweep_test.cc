@@ -951,8 +951,13 @@ TEST(RepeatSweep, BaseProgramsRun) {
     program p;
     p.prelude = b.prelude;
     p.proc = b.procOptions;
+    // A group's head is its name alone, a statement refused as having no
+    // members: its base runs with the group its sweep names by GROUP=.
+    std::string head = b.head;
+    if (std::string_view(b.statement).ends_with("GROUP"))
+      head += " group=months";
     p.body = std::string(b.before) + " " +
-             (b.head[0] != '\0' ? std::string(b.head) + ";" : "") +
+             (!head.empty() ? head + ";" : "") +
              closing(b.grammar, b.statement);
     const outcome o = run(b.grammar, p, "base" + std::to_string(k++), data);
     EXPECT_EQ(o.status, 0) << p.body << "\n" << o.log;
