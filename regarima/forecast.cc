@@ -166,8 +166,6 @@ int rgfcst(groupContext& group, regarimaWork& regarima, stepControl& control,
   int S = 0, error = 0;
   X12armaf(group, regarima, control, n, h, 0, 0, R, S, (n + 36) * h, error);
   if (control.fatal) return 0;
-  for (long y = 0; y < static_cast<long>(S) * h; ++y)
-    R[y] *= units[static_cast<std::size_t>(y % h)];
   if (error > 0) {
     // The filter of the fitted model failed (its AR pre-sample could not be
     // set up): there are no forecasts of it.
@@ -175,7 +173,12 @@ int rgfcst(groupContext& group, regarimaWork& regarima, stepControl& control,
     control.fatal = 1;
     return 0;
   }
+  // Still in the columns' units: the solve with the AR pre-sample's factor
+  // takes a multiplier below 3.834e-20 for zero, and in units of 1e-25 the
+  // series' shocks are all below it.
   if (!withAllValues(group, control, regarima, h, S, R)) return 0;
+  for (long y = 0; y < static_cast<long>(S) * h; ++y)
+    R[y] *= units[static_cast<std::size_t>(y % h)];
 
   sparseOperator ar, ma;
   productOf(regarima, G[0], G[2] - 1, ar);

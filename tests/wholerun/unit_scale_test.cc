@@ -231,12 +231,14 @@ const unitScaleCase kUnitScaleCases[] = {
     // factor of any degree is put at the one boundary modulus and the
     // factor's other roots (and a pair's angle) go on to their stationary
     // point beside it: the estimates agree to 5e-9, -407.8503 at unit 1,
-    // and D11 to 1e-10.  (In units of 1e-30 the fit and B1 are the same,
-    // but the X-11 passes' seasonal factors move and D11 by 3e-3; above
+    // and D11 to 1e-10.  Below units of 1e-20 the forecasts that extend
+    // the series for X-11 moved by 3e-3 and with them the extreme-value
+    // weights (B17, C17) and D11: the solve that gives the shocks all the
+    // values took the series' shocks, below 3.834e-20, for zero.  (Above
     // 1e3 the values pass 1e13, which the series does not take.)
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
-     1e-20, 1e-7, -1, 1e3},
+     1e-30, 1e-7, -1, 1e3},
 };
 
 class UnitScaleRows : public ::testing::TestWithParam<int> {};
