@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,84 +190,96 @@ TEST(EngineLimits, SeatsLeadsTakeBackcastsToo) {
 // so is a start the root check refuses.
 // Orders beyond what SEATS treats are said so before any array is written,
 // from the ARIMA statement and from a stored model.
-TEST(EngineLimits, ArmaOrdersAndStarts) {
-  struct Case {
-    const char* name;
-    const char* model;  // extra rows of a stored airline model, or null
-    const char* statements;
-    int exit;
-    const char* message;
-    bool estimated;  // the listing shows ARMA iterations
-  } const cases[] = {
-      {"ar10_forecast", nullptr,
-       " arima model=((10,1,0)(0,1,1)); forecast lead=12;\n", 0, "", true},
-      {"ar10_x11", nullptr, " arima model=((10,1,0)(0,1,1)); x11;\n", 0, "",
-       true},
-      {"ar11_forecast", nullptr,
-       " arima model=((11,1,0)(0,1,1)); forecast lead=12;\n", 0, "", true},
-      {"ar12_x11", nullptr, " arima model=((12,1,0)(0,1,1)); x11;\n", 0, "",
-       true},
-      {"ar10_stored_unit_root", "ar10", " estimate; forecast lead=12;\n", 1,
-       "The ARMA filter failed during the estimation", false},
-      {"ar6_seats", nullptr,
-       " arima model=((6,1,0)(0,1,1)); seatsdecomp out=d.seats;\n", 0,
-       "SEATS does not decompose series y", true},
-      {"ma5_seats", nullptr,
-       " arima model=((0,1,5)(0,1,1)); seatsdecomp out=d.seats;\n", 0,
-       "SEATS does not decompose series y", true},
-      {"ar6_stored_seats", "ar6", " estimate; seatsdecomp out=d.seats;\n", 0,
-       "SEATS does not decompose series y", true},
-      // Stored starting values 0.6 and 0.6: not stationary, so the
-      // estimation does not start, and the log says it with an ERROR.
-      {"ar2_stored_explosive", "ar2", " estimate; forecast lead=12;\n", 1,
-       "ERROR: The regARIMA model of the series y cannot be estimated: the "
-       "starting values of its ARMA coefficients are not stationary",
-       false},
-      // The same values held fixed (_NOEST_=1): no other start can help, and
-      // the ERROR names the factor and what to do in place of 867.
-      {"ar2_stored_explosive_fixed", "ar2fixed",
-       " estimate; forecast lead=12;\n", 1,
-       "ERROR: The regARIMA model of the series y cannot be estimated: its "
-       "Nonseasonal AR factor is held fixed (by _NOEST_=1 of the stored "
-       "model, or by coefficients marked F) at values that are not "
-       "stationary",
-       false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    scratchRun run(c.name);
-    writeAirline(run);
-    std::string proc = "proc x13 data=d.air date=date";
-    if (c.model != nullptr) {
-      const std::string kind = c.model;
-      run.writeText("model",
-                    storedAirline(
-                        kind == "ar10"       ? arFactorRows(10, "0.1")
-                        : kind == "ar2"      ? arFactorRows(2, "0.6")
-                        : kind == "ar2fixed" ? arFactorRows(2, "0.6", "1")
-                                             : arFactorRows(6, "0.05")));
-      proc += " mdlinfoin=d.model";
-    }
-    std::string log;
-    const std::string statements =
-        c.model != nullptr ? c.statements
-                           : std::string(" transform function=log;\n") +
-                                 c.statements;
-    EXPECT_EQ(run.run(proc + ";\n var y;\n" + statements + "run;\n", log),
-              c.exit)
-        << log;
-    expectSound(log);
-    if (*c.message != '\0') {
-      EXPECT_NE(log.find(c.message), std::string::npos) << log;
-    }
-    const int iterations = armaIterations(run.listing());
-    if (c.estimated) {
-      EXPECT_GT(iterations, 0);
-    } else {
-      EXPECT_LE(iterations, 0);
-    }
+struct ArmaOrderCase {
+  const char* name;
+  const char* model;  // extra rows of a stored airline model, or null
+  const char* statements;
+  int exit;
+  const char* message;
+  bool estimated;  // the listing shows ARMA iterations
+};
+
+// Each case is a test of its own: the high orders' searches are long,
+// and ctest runs the cases side by side.
+const ArmaOrderCase kArmaOrderCases[] = {
+    {"ar10_forecast", nullptr,
+     " arima model=((10,1,0)(0,1,1)); forecast lead=12;\n", 0, "", true},
+    {"ar10_x11", nullptr, " arima model=((10,1,0)(0,1,1)); x11;\n", 0, "",
+     true},
+    {"ar11_forecast", nullptr,
+     " arima model=((11,1,0)(0,1,1)); forecast lead=12;\n", 0, "", true},
+    {"ar12_x11", nullptr, " arima model=((12,1,0)(0,1,1)); x11;\n", 0, "",
+     true},
+    {"ar10_stored_unit_root", "ar10", " estimate; forecast lead=12;\n", 1,
+     "The ARMA filter failed during the estimation", false},
+    {"ar6_seats", nullptr,
+     " arima model=((6,1,0)(0,1,1)); seatsdecomp out=d.seats;\n", 0,
+     "SEATS does not decompose series y", true},
+    {"ma5_seats", nullptr,
+     " arima model=((0,1,5)(0,1,1)); seatsdecomp out=d.seats;\n", 0,
+     "SEATS does not decompose series y", true},
+    {"ar6_stored_seats", "ar6", " estimate; seatsdecomp out=d.seats;\n", 0,
+     "SEATS does not decompose series y", true},
+    // Stored starting values 0.6 and 0.6: not stationary, so the
+    // estimation does not start, and the log says it with an ERROR.
+    {"ar2_stored_explosive", "ar2", " estimate; forecast lead=12;\n", 1,
+     "ERROR: The regARIMA model of the series y cannot be estimated: the "
+     "starting values of its ARMA coefficients are not stationary",
+     false},
+    // The same values held fixed (_NOEST_=1): no other start can help, and
+    // the ERROR names the factor and what to do in place of 867.
+    {"ar2_stored_explosive_fixed", "ar2fixed",
+     " estimate; forecast lead=12;\n", 1,
+     "ERROR: The regARIMA model of the series y cannot be estimated: its "
+     "Nonseasonal AR factor is held fixed (by _NOEST_=1 of the stored "
+     "model, or by coefficients marked F) at values that are not "
+     "stationary",
+     false},
+};
+
+class ArmaOrdersAndStarts : public ::testing::TestWithParam<int> {};
+
+TEST_P(ArmaOrdersAndStarts, EstimatedOrRefused) {
+  const ArmaOrderCase& c = kArmaOrderCases[GetParam()];
+  scratchRun run(c.name);
+  writeAirline(run);
+  std::string proc = "proc x13 data=d.air date=date";
+  if (c.model != nullptr) {
+    const std::string kind = c.model;
+    run.writeText("model",
+                  storedAirline(
+                      kind == "ar10"       ? arFactorRows(10, "0.1")
+                      : kind == "ar2"      ? arFactorRows(2, "0.6")
+                      : kind == "ar2fixed" ? arFactorRows(2, "0.6", "1")
+                                           : arFactorRows(6, "0.05")));
+    proc += " mdlinfoin=d.model";
+  }
+  std::string log;
+  const std::string statements =
+      c.model != nullptr ? c.statements
+                         : std::string(" transform function=log;\n") +
+                               c.statements;
+  EXPECT_EQ(run.run(proc + ";\n var y;\n" + statements + "run;\n", log),
+            c.exit)
+      << log;
+  expectSound(log);
+  if (*c.message != '\0') {
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+  }
+  const int iterations = armaIterations(run.listing());
+  if (c.estimated) {
+    EXPECT_GT(iterations, 0);
+  } else {
+    EXPECT_LE(iterations, 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineLimits, ArmaOrdersAndStarts,
+    ::testing::Range(0, static_cast<int>(std::size(kArmaOrderCases))),
+    [](const ::testing::TestParamInfo<int>& i) {
+      return std::string(kArmaOrderCases[i.param].name);
+    });
 
 // SEATSDECOMP extends the series by two years (24 forecasts and backcasts
 // of a monthly series) for a model stored, given in the ARIMA statement or
