@@ -969,12 +969,19 @@ bool stepParser::nameElement(const token& t, statementNode& node, int slot,
 bool stepParser::parseAssignment(const grammar::option& opt, cursor& c,
                                  statementNode& node) {
   if (!nameElement(c.next(), node, opt.slot)) return false;
-  // A combination or group whose statement holds its name alone
-  // ("EVENTCOMB c;") has no members and would make nothing: refused as
-  // "name = ;" is.  (A group may name its members by GROUP= in place of
-  // "=", and a name after other values is the reader's to name.)
-  if (opt.many && c.at == 2 && c.atEnd())
-    return syntaxError(nullptr, "= and its members");
+  // The name of a combination or group is followed by "=" and its
+  // members, or in a group by GROUP= in their place.  A name followed by
+  // the end, by "/" and its options or by a second name ("EVENTCOMB c;",
+  // "EVENTCOMB c / LABEL='x';", "EVENTCOMB c d = e;") has no members and
+  // would make nothing: refused as "name = ;" is.  (A name after other
+  // values is the reader's to name.)
+  if (opt.many && c.at == 2 && !c.nextIs('=') &&
+      (c.atEnd() || !isOptionKeyword(*c.peek()))) {
+    const std::string options = optionList(currentEntry_->options);
+    return syntaxError(c.peek(), options.empty()
+                                     ? "= and its members"
+                                     : "= and its members, or " + options);
+  }
   if (!c.nextIs('=')) return true;
   c.next();
   bool any = false;

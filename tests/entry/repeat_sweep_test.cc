@@ -781,6 +781,9 @@ std::string validName(const option& o, const std::string& stName) {
 struct listCase {
   std::string name, grammar, key;
   program given, without;
+  // An event that, written to the event data set, shows the statement was
+  // used as given (a group by GROUP=) in place of a message naming `key`.
+  std::string made = {};
 };
 
 std::vector<listCase> makeListCases() {
@@ -857,6 +860,39 @@ std::vector<listCase> makeListCases() {
              programOf("", "")});
         break;
       }
+      // A combination or group takes its members after its name and "=":
+      // given its name and one of its options, or its name and a second
+      // name before the "=", it either makes its event (GROUP= names the
+      // members of a group) or is refused naming the statement.
+      if (st.positional != nullptr &&
+          st.positional->kind == valueKind::assignment &&
+          st.positional->many) {
+        const std::string event = "nomembers";
+        for (int part = 0; part < 2; ++part)
+          for (const option& o : part == 0 ? st.options : st.slashOptions) {
+            const samples v = samplesOf(o);
+            if (v.none) continue;
+            const std::string name = canonicalName(o.names);
+            cases.push_back(
+                {where + ": its name and " + (part ? "/ " : "") + name +
+                     " without members",
+                 g.name, stName,
+                 programOf(keyword + " " + event + (part ? " / " : " ") +
+                               name +
+                               (o.kind == valueKind::flag ? ""
+                                                          : "=" + v.longer) +
+                               ";",
+                           ""),
+                 programOf("", ""), event});
+          }
+        cases.push_back({where + ": a second name before its =", g.name,
+                         stName,
+                         programOf(keyword + " " + event + " n = " +
+                                       validName(*st.positional, stName) +
+                                       ";",
+                                   ""),
+                         programOf("", "")});
+      }
       for (int part = 0; part < 2; ++part) {
         for (const option& o : part == 0 ? st.options : st.slashOptions) {
           if (!isList(o)) continue;
@@ -932,6 +968,9 @@ TEST_P(ListSweepPart, EveryListEmptyUnknownOrRepeatedIsNamed) {
       if (before.count(line) == 0 && namesWord(upper(line), upper(c.key)))
         named = true;
     if (named) return std::string();
+    if (!c.made.empty() && given.status == 0 &&
+        namesWord(upper(given.dataSets), upper(c.made)))
+      return std::string();
     return c.name + ": no ERROR or WARNING names " + c.key +
            "\n  given:" + c.given.proc + " " + c.given.body + "\n  log:\n" +
            given.log;
