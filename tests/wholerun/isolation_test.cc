@@ -589,6 +589,75 @@ TEST(WholeRunIsolation, SeriesBesideOneRefusedForItsSpanAsAlone) {
        " outlier span=(jan1950,dec1958); x11;"});
 }
 
+// A PROC SPAN= that the rows of one BY group cannot hold: the span is
+// checked against the dates of the group's rows, which every series of the
+// group shares, so the group fails once for all its series (its reason,
+// no "cannot use its specification"), and the groups before and after it,
+// whose rows hold the span, are adjusted as alone.
+struct spanGroupCase {
+  const char* name;
+  const char* file;             // the failing group's series
+  std::size_t first, count;     // the rows of it the group holds
+  const char* says;             // the reason, once
+};
+
+const spanGroupCase kSpanGroups[] = {
+    {"rows that end before the span", "airline.csv", 0, 72,
+     "The span lies outside the observations read for these series"},
+    {"rows that start after the span", "airline.csv", 132, 12,
+     "The span lies outside the observations read for these series"},
+    // The interval of a step dated by DATE= alone is the group's: monthly
+    // SPAN= dates cannot be read for a quarterly group.
+    {"quarterly rows under monthly span dates", "ukgas.csv", 0, 1000,
+     "The SPAN= date jan1956 cannot be read as a date of the series' "
+     "interval"},
+};
+
+TEST(WholeRunIsolation, GroupWhoseRowsMissTheSpanFailsAlone) {
+  const datedSeries air = exampleSeries("airline.csv");
+  datedSeries reversed = air;
+  std::reverse(reversed.values.begin(), reversed.values.end());
+  const std::string statements =
+      "transform function=log; arima model=((0,1,1)(0,1,1)); x11;";
+  const std::string span = "span=(jan1956,)";
+  auto rows = [](const char* g, const datedSeries& s, std::size_t first,
+                 std::size_t count) {
+    std::string out;
+    for (std::size_t k = first; k < s.dates.size() && k < first + count; ++k)
+      out += std::string(g) + "," + s.dates[k] + "," + s.values[k] + "\n";
+    return out;
+  };
+  scratchRun run("spangroups");
+  run.writeText("first", "g,date,y\n" + rows("1", air, 0, air.dates.size()));
+  run.writeText("last", "g,date,y\n" +
+                            rows("3", reversed, 0, reversed.dates.size()));
+  std::string log;
+  const auto first = runCells(run, step("first", "y", "", span, statements),
+                              {"y"}, "", {}, log);
+  ASSERT_FALSE(first[0].empty()) << log;
+  const auto last = runCells(run, step("last", "y", "", span, statements),
+                             {"y"}, "", {}, log);
+  ASSERT_FALSE(last[0].empty()) << log;
+  for (const spanGroupCase& c : kSpanGroups) {
+    SCOPED_TRACE(c.name);
+    run.writeText("grouped",
+                  "g,date,y\n" + rows("1", air, 0, air.dates.size()) +
+                      rows("2", exampleSeries(c.file), c.first, c.count) +
+                      rows("3", reversed, 0, reversed.dates.size()));
+    const auto groups =
+        runCells(run, step("grouped", "y", "g", span, statements), {"y"}, "g",
+                 {"1", "2", "3"}, log);
+    EXPECT_EQ(occurrences(log, "ERROR"), 1u) << log;
+    EXPECT_EQ(occurrences(log, c.says), 1u) << log;
+    EXPECT_EQ(occurrences(log, "cannot use its specification"), 0u) << log;
+    EXPECT_EQ(occurrences(log, "ended with return code 108."), 1u) << log;
+    EXPECT_EQ(firstDifference(first[0], groups[0], "alone", "group 1"), "");
+    EXPECT_EQ(firstDifference({}, groups[1], "no cells", "the failed group"),
+              "");
+    EXPECT_EQ(firstDifference(last[0], groups[2], "alone", "group 3"), "");
+  }
+}
+
 // Stored models with events: y's second event is x's only one.  Read after
 // x, y's events keep the order of its rows (and so its estimates their last
 // digits), as alone.
