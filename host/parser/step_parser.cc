@@ -969,18 +969,23 @@ bool stepParser::nameElement(const token& t, statementNode& node, int slot,
 bool stepParser::parseAssignment(const grammar::option& opt, cursor& c,
                                  statementNode& node) {
   if (!nameElement(c.next(), node, opt.slot)) return false;
-  // The name of a combination or group is followed by "=" and its
-  // members, or in a group by GROUP= in their place.  A name followed by
-  // the end, by "/" and its options or by a second name ("EVENTCOMB c;",
-  // "EVENTCOMB c / LABEL='x';", "EVENTCOMB c d = e;") has no members and
-  // would make nothing: refused as "name = ;" is.  (A name after other
-  // values is the reader's to name.)
-  if (opt.many && c.at == 2 && !c.nextIs('=') &&
-      (c.atEnd() || !isOptionKeyword(*c.peek()))) {
+  // The name of a combination is followed by "=" and its members.  A
+  // group takes them by "=", by GROUP=, or, given its name alone, from the
+  // predefined group of that name ("EVENTGROUP months;"; a name that is no
+  // predefined group gets the reader's WARNING).  A combination's name
+  // followed by the end or by "/" and its options, and a second name
+  // before the "=" in either ("EVENTCOMB c;", "EVENTCOMB c / LABEL='x';",
+  // "EVENTCOMB c d = e;"), would make nothing: refused as "name = ;" is.
+  // (A name after other values is the reader's to name.)
+  if (opt.many && c.at == 2 && !c.nextIs('=')) {
     const std::string options = optionList(currentEntry_->options);
-    return syntaxError(c.peek(), options.empty()
-                                     ? "= and its members"
-                                     : "= and its members, or " + options);
+    const bool group = !options.empty();
+    const token* t = c.peek();
+    const bool secondName =
+        t != nullptr && t->isName() && !isOptionKeyword(*t);
+    if (secondName || (!group && (c.atEnd() || !isOptionKeyword(*t))))
+      return syntaxError(t, group ? "= and its members, or " + options
+                                  : "= and its members");
   }
   if (!c.nextIs('=')) return true;
   c.next();

@@ -109,13 +109,14 @@ TEST(EventProgram, RefusedStatementsEndTheStep) {
        "found 'abc' where a date, time or datetime literal or an integer"},
       {"proc event; eventdef x = (5 1.5); run;", 2000, "found 1.5 where"},
       {"proc event; eventdef x = (); run;", 2000, "found ) where"},
-      // A combination or group with no members, with or without its "=",
-      // makes nothing: both forms are the one syntax error.
+      // A combination with no members, with or without its "=", makes
+      // nothing: both forms are the one syntax error; so is a second name
+      // before the "=" of a group.
       {"proc event; eventcomb c; run;", 2000,
        "found the end of the statement where = and its members"},
       {"proc event; eventcomb c = ; run;", 2000,
        "found the end of the statement where a name after ="},
-      {"proc event; eventgroup g; run;", 2000,
+      {"proc event; eventgroup g h = e; run;", 2000,
        "Syntax error in the EVENTGROUP statement at line 2"},
       {"proc datekey; datekeycomb c; run;", 2000,
        "found the end of the statement where = and its members"},
@@ -169,10 +170,11 @@ TEST(EventProgram, DummyRowsFollowEachByGroup) {
   EXPECT_EQ(t, expected);
 }
 
-// GROUP= names a group of predefined events: the trends, days, months, a
-// spelled seasonal interval, or one kept whole until a series is known
-// (SEASONAL, WEEKDAYS, an interval of one season).  Other names, HOLIDAYS
-// among them, are refused with a warning and the group is left out.
+// GROUP=, or the group statement's own name given alone, names a group of
+// predefined events: the trends, days, months, a spelled seasonal interval,
+// or one kept whole until a series is known (SEASONAL, WEEKDAYS, an
+// interval of one season).  Other names, HOLIDAYS among them, are refused
+// with a warning and the group is left out.
 TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
   struct group {
     const char* name;
@@ -196,9 +198,10 @@ TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
       {"nones", ""},
   };
   std::string program = "proc event;\n";
+  // Each group by GROUP= and by its own name alone.
   for (const group& g : groups)
-    program +=
-        std::string("  eventgroup g_") + g.name + " group=" + g.name + ";\n";
+    program += std::string("  eventgroup g_") + g.name + " group=" + g.name +
+               ";\n  eventgroup " + g.name + ";\n";
   programFixture f;
   const auto out = f.run(program + "  eventdata out=t.ev;\nrun;");
   ASSERT_EQ(out.steps.size(), 1u);
@@ -212,6 +215,7 @@ TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
   for (const group& g : groups) {
     SCOPED_TRACE(g.name);
     EXPECT_EQ(written[std::string("g_") + g.name], g.written);
+    EXPECT_EQ(written[g.name], g.written);
     const bool warned =
         f.logText().find(std::string("WARNING: ") + g.name +
                          " does not name a group") != std::string::npos;

@@ -782,7 +782,8 @@ struct listCase {
   std::string name, grammar, key;
   program given, without;
   // An event that, written to the event data set, shows the statement was
-  // used as given (a group by GROUP=) in place of a message naming `key`.
+  // used as given (a group by GROUP=), or that a message names in place of
+  // `key` (a group by its name alone that names no predefined group).
   std::string made = {};
 };
 
@@ -860,10 +861,11 @@ std::vector<listCase> makeListCases() {
              programOf("", "")});
         break;
       }
-      // A combination or group takes its members after its name and "=":
-      // given its name and one of its options, or its name and a second
-      // name before the "=", it either makes its event (GROUP= names the
-      // members of a group) or is refused naming the statement.
+      // A combination or group takes its members after its name and "="
+      // (a group also by GROUP= or from the predefined group its name
+      // names): given its name and one of its options, or its name and a
+      // second name before the "=", it either makes its event, or is
+      // refused naming the statement, or a WARNING names the event.
       if (st.positional != nullptr &&
           st.positional->kind == valueKind::assignment &&
           st.positional->many) {
@@ -965,7 +967,9 @@ TEST_P(ListSweepPart, EveryListEmptyUnknownOrRepeatedIsNamed) {
     const std::set<std::string> before = saidLines(without.log);
     bool named = false;
     for (const std::string& line : saidLines(given.log))
-      if (before.count(line) == 0 && namesWord(upper(line), upper(c.key)))
+      if (before.count(line) == 0 &&
+          (namesWord(upper(line), upper(c.key)) ||
+           (!c.made.empty() && namesWord(upper(line), upper(c.made)))))
         named = true;
     if (named) return std::string();
     if (!c.made.empty() && given.status == 0 &&
