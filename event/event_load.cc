@@ -265,15 +265,10 @@ void cellNamed(const rowReader& in, const eventColumnRule& c,
           rule.c_str()});
 }
 
-// The rows of an unknown _CLASS_ named one by one in a data set; the
-// rest are counted in one WARNING, so that a data set of another kind
-// does not flood the log.
-constexpr std::int64_t kClassesNamed = 20;
-
 // Names the row just read, whose _CLASS_ is none the reader knows (the
 // row is skipped: its class chooses how it is read).
 void unknownClassNamed(rowReader& in) {
-  if (++in.unknownClasses > kClassesNamed) return;
+  if (++in.unknownClasses > kEventClassesNamed) return;
   const eventRow& r = in.set->row;
   cellNamed(in, eventColumnOf(cClass),
             std::string_view(r.eventClassText,
@@ -283,12 +278,13 @@ void unknownClassNamed(rowReader& in) {
 
 // After the data set is read: the rows of an unknown class not named.
 void unknownClassesCounted(const rowReader& in) {
-  if (in.unknownClasses <= kClassesNamed) return;
+  if (in.unknownClasses <= kEventClassesNamed) return;
   const auto& set = in.dataSet->node.fullName;
   const std::string words = columnRuleText(eventColumnOf(cClass));
   xmsput(currentSession(), kCatEvent, msgno::event::kClassesNotNamed,
          {msgArg::chars(set.length, set.text),
-          in.unknownClasses - kClassesNamed, words.c_str(), kClassesNamed});
+          in.unknownClasses - kEventClassesNamed, words.c_str(),
+          kEventClassesNamed});
 }
 
 // Checks every cell of the row just read by its column's rule: a cell
