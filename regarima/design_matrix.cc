@@ -188,13 +188,16 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
       datlbl(dtadd(start, s, gap - 1), s, date);
       const std::string source = userVariableSource(step, label, n);
       const double cell = value(gap);
-      const std::string written = missingWrittenText(cell);
-      xmsput(currentSession(), kCatX12,
-             !written.empty()    ? msgno::kUserCellNotANumber
-             : missingNoRow(cell) ? msgno::kUserDateNoRow
-                                  : 93,
-             {msgArg::chars(std::max(n, 0), label), date, labels.seriesName,
-              source.c_str(), written.c_str()});
+      const msgArg variable = msgArg::chars(std::max(n, 0), label);
+      if (const std::string written = missingWrittenText(cell);
+          !written.empty())
+        xmsput(currentSession(), kCatX12, msgno::kUserCellNotANumber,
+               {variable, date, labels.seriesName, source.c_str(),
+                written.c_str()});
+      else
+        xmsput(currentSession(), kCatX12,
+               missingNoRow(cell) ? msgno::kUserDateNoRow : 93,
+               {variable, date, labels.seriesName, source.c_str()});
       return false;
     }
     if (i > 1 || h < rows) {
