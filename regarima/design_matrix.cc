@@ -176,7 +176,8 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
     }
     // A column without a value, or with a missing value among its values:
     // named, with the first date that has none and its cell as written (a
-    // blank, a number no value holds, or no row of the date).
+    // blank, a number no value holds, no row of the date, or two rows that
+    // give it two values).
     int gap = i == 0 ? 1 : 0;
     for (int r = i; r <= h && gap == 0 && i > 0; ++r)
       if (isMissing(value(r))) gap = r;
@@ -196,7 +197,9 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
                 written.c_str()});
       else
         xmsput(currentSession(), kCatX12,
-               missingNoRow(cell) ? msgno::kUserDateNoRow : 93,
+               missingNoRow(cell)       ? msgno::kUserDateNoRow
+               : missingTwoValues(cell) ? msgno::kUserDateTwoValues
+                                        : 93,
                {variable, date, labels.seriesName, source.c_str()});
       return false;
     }

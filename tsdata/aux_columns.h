@@ -16,7 +16,7 @@
 //   at every date of the design matrix (the model span with its backcasts
 //   and forecasts), and one missing there refuses the series, named with
 //   the date and the cell as written (637/93 blank, 637/9681 no row of the
-//   date).  A nan or inf is read as missing with a NOTE that names its
+//   date, 637/9682 two values at the date).  A nan or inf is read as missing with a NOTE that names its
 //   line and field, and quoted as written when it refuses the series
 //   (637/9680); text where a number goes makes the column text, and the
 //   statement that names it refuses it.

@@ -807,7 +807,7 @@ void keepAuxValues(const groupLayout& groupLayout, const stepContext& s,
              {msgArg::chars(set.length, set.text), date.c_str(),
               msgArg::chars(v.nameLength, v.name), first.c_str(),
               second.c_str()});
-      value = kMissing;
+      value = kMissingTwoValues;
       break;
     }
     values[k] = value;

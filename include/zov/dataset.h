@@ -119,14 +119,18 @@ struct transferList {
 // as a number no value holds (nan, inf, -inf, infinity, in any case) is
 // read as the ordinary missing value, and every reader takes it as one; its
 // low bits keep the text, so that a message about the value can quote the
-// cell as written.  A date a data set has no row for is marked alike.
-// Bits 0-1: the sign written (1 "+", 2 "-"); bits 2-3: the word (1 nan,
-// 2 inf, 3 infinity); bits 4-11: the case of each letter (set: upper
-// case); bit 12: no row.
+// cell as written.  A date a data set has no row for, and a date whose
+// rows give two values, are marked alike.  Bits 0-1: the sign written
+// (1 "+", 2 "-"); bits 2-3: the word (1 nan, 2 inf, 3 infinity); bits
+// 4-11: the case of each letter (set: upper case); bit 12: no row; bit 13:
+// two values.
 inline constexpr std::uint64_t kMissingOrdinaryBits = 0xFFFFD10000000000ULL;
 inline constexpr std::uint64_t kMissingNoRowMark = 0x1000;
+inline constexpr std::uint64_t kMissingTwoValuesMark = 0x2000;
 inline constexpr double kMissingNoRow =
     std::bit_cast<double>(kMissingOrdinaryBits | kMissingNoRowMark);
+inline constexpr double kMissingTwoValues =
+    std::bit_cast<double>(kMissingOrdinaryBits | kMissingTwoValuesMark);
 
 // The missing value of a cell whose text reads as a number no value holds;
 // the ordinary missing value when the text is none of the words.
@@ -175,6 +179,11 @@ inline std::string missingWrittenText(double v) {
 inline bool missingNoRow(double v) {
   return std::bit_cast<std::uint64_t>(v) ==
          (kMissingOrdinaryBits | kMissingNoRowMark);
+}
+// True for the mark of a date whose rows give two values.
+inline bool missingTwoValues(double v) {
+  return std::bit_cast<std::uint64_t>(v) ==
+         (kMissingOrdinaryBits | kMissingTwoValuesMark);
 }
 
 // Flags of xdsbind: the type a buffer is bound as (0: the variable's own).

@@ -253,6 +253,15 @@ TEST_F(AuxColumns, EveryRowRepeated) {
           base, g, aux[0][c], {"01" + monthText(aux[r][0])},
           aux[0][c] + " of " + aux[r][0] + " repeated with another value");
       EXPECT_NE(g.status, 0) << g.log;
+      // Inside the values (the first and last dates end their span), the
+      // refusal says why the regressor has no value there.
+      if (r > 1 && r + 1 < aux.size()) {
+        EXPECT_NE(
+            g.log.find(monthText(aux[r][0]) + " in the AUXDATA= data set "
+                       "D.AUX: two rows of the data set have that date"),
+            std::string::npos)
+            << g.log;
+      }
     }
   }
 }
