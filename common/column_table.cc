@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/missing_value.h"
+#include "zov/dataset.h"
 
 namespace zov {
 
@@ -73,6 +74,8 @@ cellVerdict judgeCell(const columnRule& rule, std::string_view text) {
 }
 
 std::string columnCellText(double v) {
+  if (std::string written = missingWrittenText(v); !written.empty())
+    return written;
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, v).ptr;
   return std::string(text, end);

@@ -103,7 +103,8 @@ cellVerdict judgeCell(const columnRule& rule, std::string_view text);
 // as DAY, WEEK or MONTH".
 std::string columnRuleText(const columnRule& rule);
 // A number cell as the messages give it: every digit it needs to be told
-// from its neighbours (1.000000000001 is not 1).
+// from its neighbours (1.000000000001 is not 1); a missing value read from
+// a number no value holds as it was written (nan, -Inf).
 std::string columnCellText(double value);
 
 }  // namespace zov

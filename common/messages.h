@@ -233,6 +233,12 @@ inline constexpr int kDateColumnMixed = 9280;
 inline constexpr int kAuxTimeId = 9320;
 // A quarterly START= where no interval is given (START= text)
 inline constexpr int kStartNeedsInterval = 9327;
+// A user regressor without a value at a date of the design matrix: its
+// cell holds a number no value holds (637/93 for a blank cell), the data
+// set has no row of the date, or two rows of the date give two values.
+inline constexpr int kUserCellNotANumber = 9680;
+inline constexpr int kUserDateNoRow = 9681;
+inline constexpr int kUserDateTwoValues = 9682;
 // An AUXDATA= row without a date it can be placed at: skipped (row, data
 // set, column, value; 9761 with BY groups)
 inline constexpr int kAuxRowNoDate = 9760;
@@ -418,6 +424,9 @@ inline constexpr int kCellRowSkipped = 9641;
 inline constexpr int kIntervalWithoutEnd = 9642;
 // An end of timings on an event data set row without an interval
 inline constexpr int kEndWithoutInterval = 9643;
+// The rows of an unknown _CLASS_ past those named one by one (data set,
+// count, the words, the count named)
+inline constexpr int kClassesNotNamed = 9644;
 }  // namespace event
 
 // Catalogue 208.

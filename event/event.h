@@ -450,7 +450,8 @@ int evaddkey(eventSet* set, const char* name, const eventKey* key, int mode);
 // name (any other mode: the first).
 inline constexpr int kAddToLast = 2;
 // Loads the rows of the given classes; `passedOver`, when given, counts the
-// rows of other classes.
+// rows of other classes.  A row of no class the reader knows is named
+// (883/9641, the first 20 of a data set; 883/9644 counts the rest).
 void evdsclass(eventSet* set, eventDataSet* dataSet, const int* classes,
                int classCount, int blankClass,
                std::int64_t* passedOver = nullptr);

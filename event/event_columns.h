@@ -52,6 +52,11 @@ inline constexpr std::string_view kEventDateIntervalWords[] = {
 bool eventIntervalName(std::string_view text);
 bool eventDateIntervalName(std::string_view text);
 
+// The rows of a data set whose _CLASS_ is none of its words that are
+// named one by one; the rest are counted in one WARNING, so that a data
+// set of another kind does not flood the log.
+inline constexpr std::int64_t kEventClassesNamed = 20;
+
 // The largest duration, shift or observation number of a row: the longest
 // series a step reads (0xFFFFFFF observations), as DURATION= and SHIFT= of
 // EVENTDEF take them.

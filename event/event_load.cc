@@ -24,6 +24,7 @@
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
+#include "zov/dataset.h"
 
 namespace zov {
 
@@ -179,6 +180,7 @@ struct rowReader {
   int nameLength = 0;
   int cls = 0;
   std::int64_t rowNumber = 0;
+  std::int64_t unknownClasses = 0;  // rows of no class the reader knows
 
   void rewind() {
     xbyrwnd(dataSet->request.dataSet, 66);
@@ -195,10 +197,14 @@ struct rowReader {
   }
 };
 
-// A number cell against its column's rule.  A cell that is no finite
-// number is blank (not given).
+// A number cell against its column's rule: taken, or blank (not given).  A
+// missing value read from a cell written as a number no value holds (nan,
+// inf), whether the column is numeric or a text bound as a number, is no
+// finite number and outside every rule, as a NaN or an infinity is.
 bool cellKept(const eventColumnRule& c, double x) {
-  return notFinite(x) || judgeCell(c, x) == cellVerdict::taken;
+  if (!missingWrittenText(x).empty()) return false;
+  const cellVerdict v = judgeCell(c, x);
+  return v == cellVerdict::taken || v == cellVerdict::blank;
 }
 
 // An end of timings without its interval, and an interval without its
@@ -257,6 +263,28 @@ void cellNamed(const rowReader& in, const eventColumnRule& c,
           msgArg::chars(in.nameLength, in.name), c.name,
           msgArg::chars(static_cast<int>(value.size()), value.data()),
           rule.c_str()});
+}
+
+// Names the row just read, whose _CLASS_ is none the reader knows (the
+// row is skipped: its class chooses how it is read).
+void unknownClassNamed(rowReader& in) {
+  if (++in.unknownClasses > kEventClassesNamed) return;
+  const eventRow& r = in.set->row;
+  cellNamed(in, eventColumnOf(cClass),
+            std::string_view(r.eventClassText,
+                             static_cast<std::size_t>(
+                                 trimlen(r.eventClassText, 32))));
+}
+
+// After the data set is read: the rows of an unknown class not named.
+void unknownClassesCounted(const rowReader& in) {
+  if (in.unknownClasses <= kEventClassesNamed) return;
+  const auto& set = in.dataSet->node.fullName;
+  const std::string words = columnRuleText(eventColumnOf(cClass));
+  xmsput(currentSession(), kCatEvent, msgno::event::kClassesNotNamed,
+         {msgArg::chars(set.length, set.text),
+          in.unknownClasses - kEventClassesNamed, words.c_str(),
+          kEventClassesNamed});
 }
 
 // Checks every cell of the row just read by its column's rule: a cell
@@ -363,11 +391,7 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
           // and DATEKEYDATA IN=.
           if (datekeyRows != nullptr) *datekeyRows += 1;
         } else if (cls == kClassUnknown) {
-          const eventRow& r = set->row;
-          cellNamed(in, eventColumnOf(cClass),
-                    std::string_view(r.eventClassText,
-                                     static_cast<std::size_t>(trimlen(
-                                         r.eventClassText, 32))));
+          unknownClassNamed(in);
         } else if (!cellsKept(in)) {
           st = kRowSkipped;
         } else if (previous.continues(set, name)) {
@@ -430,6 +454,7 @@ void evdsload(eventSet* set, eventDataSet* ds, std::int64_t* datekeyRows) {
       if (st == 0) previous.take(set, name);
     }
   }
+  unknownClassesCounted(in);
   if (slot < kEventLoadedSlots) ds->loadedBy[slot] = set;
 }
 
@@ -642,11 +667,14 @@ void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
           evdkrow(set, ds, merge);
         }
       }
+    } else if (in.cls == kClassUnknown) {
+      unknownClassNamed(in);
     } else if (passedOver != nullptr) {
       *passedOver += 1;
     }
     if (st == 0) previous.take(set, in.name);
   }
+  unknownClassesCounted(in);
 }
 
 }  // namespace zov

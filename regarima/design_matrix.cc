@@ -25,6 +25,7 @@
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
+#include "zov/dataset.h"
 #include "zov/host_context.h"
 
 namespace zov {
@@ -173,9 +174,10 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
       if (i == 0) i = r;
       h = r;
     }
-    // A column without a value, or with a missing value (a cell left
-    // empty, or nan or inf read as missing) among its values: named, with
-    // the first date that has none.
+    // A column without a value, or with a missing value among its values:
+    // named, with the first date that has none and its cell as written (a
+    // blank, a number no value holds, no row of the date, or two rows that
+    // give it two values).
     int gap = i == 0 ? 1 : 0;
     for (int r = i; r <= h && gap == 0 && i > 0; ++r)
       if (isMissing(value(r))) gap = r;
@@ -186,9 +188,19 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
       char date[kDateLabelRoom];
       datlbl(dtadd(start, s, gap - 1), s, date);
       const std::string source = userVariableSource(step, label, n);
-      xmsput(currentSession(), kCatX12, 93,
-             {msgArg::chars(std::max(n, 0), label), date, labels.seriesName,
-              source.c_str()});
+      const double cell = value(gap);
+      const msgArg variable = msgArg::chars(std::max(n, 0), label);
+      if (const std::string written = missingWrittenText(cell);
+          !written.empty())
+        xmsput(currentSession(), kCatX12, msgno::kUserCellNotANumber,
+               {variable, date, labels.seriesName, source.c_str(),
+                written.c_str()});
+      else
+        xmsput(currentSession(), kCatX12,
+               missingNoRow(cell)       ? msgno::kUserDateNoRow
+               : missingTwoValues(cell) ? msgno::kUserDateTwoValues
+                                        : 93,
+               {variable, date, labels.seriesName, source.c_str()});
       return false;
     }
     if (i > 1 || h < rows) {

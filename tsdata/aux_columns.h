@@ -10,12 +10,16 @@
 // - Rows with one date are one row when their regressor cells agree; a
 //   regressor that two such rows give two values has neither, named with
 //   both, so that no value is taken by its place in the file.
+// - The rows are taken in the order of their dates, whatever their order
+//   in the data set.
 // - A blank regressor cell is a missing value: the regressor needs a value
 //   at every date of the design matrix (the model span with its backcasts
 //   and forecasts), and one missing there refuses the series, named with
-//   the date (637/93).  A nan or inf is read as missing with a NOTE that
-//   names its line and field; text where a number goes makes the column
-//   text, and the statement that names it refuses it.
+//   the date and the cell as written (637/93 blank, 637/9681 no row of the
+//   date, 637/9682 two values at the date).  A nan or inf is read as missing with a NOTE that names its
+//   line and field, and quoted as written when it refuses the series
+//   (637/9680); text where a number goes makes the column text, and the
+//   statement that names it refuses it.
 #pragma once
 
 #include "common/column_table.h"

@@ -25,6 +25,7 @@
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
+#include "zov/dataset.h"
 
 namespace zov {
 namespace {
@@ -327,11 +328,13 @@ struct groupRead {
   int nameLength = 0;
   // AUXDATA= rows [a, a + c) go to the axis from place b.
   std::int64_t a = 0, b = 0, c = 0;
-  // The AUXDATA= rows kept by their dates: kept row k stands for the rows
-  // [auxFirst[k], auxEnd[k]) of one date.  Empty when AUXDATA= has no date
-  // column, and then every row is kept in its place.
+  // The AUXDATA= rows kept by their dates: auxOrder holds the rows with a
+  // date in the order of their dates, and kept row k stands for the rows
+  // auxOrder[auxFirst[k]] to auxOrder[auxEnd[k] - 1], of one date.  Empty
+  // when AUXDATA= has no date column, and then every row is kept in its
+  // place.
   std::int64_t raKept = 0;
-  std::vector<std::int64_t> auxFirst, auxEnd;
+  std::vector<std::int64_t> auxOrder, auxFirst, auxEnd;
   // Set when the kept rows' dates have gaps: the place on the axis of each
   // kept row (its date counted in the series' interval from the axis'
   // first date); the dates between them have no value.
@@ -646,19 +649,23 @@ void tellSeriesInputInterval(groupLayout& groupLayout, stepDataRows& dataRows) {
   }
 }
 
-// A cell of AUXDATA= as the messages give it: "." for a missing value.
+// A cell of AUXDATA= as the messages give it: "." for a missing value, a
+// number no value holds as it was written.
 std::string auxCellText(double v) {
-  return isMissing(v) ? std::string(".") : columnCellText(v);
+  return isMissing(v) && missingWrittenText(v).empty() ? std::string(".")
+                                                       : columnCellText(v);
 }
 
 // The AUXDATA= rows by their date cells (kAuxDateColumn): a row whose date
-// breaks the rule is skipped and named; consecutive rows of one date are
+// breaks the rule is skipped and named; the others are taken in the order
+// of their dates, whatever the order of the rows, and rows of one date are
 // kept as one, whose values readAuxUserVariables judges.  The kept rows'
-// dates move to the front of auxTimeValues.
+// dates move to the front of auxTimeValues, in ascending order.
 void keepDatedAuxRows(const groupLayout& groupLayout, const stepContext& step,
                       groupRead& g) {
   double* t = groupLayout.auxTimeValues;
   const attributeText& set = step.auxData.fullName;
+  g.auxOrder.clear();
   g.auxFirst.clear();
   g.auxEnd.clear();
   for (std::int64_t i = 0; i < g.ra; ++i) {
@@ -672,16 +679,24 @@ void keepDatedAuxRows(const groupLayout& groupLayout, const stepContext& step,
               msgArg::chars(g.nameLength, step.dateIdName), value.c_str()});
       continue;
     }
-    if (!g.auxFirst.empty() && t[i] == t[g.auxFirst.back()]) {
-      g.auxEnd.back() = i + 1;
+    g.auxOrder.push_back(i);
+  }
+  std::stable_sort(g.auxOrder.begin(), g.auxOrder.end(),
+                   [t](std::int64_t a, std::int64_t b) { return t[a] < t[b]; });
+  for (std::size_t k = 0; k < g.auxOrder.size(); ++k) {
+    if (k > 0 && t[g.auxOrder[k]] == t[g.auxOrder[k - 1]]) {
+      g.auxEnd.back() = static_cast<std::int64_t>(k) + 1;
       continue;
     }
-    g.auxFirst.push_back(i);
-    g.auxEnd.push_back(i + 1);
+    g.auxFirst.push_back(static_cast<std::int64_t>(k));
+    g.auxEnd.push_back(static_cast<std::int64_t>(k) + 1);
   }
   g.raKept = static_cast<std::int64_t>(g.auxFirst.size());
+  std::vector<double> dates(static_cast<std::size_t>(g.raKept));
   for (std::int64_t k = 0; k < g.raKept; ++k)
-    t[k] = t[g.auxFirst[static_cast<std::size_t>(k)]];
+    dates[static_cast<std::size_t>(k)] =
+        t[g.auxOrder[static_cast<std::size_t>(g.auxFirst[k])]];
+  std::copy(dates.begin(), dates.end(), t);
   fillMissing(t + g.raKept, g.ra - g.raKept);
 }
 
@@ -767,27 +782,32 @@ void readDataUserVariables(stepContext& s, const groupRead& g) {
 }
 
 // The values of a user regressor on the AUXDATA= rows kept by their dates
-// (keepDatedAuxRows), moved to the front of `values`: rows of one date
-// that agree give their value; two values at one date give none, named.
+// (keepDatedAuxRows), moved to the front of `values` in the order of the
+// dates: rows of one date that agree give their value; two values at one
+// date give none, named.
 void keepAuxValues(const groupLayout& groupLayout, const stepContext& s,
                    const groupRead& g, const stepVariable& v, double* values) {
   const auto same = [](double x, double y) {
     return isMissing(x) ? isMissing(y) : x == y;
   };
   const attributeText& set = s.auxData.fullName;
+  const std::vector<double> read(values, values + g.ra);
+  const auto cell = [&](std::int64_t k) {
+    return read[static_cast<std::size_t>(g.auxOrder[static_cast<std::size_t>(k)])];
+  };
   for (std::size_t k = 0; k < g.auxFirst.size(); ++k) {
-    double value = values[g.auxFirst[k]];
+    double value = cell(g.auxFirst[k]);
     for (std::int64_t j = g.auxFirst[k] + 1; j < g.auxEnd[k]; ++j) {
-      if (same(values[j], value)) continue;
+      if (same(cell(j), value)) continue;
       const std::string date =
           timeValueText(g.session, s, groupLayout.auxTimeValues[k]);
       const std::string first = auxCellText(value);
-      const std::string second = auxCellText(values[j]);
+      const std::string second = auxCellText(cell(j));
       xmsput(g.session, kCatX12, msgno::kAuxDateTwoValues,
              {msgArg::chars(set.length, set.text), date.c_str(),
               msgArg::chars(v.nameLength, v.name), first.c_str(),
               second.c_str()});
-      value = kMissing;
+      value = kMissingTwoValues;
       break;
     }
     values[k] = value;
@@ -801,7 +821,8 @@ void readAuxUserVariables(const groupLayout& groupLayout, stepContext& s,
   for (int i = s.userDataCount; i < s.userAllCount; ++i) {
     stepVariable& v = s.userVarList[i];
     auto* series = reinterpret_cast<double*>(v.value);
-    fillMissing(series, W);
+    // A date that AUXDATA= read by its dates has no row for has no cell.
+    std::fill(series, series + W, s.auxHasDate ? kMissingNoRow : kMissing);
     if (g.ra <= 0) continue;
     ztget(s.auxPair[1], v.position, static_cast<int>(g.ra), g.scratch);
     if (s.auxHasDate) keepAuxValues(groupLayout, s, g, v, g.scratch);

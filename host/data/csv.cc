@@ -244,8 +244,9 @@ cellKind classify(const cell& c, double* value) {
   const formatSpec* best = formatOfHandle(findFormat("BEST", 'I'));
   if (best != nullptr && readValue(*best, t, value, 1926)) {
     if (std::isfinite(*value)) return cellKind::number;
-    // Infinities and NaNs are no values the engine knows: missing.
-    *value = ordinaryMissing();
+    // Infinities and NaNs are no values the engine knows: missing, with
+    // the text as written kept for the messages about the value.
+    *value = missingWritten(t);
     return cellKind::nonFinite;
   }
   if (unreadableNumber(t)) return cellKind::badNumber;

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "zov/dataset.h"
+
 namespace zov::host::data {
 
 inline bool isMissing(double x) {

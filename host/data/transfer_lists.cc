@@ -47,7 +47,11 @@ double textAsNumber(std::string_view raw) {
   char* end = nullptr;
   errno = 0;
   const double x = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() + t.size() && errno == 0 && std::isfinite(x)) return x;
+  if (end == t.c_str() + t.size() && errno == 0) {
+    // A number no value holds is missing, as in a numeric column, with
+    // its text as written.
+    return std::isfinite(x) ? x : missingWritten(t);
+  }
   double date = 0;
   if (parseDateText(t, &date) != dateText::none) return date;
   return ordinaryMissing();

@@ -8,8 +8,11 @@
 // `dataSetHandle`; everything after it is the host's.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace zov {
 
@@ -111,6 +114,77 @@ struct transferList {
   void* moverArgs[3] = {};         // mover arguments 1, 2 and 3
   std::uint32_t flags = 0;         // kListInputMover, kListOutputMover
 };
+
+// A missing value that remembers how its cell was written.  A cell written
+// as a number no value holds (nan, inf, -inf, infinity, in any case) is
+// read as the ordinary missing value, and every reader takes it as one; its
+// low bits keep the text, so that a message about the value can quote the
+// cell as written.  A date a data set has no row for, and a date whose
+// rows give two values, are marked alike.  Bits 0-1: the sign written
+// (1 "+", 2 "-"); bits 2-3: the word (1 nan, 2 inf, 3 infinity); bits
+// 4-11: the case of each letter (set: upper case); bit 12: no row; bit 13:
+// two values.
+inline constexpr std::uint64_t kMissingOrdinaryBits = 0xFFFFD10000000000ULL;
+inline constexpr std::uint64_t kMissingNoRowMark = 0x1000;
+inline constexpr std::uint64_t kMissingTwoValuesMark = 0x2000;
+inline constexpr double kMissingNoRow =
+    std::bit_cast<double>(kMissingOrdinaryBits | kMissingNoRowMark);
+inline constexpr double kMissingTwoValues =
+    std::bit_cast<double>(kMissingOrdinaryBits | kMissingTwoValuesMark);
+
+// The missing value of a cell whose text reads as a number no value holds;
+// the ordinary missing value when the text is none of the words.
+inline double missingWritten(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::uint64_t mark = 0;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    mark = text.front() == '+' ? 1 : 2;
+    text.remove_prefix(1);
+  }
+  const std::string_view words[] = {"nan", "inf", "infinity"};
+  std::uint64_t word = 0;
+  for (std::uint64_t w = 0; w < 3; ++w) {
+    const std::string_view t =
+        w == 0 && text.size() > 3 && text[3] == '(' ? text.substr(0, 3) : text;
+    if (t.size() != words[w].size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < t.size(); ++i)
+      same = same && (t[i] | 0x20) == words[w][i];
+    if (same) word = w + 1;
+  }
+  if (word == 0) return std::bit_cast<double>(kMissingOrdinaryBits);
+  mark |= word << 2;
+  for (std::size_t i = 0; i < words[word - 1].size(); ++i)
+    if (text[i] >= 'A' && text[i] <= 'Z') mark |= std::uint64_t{1} << (4 + i);
+  return std::bit_cast<double>(kMissingOrdinaryBits | mark);
+}
+
+// The text a missing value of missingWritten was read from ("" for any
+// other value).
+inline std::string missingWrittenText(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const std::uint64_t word = (bits >> 2) & 3;
+  if ((bits & ~std::uint64_t{0xFFF}) != kMissingOrdinaryBits || word == 0)
+    return {};
+  const char* words[] = {"nan", "inf", "infinity"};
+  std::string t = (bits & 3) == 1 ? "+" : (bits & 3) == 2 ? "-" : "";
+  const std::string w = words[word - 1];
+  for (std::size_t i = 0; i < w.size(); ++i)
+    t += ((bits >> (4 + i)) & 1) != 0 ? static_cast<char>(w[i] - 32) : w[i];
+  return t;
+}
+
+// True for the mark of a date a data set has no row for.
+inline bool missingNoRow(double v) {
+  return std::bit_cast<std::uint64_t>(v) ==
+         (kMissingOrdinaryBits | kMissingNoRowMark);
+}
+// True for the mark of a date whose rows give two values.
+inline bool missingTwoValues(double v) {
+  return std::bit_cast<std::uint64_t>(v) ==
+         (kMissingOrdinaryBits | kMissingTwoValuesMark);
+}
 
 // Flags of xdsbind: the type a buffer is bound as (0: the variable's own).
 inline constexpr int kBindAsNumber = 1;

@@ -233,6 +233,16 @@ std::vector<std::pair<std::string, std::string>> commonData() {
          return noisyValue(k) +
                 (k == 30 ? ",nan" : "," + std::to_string(k % 5));
        })},
+      // The same regressor with its July 1992 cell empty, and -Inf.
+      {"data/ublank.csv",
+       "date,x,u\n" + zov::testing::monthlyCsvRows(72, 1990, "", [](int k) {
+         return noisyValue(k) + (k == 30 ? "," : "," + std::to_string(k % 5));
+       })},
+      {"data/uinf.csv",
+       "date,x,u\n" + zov::testing::monthlyCsvRows(72, 1990, "", [](int k) {
+         return noisyValue(k) +
+                (k == 30 ? ",-Inf" : "," + std::to_string(k % 5));
+       })},
       {"data/quoted.csv",
        "\"date\",\"x\"\n\"1990-01-01\",\"100\"\n\"1990-02-01\",\"1e999\"\n"},
       {"data/nodate.csv", "x\n" +
@@ -1070,7 +1080,28 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "",
        kExitByGroup,
        "The user regression variable u of the series x has no value at "
-       "JUL1992 in the DATA= data set: its cell there is missing",
+       "JUL1992 in the DATA= data set: its cell there holds nan, which is "
+       "no number",
+       {}},
+      // The cell as it was written, not the missing value it is read as.
+      {"an empty cell of a user regressor named as blank",
+       "proc x12 data=ex.ublank date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); input u; estimate; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The user regression variable u of the series x has no value at "
+       "JUL1992 in the DATA= data set: its cell there is blank",
+       {}},
+      {"a -Inf cell of a user regressor named as written",
+       "proc x12 data=ex.noisy auxdata=ex.uinf date=date; var x;"
+       " transform function=log; arima model=((0,1,1)(0,1,1)); input u;"
+       " estimate; run;",
+       "",
+       "",
+       kExitByGroup,
+       "has no value at JUL1992 in the AUXDATA= data set EX.UINF: its cell "
+       "there holds -Inf, which is no number",
        {}},
       {"the same cell read through AUXDATA= names that data set",
        "proc x12 data=ex.noisy auxdata=ex.unan date=date; var x;"
@@ -1080,7 +1111,7 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "",
        kExitByGroup,
        "The user regression variable u of the series x has no value at "
-       "JUL1992 in the AUXDATA= data set EX.UNAN: its cell there is missing",
+       "JUL1992 in the AUXDATA= data set EX.UNAN: its cell there holds nan",
        {}},
       {"a quoted number no value holds, in a file that quotes every field",
        "proc x12 data=ex.quoted date=date; var x; x11; run;",

@@ -84,7 +84,8 @@ std::string text(double v) {
 // Values outside a column's rule, and blank: each as a cell's text.
 std::vector<std::string> changedCells(const eventColumnRule& c,
                                       const std::string& given) {
-  std::vector<std::string> out = {""};
+  // A number no value holds is read as missing and is outside every rule.
+  std::vector<std::string> out = {"", "nan", "-Inf"};
   const double v = std::strtod(given.c_str(), nullptr);
   switch (c.holds) {
     case cellHolds::whole:
@@ -191,6 +192,75 @@ TEST_F(EventColumns, EveryCellUsedOrNamed) {
   ASSERT_EQ(read(testing::csvText(kHeader, rows), log), 0) << log;
   EXPECT_FALSE(testing::internalFault(log)) << log;
   expectUsedOrNamed(kHeader, rows, log, run.read("o"), "cells");
+}
+
+// A number column read as text (every cell quoted, where the file writes
+// numbers bare) is bound as numbers: a cell that reads as a number no
+// value holds is judged by the column's rule as in a numeric column, named
+// with its row, event, column and the text as written; the quoted numbers
+// are used as written.
+TEST_F(EventColumns, NonFiniteCellsOfATextColumnNamed) {
+  for (const eventColumnRule& c : kEventColumns) {
+    const int at = columnOf(kHeader, c.name);
+    if (!eventCellNumber(c) || at < 0) continue;
+    SCOPED_TRACE(c.name);
+    Table rows = kBase;
+    std::vector<std::string> planted;
+    for (const auto& base : kBase) {
+      if (blank(base[at])) continue;
+      for (const char* cell : {"nan", "Inf", "-INFINITY"}) {
+        std::vector<std::string> row = base;
+        row[at] = cell;
+        row[0] = base[0] + std::to_string(rows.size());
+        planted.push_back("Row " + std::to_string(rows.size() + 1) +
+                          " of D.EV (the event " + row[0] + "): the " +
+                          c.name + " is " + cell + ", which is not ");
+        rows.push_back(row);
+      }
+    }
+    Table quoted = rows;
+    for (auto& row : quoted)
+      if (!blank(row[at])) row[at] = "\"" + row[at] + "\"";
+    std::string log;
+    ASSERT_EQ(read(testing::csvText(kHeader, quoted), log), 0) << log;
+    EXPECT_FALSE(testing::internalFault(log)) << log;
+    for (const std::string& said : planted)
+      EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+    expectUsedOrNamed(kHeader, rows, log, run.read("o"), "quoted");
+  }
+}
+
+// Rows of an unknown _CLASS_ are each named with the row, the event, the
+// value and the words the column takes, up to a bound; the rest are
+// counted in one WARNING, and the rows of known classes are read.
+TEST_F(EventColumns, UnknownClassesNamedUpToABound) {
+  const eventColumnRule& cls = eventColumnOf(evinternal::cClass);
+  const std::string words = columnRuleText(cls);
+  const int more = 3;
+  Table rows = kBase;
+  for (int k = 0; k < kEventClassesNamed + more; ++k) {
+    std::vector<std::string> row = kBase[0];
+    row[0] = "u" + std::to_string(k);
+    row[columnOf(kHeader, "_CLASS_")] = "NOSUCH" + std::to_string(k);
+    rows.push_back(row);
+  }
+  std::string log;
+  ASSERT_EQ(read(testing::csvText(kHeader, rows), log), 0) << log;
+  for (int k = 0; k < kEventClassesNamed + more; ++k) {
+    const std::string said =
+        "Row " + std::to_string(kBase.size() + k + 1) + " of D.EV (the event u" +
+        std::to_string(k) + "): the _CLASS_ is NOSUCH" + std::to_string(k) +
+        ", which is not " + words + "; the row is skipped";
+    EXPECT_EQ(log.find(said) != std::string::npos, k < kEventClassesNamed)
+        << said << "\n" << log;
+  }
+  EXPECT_NE(log.find(std::to_string(more) +
+                     " more rows of D.EV have a _CLASS_ that is not " + words +
+                     ": like the " + std::to_string(kEventClassesNamed) +
+                     " named above"),
+            std::string::npos)
+      << log;
+  expectUsedOrNamed(kHeader, kBase, log, run.read("o"), "beside unknown");
 }
 
 // The words a word column is walked with: every word of its set (an

@@ -158,6 +158,50 @@ TEST_F(DatekeyColumns, BlankNumberCellsAsTheColumnLeftOut) {
   }
 }
 
+// Rows of an unknown _CLASS_ are each named with the row, the event, the
+// value and the words the column takes, up to a bound, the rest counted in
+// one WARNING; not counted among the rows of a known class the step does
+// not read.  The DATEKEY row is read.
+TEST_F(DatekeyColumns, UnknownClassesNamedUpToABound) {
+  std::vector<std::string> header, row;
+  taken(&header, &row);
+  const auto at = static_cast<std::size_t>(
+      std::find(header.begin(), header.end(), "_CLASS_") - header.begin());
+  const auto name = static_cast<std::size_t>(
+      std::find(header.begin(), header.end(), "_NAME_") - header.begin());
+  const outcome plain = runWith(run, testing::csvText(header, {row}));
+  ASSERT_EQ(plain.exit, 0) << plain.log;
+  const std::string words =
+      columnRuleText(eventColumnOf(evinternal::cClass));
+  const int more = 2;
+  std::vector<std::vector<std::string>> rows;
+  for (int k = 0; k < kEventClassesNamed + more; ++k) {
+    std::vector<std::string> r = row;
+    r[name] = "u" + std::to_string(k);
+    r[at] = "NOSUCH" + std::to_string(k);
+    rows.push_back(r);
+  }
+  rows.push_back(row);
+  const outcome o = runWith(run, testing::csvText(header, rows));
+  EXPECT_EQ(o.exit, 0) << o.log;
+  for (int k = 0; k < kEventClassesNamed + more; ++k) {
+    const std::string said = "Row " + std::to_string(k + 1) +
+                             " of D.DK (the event u" + std::to_string(k) +
+                             "): the _CLASS_ is NOSUCH" + std::to_string(k) +
+                             ", which is not " + words;
+    EXPECT_EQ(o.log.find(said) != std::string::npos, k < kEventClassesNamed)
+        << said << "\n" << o.log;
+  }
+  EXPECT_NE(o.log.find(std::to_string(more) +
+                       " more rows of D.DK have a _CLASS_ that is not " +
+                       words),
+            std::string::npos)
+      << o.log;
+  EXPECT_EQ(o.log.find("of a class other than DATEKEY"), std::string::npos)
+      << o.log;
+  EXPECT_EQ(o.calendar, plain.calendar);
+}
+
 // Every column in lower case, the columns reversed, and each row of two
 // events repeated give the calendar of the data set as written.
 TEST_F(DatekeyColumns, CaseOrderAndRepeatedRows) {

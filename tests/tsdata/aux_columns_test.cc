@@ -138,12 +138,27 @@ TEST_F(AuxColumns, EveryCellUsedOrNamed) {
          ++c) {
       std::vector<std::string> cells = {"", "abc"};
       if (rule.holds == cellHolds::real)
-        cells.insert(cells.end(), {"nan", "inf", "-inf"});
+        cells.insert(cells.end(),
+                     {"nan", "inf", "-inf", "NaN", "-Inf", "Infinity"});
       for (const std::string& cell : cells) {
         Table t = aux;
         t[row][c] = cell;
-        expectUsedOrNamed(base, read(t), aux[0][c], where,
-                          aux[0][c] + "=\"" + cell + "\" at " + date);
+        const fit f = read(t);
+        const std::string what = aux[0][c] + "=\"" + cell + "\" at " + date;
+        expectUsedOrNamed(base, f, aux[0][c], where, what);
+        // A missing value refused where the model needs one is named with
+        // the date and the cell as it was written, not the missing value
+        // it is read as.
+        if (rule.blank == blankMeans::missing && rule.bad == badCell::refused &&
+            cell != "abc") {
+          const std::string said =
+              cell.empty() ? "its cell there is blank"
+                           : "its cell there holds " + cell + ", ";
+          EXPECT_TRUE(named(f, aux[0][c], {monthText(date) + " "}) &&
+                      f.log.find(said) != std::string::npos)
+              << what << ": not named as written\n"
+              << f.log;
+        }
       }
     }
   }
@@ -178,6 +193,42 @@ TEST_F(AuxColumns, EveryColumnDroppedRepeatedRenamedOrMoved) {
   EXPECT_EQ(f.estimates, base.estimates) << "the columns reversed";
 }
 
+// The rows in any order of their dates give the fit of the rows in
+// ascending order, with no word; a row left out inside the model span is
+// named with its date as a date without a row.
+TEST_F(AuxColumns, EveryRowInAnyOrderOrLeftOut) {
+  const fit base = read(baseAux());
+  ASSERT_EQ(base.status, 0) << base.log;
+  const Table aux = baseAux();
+  Table descending = {aux[0]}, shuffled = {aux[0]};
+  descending.insert(descending.end(), aux.rbegin(), aux.rend() - 1);
+  // Odd places first, then even: every date out of its place.
+  for (const std::size_t start : {std::size_t{2}, std::size_t{1}})
+    for (std::size_t r = start; r < aux.size(); r += 2)
+      shuffled.push_back(aux[r]);
+  for (const auto& [what, t] :
+       {std::pair{"descending", descending}, std::pair{"shuffled", shuffled}}) {
+    const fit f = read(t);
+    EXPECT_EQ(f.status, 0) << what << "\n" << f.log;
+    EXPECT_EQ(f.estimates, base.estimates) << what << "\n" << f.log;
+    EXPECT_EQ(f.log.find("WARNING: The dates of the AUXDATA="),
+              std::string::npos)
+        << what << "\n" << f.log;
+    EXPECT_EQ(f.log.find("AUXDATA= time ID"), std::string::npos)
+        << what << "\n" << f.log;
+  }
+  const std::size_t r = 78;  // June 1955
+  Table t = aux;
+  t.erase(t.begin() + static_cast<long>(r));
+  const fit f = read(t);
+  EXPECT_NE(f.status, 0) << f.log;
+  EXPECT_TRUE(named(f, "u", {monthText(aux[r][0]) + " "}) &&
+              f.log.find("the data set has no row of that date") !=
+                  std::string::npos)
+      << aux[r][0] << " left out\n"
+      << f.log;
+}
+
 // Every row repeated gives the fit of the rows once; a row repeated with
 // another value of a regressor names the date, and neither value is fitted.
 TEST_F(AuxColumns, EveryRowRepeated) {
@@ -202,6 +253,15 @@ TEST_F(AuxColumns, EveryRowRepeated) {
           base, g, aux[0][c], {"01" + monthText(aux[r][0])},
           aux[0][c] + " of " + aux[r][0] + " repeated with another value");
       EXPECT_NE(g.status, 0) << g.log;
+      // Inside the values (the first and last dates end their span), the
+      // refusal says why the regressor has no value there.
+      if (r > 1 && r + 1 < aux.size()) {
+        EXPECT_NE(
+            g.log.find(monthText(aux[r][0]) + " in the AUXDATA= data set "
+                       "D.AUX: two rows of the data set have that date"),
+            std::string::npos)
+            << g.log;
+      }
     }
   }
 }

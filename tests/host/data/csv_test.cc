@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/data/host_missing.h"
+#include "host/data/transfer_lists.h"
 
 namespace zov::host::data {
 namespace {
@@ -182,6 +183,37 @@ TEST(HostDataCsv, QuotedFaultyValuesReadAsUnquotedUnlessQuotesMarkText) {
   EXPECT_TRUE(isMissing(number(t, 1, 1)));
   ASSERT_EQ(t.notes.size(), 1u);
   EXPECT_EQ(t.notes[0].line, 3);
+}
+
+// A number no value holds is the ordinary missing value to every reader
+// and keeps its text as written for the messages, in a numeric column and
+// in a text column bound as numbers alike; a blank, "." and a number keep
+// none.
+TEST(HostDataCsv, NonFiniteCellsKeepTheirTextAsWritten) {
+  struct cellCase {
+    const char* cell;
+    const char* written;
+    char kind;  // missingKind: '.' for every missing value
+  };
+  const cellCase cases[] = {
+      {"nan", "nan", '.'},           {"NaN", "NaN", '.'},
+      {" -Inf ", "-Inf", '.'},       {"+inf", "+inf", '.'},
+      {"INFINITY", "INFINITY", '.'}, {"-infinity", "-infinity", '.'},
+      {"nan(7)", "nan", '.'},        {"", "", '.'},
+      {".", "", '.'},                {"1.5", "", 0}};
+  for (const cellCase& c : cases) {
+    SCOPED_TRACE(c.cell);
+    csvTable t;
+    csvError error;
+    ASSERT_TRUE(parseCsv(std::string("a,b\n1,") + c.cell + "\n", &t, &error));
+    ASSERT_TRUE(t.columns[1].numeric);
+    const double read = number(t, 0, 1);
+    const double bound = textAsNumber(c.cell);
+    for (const double v : {read, bound}) {
+      EXPECT_EQ(missingWrittenText(v), c.written);
+      EXPECT_EQ(missingKind(v), c.kind);
+    }
+  }
 }
 
 TEST(HostDataCsv, FieldsAreQuotedWhenNeeded) {
