@@ -1511,10 +1511,6 @@ struct passesState {
   bool closeOnly = false;
 };
 
-// The refinement's steps converge faster than linearly: after one of
-// kLastStep or less the next would be far within its stop.
-constexpr double kLastStep = 1e-6;
-
 // The refinement takes its slopes from the central differences of the
 // residuals (jacobianSlopes) where every MA inverse root is of a smaller
 // modulus, and from the five-point differences of the objective where
@@ -2391,15 +2387,13 @@ bool estimationPasses::refine(bool& moved) {
     const std::vector<double> x0 = x, g0 = g;
     x = y;
     f = fy;
-    // The steps converge faster than linearly: after one of kLastStep or
-    // less the next would be far within kRefineDone, and its gradient is
-    // not worth computing, but for the Jacobian's, which the covariance at
-    // x takes.  (From the Gauss-Newton Hessian with secant updates the
-    // steps were not yet that near: a model stored there and read back
-    // moved by 1e-7.)
-    if (largest <= kLastStep && !byJacobian) break;
+    // The steps end only where the step made at the point reached is
+    // within kRefineDone: a fit started there (a model stored and read
+    // back) makes the same test at the same point and stays there, with
+    // the same slopes and the covariance of the same Jacobian.  (A last
+    // step of 1e-6 taken unchecked left the next at some 3e-8 on a held
+    // MA root's model: read back, it moved by that much.)
     if (!slopes(false)) return finish(true);
-    if (largest <= kLastStep) break;
     fresh = false;
     secantUpdate(B, x, x0, g, g0, n);
   }
