@@ -842,13 +842,18 @@ void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
 // lw.fjac and those residuals into finalRes (m rows, the Jacobian in the
 // minimiser's unit, the residuals in the series'), by forward differences
 // or by `central` ones; the coefficients and the filter's set-up are those
-// of x again afterwards.  iflag < 0 when an evaluation failed.  False on a
-// fatal error.
+// of x again afterwards.  With `central` and `curvature` (packed, n by n)
+// also the sums over the rows of each residual times its second
+// derivatives, sum_t e_t d2e_t / dx_i dx_j in the minimiser's unit: the
+// diagonal from the central differences' own points, each cross term
+// from one more point, x + h (e_i + e_j).  iflag < 0 when an evaluation
+// failed.  False on a fatal error.
 bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
                              regarimaWork& regarima, seriesContext& series,
                              stepContext& step, int N, int m, int n, double* x,
                              double* finalRes, int& soft, const lmWork& lw,
-                             bool central, int& iflag) {
+                             bool central, int& iflag,
+                             double* curvature = nullptr) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   double* const fjac = lw.fjac;
   const int ld = lw.ldfjac;
@@ -892,37 +897,85 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
     // The residuals at x + h e_j and x - h e_j, two columns at a time in
     // the lanes (the same residuals as lmresid's bit for bit), or one
     // point after the other where the lanes do not apply.
+    constexpr double h = kCovarianceStep;
     std::vector<double> points(un * L), res(room * L);
     const double* params[L];
     double* out[L];
     for (int l = 0; l < L; ++l) out[l] = res.data() + room * l;
+    // The residuals at the first `count` points: false when an evaluation
+    // failed or was fatal.  A single point goes through the scalar filter,
+    // which costs half a run of the lanes.
+    auto evaluate = [&](int count) {
+      int rows = 0;
+      if (count < 2 ||
+          !residualsLanes(regarima, series, group, step, count, params, out,
+                          rows) ||
+          rows != m) {
+        if (step.fatal) return false;
+        for (int l = 0; l < count && iflag >= 0; ++l) {
+          lmresid(group, outRec, regarima, series, step, m, n,
+                  points.data() + un * l, out[l], soft, iflag, 0);
+          if (step.fatal) return false;
+        }
+      }
+      return iflag >= 0;
+    };
+    // With `curvature`, the residuals above x of each column are kept for
+    // the cross differences.
+    std::vector<double> aboveAll(curvature != nullptr ? un * m : 0);
+    const double* e = finalRes;
     for (int first = 0; first < n && iflag >= 0; first += L / 2) {
       const int columns = std::min(L / 2, n - first), count = 2 * columns;
       for (int l = 0; l < count; ++l) {
         double* p = points.data() + un * l;
         std::copy(x, x + n, p);
         const int j = first + l / 2;
-        p[j] = x[j] + (l % 2 == 0 ? kCovarianceStep : -kCovarianceStep);
+        p[j] = x[j] + (l % 2 == 0 ? h : -h);
         params[l] = p;
       }
-      int rows = 0;
-      if (!residualsLanes(regarima, series, group, step, count, params, out,
-                          rows) ||
-          rows != m) {
-        if (step.fatal) break;
-        for (int l = 0; l < count && iflag >= 0; ++l) {
-          lmresid(group, outRec, regarima, series, step, m, n,
-                  points.data() + un * l, out[l], soft, iflag, 0);
-          if (step.fatal) break;
-        }
-        if (step.fatal || iflag < 0) break;
-      }
+      if (!evaluate(count)) break;
       for (int c = 0; c < columns; ++c) {
         double* col = fjac + static_cast<long>(first + c) * ld;
         const double* above = out[2 * c];
         const double* below = out[2 * c + 1];
+        for (int i = 0; i < m; ++i) col[i] = (above[i] - below[i]) / (2 * h);
+        if (curvature == nullptr) continue;
+        const int j = first + c;
+        double sum = 0;
         for (int i = 0; i < m; ++i)
-          col[i] = (above[i] - below[i]) / (2 * kCovarianceStep);
+          sum += e[i] * ((above[i] - 2 * e[i] + below[i]) / (h * h));
+        curvature[packedIndex(j + 1, j + 1)] = sum;
+        std::copy(above, above + m,
+                  aboveAll.begin() + static_cast<long>(j) * m);
+      }
+    }
+    // The cross terms from the residuals at x + h (e_i + e_j), L points
+    // at a time.
+    if (curvature != nullptr && !step.fatal && iflag >= 0) {
+      std::vector<std::pair<int, int>> pairs;
+      for (int j = 1; j < n; ++j)
+        for (int i = 0; i < j; ++i) pairs.emplace_back(i, j);
+      const int count = static_cast<int>(pairs.size());
+      for (int first = 0; first < count && iflag >= 0; first += L) {
+        const int size = std::min(L, count - first);
+        for (int l = 0; l < size; ++l) {
+          double* p = points.data() + un * l;
+          std::copy(x, x + n, p);
+          p[pairs[first + l].first] += h;
+          p[pairs[first + l].second] += h;
+          params[l] = p;
+        }
+        if (!evaluate(size)) break;
+        for (int l = 0; l < size; ++l) {
+          const auto [a, b] = pairs[first + l];
+          const double* ea = aboveAll.data() + static_cast<long>(a) * m;
+          const double* eb = aboveAll.data() + static_cast<long>(b) * m;
+          const double* both = out[l];
+          double sum = 0;
+          for (int i = 0; i < m; ++i)
+            sum += e[i] * ((both[i] - ea[i] - eb[i] + e[i]) / (h * h));
+          curvature[packedIndex(a + 1, b + 1)] = sum;
+        }
       }
     }
   }
@@ -2193,16 +2246,18 @@ bool estimationPasses::differences(const std::vector<double>& x, double f,
 }
 
 // The gradient g of the log objective f = log F at x and with `hessian`
-// the Gauss-Newton Hessian B from the Jacobian J of the filter's
-// residuals e there (F = e'e): g = 2 J'e / F, B = 2 J'J / F.  B leaves
-// out the term of the residuals' second derivatives, whose sum against
-// residuals uncorrelated with their past is small at the maximum of a
-// long series but not of a short one (60 months of bond yields: Gauss-
-// Newton steps alone shrank by a factor near one and stopped 1.7e-4 short
-// of the seasonal MA's maximum), so it is the first Hessian only and the
-// secant update makes the later ones.  J is the covariance's, by central
+// its Hessian B from the Jacobian J of the filter's residuals e there
+// (F = e'e) and the residuals' second derivatives: g = 2 J'e / F,
+// B = 2 (J'J + sum_t e_t d2e_t) / F - g g'.  The Gauss-Newton part
+// 2 J'J / F alone leaves out the residuals' second derivatives, whose sum
+// against residuals uncorrelated with their past is small at the maximum
+// of a long series but not of a short one (60 months of bond yields:
+// Gauss-Newton steps alone shrank by a factor near one and stopped 1.7e-4
+// short of the seasonal MA's maximum).  J is the covariance's, by central
 // differences (kCovarianceStep), in the lanes a pair of columns at a
-// time; where x is where the steps end, it gives the covariance too.
+// time, and the second derivatives come from the same points and one
+// more for each pair of coefficients; where x is where the steps end, J
+// gives the covariance too.
 bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
                                       bool hessian, std::vector<double>& g,
                                       std::vector<double>& B, bool& fatal) {
@@ -2210,9 +2265,11 @@ bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
   std::vector<double> at = x;
   jacobianAt_.clear();
   int iflag = 0;
+  std::vector<double> curvature(hessian ? x.size() * (x.size() + 1) / 2 : 0);
   if (!armaJacobianAtEstimates(group_, out_, regarima_, series_, step_, N_,
                                m_, n, at.data(), area_.finalRes, soft_, lw_,
-                               true, iflag)) {
+                               true, iflag,
+                               hessian ? curvature.data() : nullptr)) {
     fatal = true;
     return false;
   }
@@ -2229,13 +2286,16 @@ bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
     double s = 0;
     for (int t = 0; t < m_; ++t) s += cj[t] * (e[t] / u);
     g[j] = 2 * s / SS;
-    for (int i = 0; hessian && i <= j; ++i) {
+  }
+  for (int j = 0; hessian && j < n; ++j)
+    for (int i = 0; i <= j; ++i) {
       const double* ci = lw_.fjac + i * ld;
+      const double* cj = lw_.fjac + j * ld;
       double c = 0;
       for (int t = 0; t < m_; ++t) c += ci[t] * cj[t];
-      B[packedIndex(i + 1, j + 1)] = 2 * c / SS;
+      const int at = packedIndex(i + 1, j + 1);
+      B[at] = 2 * (c + curvature[at]) / SS - g[i] * g[j];
     }
-  }
   jacobianAt_ = x;
   return true;
 }
@@ -2326,16 +2386,15 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   };
   // The gradient g at x (f its value there); with `hessian` also B.
-  // With the Jacobian, B is the Gauss-Newton Hessian while its step
-  // stays within kRefineDone (x the stationary point: the one gradient
-  // evaluation a fit there costs) and the differences' own beyond.
+  // With the Jacobian, B is the residuals' own where it gives a step, and
+  // the differences' beyond (no step: a flat direction, or a Hessian that
+  // is not positive definite).
   auto slopes = [&](bool hessian) {
     if (!byJacobian)
       return differences(x, f, F0, kStep, hessian, g, B, fatal);
     if (!jacobianSlopes(x, hessian, g, B, fatal)) return false;
     double step = 0;
-    if (!hessian || (newtonStep(B, g, n, kFlat, kLongest, d, step) &&
-                     step <= kRefineDone))
+    if (!hessian || newtonStep(B, g, n, kFlat, kLongest, d, step))
       return true;
     std::vector<double> five(un);
     return differences(x, f, F0, kStep, true, five, B, fatal);
