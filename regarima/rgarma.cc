@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/messages.h"
@@ -898,10 +899,11 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
     // the lanes (the same residuals as lmresid's bit for bit), or one
     // point after the other where the lanes do not apply.
     constexpr double h = kCovarianceStep;
-    std::vector<double> points(un * L), res(room * L);
+    std::vector<double> points(un * L);
+    const auto res = std::make_unique_for_overwrite<double[]>(room * L);
     const double* params[L];
     double* out[L];
-    for (int l = 0; l < L; ++l) out[l] = res.data() + room * l;
+    for (int l = 0; l < L; ++l) out[l] = res.get() + room * l;
     // The residuals at the first `count` points: false when an evaluation
     // failed or was fatal.  A single point goes through the scalar filter,
     // which costs half a run of the lanes.
@@ -2142,10 +2144,11 @@ bool estimationPasses::objectivesLanes(int size, const double* const* points,
   for (int t = 0; t < N_; ++t)
     regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
         regarima_.designMatrix[t] / u;
+  // The lanes write every row they give: the room is not filled first.
   const std::size_t room = static_cast<std::size_t>(N_) + 72;
-  std::vector<double> residuals(room * L);
+  const auto residuals = std::make_unique_for_overwrite<double[]>(room * L);
   double* out[L] = {};
-  for (int l = 0; l < L; ++l) out[l] = residuals.data() + room * l;
+  for (int l = 0; l < L; ++l) out[l] = residuals.get() + room * l;
   int rows = 0;
   double logDets[L] = {};
   bool ok = residualsLanes(regarima_, series_, group_, step_, size, points,
@@ -2580,6 +2583,7 @@ int runEstimation(groupContext& group, outputContext& out,
   if (!closeOnly) {
     setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), nEff);
     if (estimate && n > 0 && regarima.estimationConverged &&
+        !o.covarianceLater &&
         !armaCovarianceAtEstimates(group, out, regarima, series, step, N, m, n,
                                    x, area.finalRes, soft, lw, passes.ftol(),
                                    false))
@@ -2617,10 +2621,13 @@ void refineEstimates(groupContext& group, outputContext& out,
   // leaves may be that of a factor it held).
   const int n = gatherFree(regarima, x);
   if (n <= 0 || !regarima.estimationConverged ||
-      (regarima.estimationError != 0 &&
-       regarima.estimationError != kEstCovarianceRank) ||
       static_cast<long>(N) * k > 81L * L)
     return;
+  // A fit that ended with an error is not refined; where it left its
+  // covariance to the refinement, that is made here as the fit makes it.
+  const bool refinable = regarima.estimationError == 0 ||
+                         regarima.estimationError == kEstCovarianceRank;
+  if (!refinable && !options.covarianceLater) return;
   const int ne = N - regarima.lostObservations;
   if (ne <= regarima.exactPresample) return;
   const int rows =
@@ -2640,6 +2647,11 @@ void refineEstimates(groupContext& group, outputContext& out,
   int quiet = soft;
   estimationPasses passes(group, out, regarima, series, step, options, 1, 0,
                           ne, rows, quiet, area, lw, x);
+  if (!refinable) {
+    armaCovarianceAtEstimates(group, out, regarima, series, step, N, rows, n,
+                              x, area.finalRes, soft, lw, passes.ftol(), false);
+    return;
+  }
   const int settled = passes.settle();
   bool moved = false;
   if (settled < 0 || (settled > 0 && !passes.refineToBoundary(moved)) ||
@@ -2648,7 +2660,15 @@ void refineEstimates(groupContext& group, outputContext& out,
   regarima.armaIterations = iterations;
   regarima.functionEvaluations = evaluations;
   std::copy(failFlags, failFlags + 4, regarima.filterFailFlags);
-  if (settled == 0) return;
+  if (settled == 0) {
+    // The filter fails at the estimates: the covariance as the fit makes
+    // it, where the fit left it here.
+    if (options.covarianceLater)
+      armaCovarianceAtEstimates(group, out, regarima, series, step, N, rows,
+                                n, x, area.finalRes, soft, lw, passes.ftol(),
+                                false);
+    return;
+  }
   setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), ne);
   if (regarima.estimationError == kEstCovarianceRank)
     regarima.estimationError = 0;
