@@ -1880,7 +1880,9 @@ bool estimationPasses::search() {
   // more of it than the coefficients: screening through the filter lanes
   // writes only the coefficients in the tables, so a search whose starts
   // are all screened out puts back those alone.
-  passesState first, kept;
+  // Each state is made where it is first saved: a search whose starts are
+  // all screened out makes none.
+  std::unique_ptr<passesState> first, kept;
   bool saved = false;
   const std::vector<double> firstCoefficients(
       regarima_.arimaCoefficients, regarima_.arimaCoefficients + 134);
@@ -1907,9 +1909,10 @@ bool estimationPasses::search() {
   const std::function<void()> saveFirst = [&] {
     if (saved) return;
     saved = true;
-    save(first);
+    first.reset(new passesState);
+    save(*first);
     std::copy(firstCoefficients.begin(), firstCoefficients.end(),
-              first.coefficients);
+              first->coefficients);
   };
   auto toRun = [&](const std::vector<double>& start) {
     saveFirst();
@@ -1964,12 +1967,13 @@ bool estimationPasses::search() {
         better = true;
         bestF = F_;
         ends_.lowest = margin(bestF);
-        save(kept);
+        if (!kept) kept.reset(new passesState);
+        save(*kept);
       }
     }
     if (t + 1 == design.size() && better && !movedKept) {
       movedKept = true;
-      restore(kept);
+      restore(*kept);
       design.addRootMoves(regarima_);
     }
   }
@@ -1977,7 +1981,7 @@ bool estimationPasses::search() {
   settings_.nprint = print_ ? 1 : 0;
   if (!better) {
     if (saved) {
-      restore(first);
+      restore(*first);
     } else {
       std::copy(firstCoefficients.begin(), firstCoefficients.end(),
                 regarima_.arimaCoefficients);
@@ -1989,14 +1993,14 @@ bool estimationPasses::search() {
   // The end kept ends the estimation; the iterations of the first run and
   // of the start kept count, and the notes of failed evaluations are
   // those of both.
-  estimationWork& w = kept.work;
-  w.armaIterations += first.work.armaIterations;
-  w.functionEvaluations += first.work.functionEvaluations;
-  w.decreaseWarnings = first.work.decreaseWarnings;
-  w.penaltyResidual = first.work.penaltyResidual;
+  estimationWork& w = kept->work;
+  w.armaIterations += first->work.armaIterations;
+  w.functionEvaluations += first->work.functionEvaluations;
+  w.decreaseWarnings = first->work.decreaseWarnings;
+  w.penaltyResidual = first->work.penaltyResidual;
   for (int i = 0; i < 4; ++i)
     w.filterFailFlags[i] = failFlags[i] || w.filterFailFlags[i];
-  restore(kept);
+  restore(*kept);
   return true;
 }
 
@@ -2010,14 +2014,17 @@ bool estimationPasses::screenObjectives(
   for (int u = t; u < size; ++u)
     if (design.screened(u)) due.push_back(u);
   const int count = static_cast<int>(due.size());
-  std::vector<double> free(static_cast<std::size_t>(count) * kMaxArmaParams);
+  // Each start's free coefficients, written by gatherFree before they
+  // are read: the room is not filled first.
+  const auto free = std::make_unique_for_overwrite<double[]>(
+      static_cast<std::size_t>(std::max(count, 1)) * kMaxArmaParams);
   const double* batch[L] = {};
   for (int first = 0; first < count; first += L) {
     const int width = std::min(L, count - first);
     for (int l = 0; l < width; ++l) {
       const std::vector<double>& start = design.start(due[first + l]);
       std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
-      double* x = free.data() + static_cast<std::size_t>(first + l) *
+      double* x = free.get() + static_cast<std::size_t>(first + l) *
                                     kMaxArmaParams;
       gatherFree(regarima_, x);
       batch[l] = x;
