@@ -2419,6 +2419,10 @@ bool estimationPasses::refine(bool& moved) {
   auto search = [&]() {
     double t = 1;
     for (int k = 0; k <= kHalvings; ++k, t /= 2) {
+      // A step halved to within kRefineDone is no step: the slopes at x
+      // are within their noise of the stationary point's (a fit started
+      // at x makes the same test and stays there).
+      if (largest * t <= kRefineDone) return false;
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
       if (at(y, fy) && acceptable(fy <= f + kNoise)) {
         largest *= t;
