@@ -39,6 +39,10 @@ struct estimationOptions {
   // the statements give).  Without it (the automatic model's fits) a start
   // is run only where its objective is already below the best end's.
   std::int32_t fullSearch = 0;
+  // The refinement (refineEstimates) follows the fit with nothing that
+  // reads the covariance between them: the fit leaves it to the
+  // refinement, which makes it at the estimates it ends at.
+  std::int32_t covarianceLater = 0;
 };
 
 // The options of the series' settings.

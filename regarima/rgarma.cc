@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/messages.h"
@@ -842,13 +843,18 @@ void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
 // lw.fjac and those residuals into finalRes (m rows, the Jacobian in the
 // minimiser's unit, the residuals in the series'), by forward differences
 // or by `central` ones; the coefficients and the filter's set-up are those
-// of x again afterwards.  iflag < 0 when an evaluation failed.  False on a
-// fatal error.
+// of x again afterwards.  With `central` and `curvature` (packed, n by n)
+// also the sums over the rows of each residual times its second
+// derivatives, sum_t e_t d2e_t / dx_i dx_j in the minimiser's unit: the
+// diagonal from the central differences' own points, each cross term
+// from one more point, x + h (e_i + e_j).  iflag < 0 when an evaluation
+// failed.  False on a fatal error.
 bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
                              regarimaWork& regarima, seriesContext& series,
                              stepContext& step, int N, int m, int n, double* x,
                              double* finalRes, int& soft, const lmWork& lw,
-                             bool central, int& iflag) {
+                             bool central, int& iflag,
+                             double* curvature = nullptr) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   double* const fjac = lw.fjac;
   const int ld = lw.ldfjac;
@@ -892,37 +898,86 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
     // The residuals at x + h e_j and x - h e_j, two columns at a time in
     // the lanes (the same residuals as lmresid's bit for bit), or one
     // point after the other where the lanes do not apply.
-    std::vector<double> points(un * L), res(room * L);
+    constexpr double h = kCovarianceStep;
+    std::vector<double> points(un * L);
+    const auto res = std::make_unique_for_overwrite<double[]>(room * L);
     const double* params[L];
     double* out[L];
-    for (int l = 0; l < L; ++l) out[l] = res.data() + room * l;
+    for (int l = 0; l < L; ++l) out[l] = res.get() + room * l;
+    // The residuals at the first `count` points: false when an evaluation
+    // failed or was fatal.  A single point goes through the scalar filter,
+    // which costs half a run of the lanes.
+    auto evaluate = [&](int count) {
+      int rows = 0;
+      if (count < 2 ||
+          !residualsLanes(regarima, series, group, step, count, params, out,
+                          rows) ||
+          rows != m) {
+        if (step.fatal) return false;
+        for (int l = 0; l < count && iflag >= 0; ++l) {
+          lmresid(group, outRec, regarima, series, step, m, n,
+                  points.data() + un * l, out[l], soft, iflag, 0);
+          if (step.fatal) return false;
+        }
+      }
+      return iflag >= 0;
+    };
+    // With `curvature`, the residuals above x of each column are kept for
+    // the cross differences.
+    std::vector<double> aboveAll(curvature != nullptr ? un * m : 0);
+    const double* e = finalRes;
     for (int first = 0; first < n && iflag >= 0; first += L / 2) {
       const int columns = std::min(L / 2, n - first), count = 2 * columns;
       for (int l = 0; l < count; ++l) {
         double* p = points.data() + un * l;
         std::copy(x, x + n, p);
         const int j = first + l / 2;
-        p[j] = x[j] + (l % 2 == 0 ? kCovarianceStep : -kCovarianceStep);
+        p[j] = x[j] + (l % 2 == 0 ? h : -h);
         params[l] = p;
       }
-      int rows = 0;
-      if (!residualsLanes(regarima, series, group, step, count, params, out,
-                          rows) ||
-          rows != m) {
-        if (step.fatal) break;
-        for (int l = 0; l < count && iflag >= 0; ++l) {
-          lmresid(group, outRec, regarima, series, step, m, n,
-                  points.data() + un * l, out[l], soft, iflag, 0);
-          if (step.fatal) break;
-        }
-        if (step.fatal || iflag < 0) break;
-      }
+      if (!evaluate(count)) break;
       for (int c = 0; c < columns; ++c) {
         double* col = fjac + static_cast<long>(first + c) * ld;
         const double* above = out[2 * c];
         const double* below = out[2 * c + 1];
+        for (int i = 0; i < m; ++i) col[i] = (above[i] - below[i]) / (2 * h);
+        if (curvature == nullptr) continue;
+        const int j = first + c;
+        double sum = 0;
         for (int i = 0; i < m; ++i)
-          col[i] = (above[i] - below[i]) / (2 * kCovarianceStep);
+          sum += e[i] * ((above[i] - 2 * e[i] + below[i]) / (h * h));
+        curvature[packedIndex(j + 1, j + 1)] = sum;
+        std::copy(above, above + m,
+                  aboveAll.begin() + static_cast<long>(j) * m);
+      }
+    }
+    // The cross terms from the residuals at x + h (e_i + e_j), L points
+    // at a time.
+    if (curvature != nullptr && !step.fatal && iflag >= 0) {
+      std::vector<std::pair<int, int>> pairs;
+      for (int j = 1; j < n; ++j)
+        for (int i = 0; i < j; ++i) pairs.emplace_back(i, j);
+      const int count = static_cast<int>(pairs.size());
+      for (int first = 0; first < count && iflag >= 0; first += L) {
+        const int size = std::min(L, count - first);
+        for (int l = 0; l < size; ++l) {
+          double* p = points.data() + un * l;
+          std::copy(x, x + n, p);
+          p[pairs[first + l].first] += h;
+          p[pairs[first + l].second] += h;
+          params[l] = p;
+        }
+        if (!evaluate(size)) break;
+        for (int l = 0; l < size; ++l) {
+          const auto [a, b] = pairs[first + l];
+          const double* ea = aboveAll.data() + static_cast<long>(a) * m;
+          const double* eb = aboveAll.data() + static_cast<long>(b) * m;
+          const double* both = out[l];
+          double sum = 0;
+          for (int i = 0; i < m; ++i)
+            sum += e[i] * ((both[i] - ea[i] - eb[i] + e[i]) / (h * h));
+          curvature[packedIndex(a + 1, b + 1)] = sum;
+        }
       }
     }
   }
@@ -1511,10 +1566,6 @@ struct passesState {
   bool closeOnly = false;
 };
 
-// The refinement's steps converge faster than linearly: after one of
-// kLastStep or less the next would be far within its stop.
-constexpr double kLastStep = 1e-6;
-
 // The refinement takes its slopes from the central differences of the
 // residuals (jacobianSlopes) where every MA inverse root is of a smaller
 // modulus, and from the five-point differences of the objective where
@@ -1829,7 +1880,9 @@ bool estimationPasses::search() {
   // more of it than the coefficients: screening through the filter lanes
   // writes only the coefficients in the tables, so a search whose starts
   // are all screened out puts back those alone.
-  passesState first, kept;
+  // Each state is made where it is first saved: a search whose starts are
+  // all screened out makes none.
+  std::unique_ptr<passesState> first, kept;
   bool saved = false;
   const std::vector<double> firstCoefficients(
       regarima_.arimaCoefficients, regarima_.arimaCoefficients + 134);
@@ -1856,9 +1909,10 @@ bool estimationPasses::search() {
   const std::function<void()> saveFirst = [&] {
     if (saved) return;
     saved = true;
-    save(first);
+    first.reset(new passesState);
+    save(*first);
     std::copy(firstCoefficients.begin(), firstCoefficients.end(),
-              first.coefficients);
+              first->coefficients);
   };
   auto toRun = [&](const std::vector<double>& start) {
     saveFirst();
@@ -1913,12 +1967,13 @@ bool estimationPasses::search() {
         better = true;
         bestF = F_;
         ends_.lowest = margin(bestF);
-        save(kept);
+        if (!kept) kept.reset(new passesState);
+        save(*kept);
       }
     }
     if (t + 1 == design.size() && better && !movedKept) {
       movedKept = true;
-      restore(kept);
+      restore(*kept);
       design.addRootMoves(regarima_);
     }
   }
@@ -1926,7 +1981,7 @@ bool estimationPasses::search() {
   settings_.nprint = print_ ? 1 : 0;
   if (!better) {
     if (saved) {
-      restore(first);
+      restore(*first);
     } else {
       std::copy(firstCoefficients.begin(), firstCoefficients.end(),
                 regarima_.arimaCoefficients);
@@ -1938,14 +1993,14 @@ bool estimationPasses::search() {
   // The end kept ends the estimation; the iterations of the first run and
   // of the start kept count, and the notes of failed evaluations are
   // those of both.
-  estimationWork& w = kept.work;
-  w.armaIterations += first.work.armaIterations;
-  w.functionEvaluations += first.work.functionEvaluations;
-  w.decreaseWarnings = first.work.decreaseWarnings;
-  w.penaltyResidual = first.work.penaltyResidual;
+  estimationWork& w = kept->work;
+  w.armaIterations += first->work.armaIterations;
+  w.functionEvaluations += first->work.functionEvaluations;
+  w.decreaseWarnings = first->work.decreaseWarnings;
+  w.penaltyResidual = first->work.penaltyResidual;
   for (int i = 0; i < 4; ++i)
     w.filterFailFlags[i] = failFlags[i] || w.filterFailFlags[i];
-  restore(kept);
+  restore(*kept);
   return true;
 }
 
@@ -1959,14 +2014,17 @@ bool estimationPasses::screenObjectives(
   for (int u = t; u < size; ++u)
     if (design.screened(u)) due.push_back(u);
   const int count = static_cast<int>(due.size());
-  std::vector<double> free(static_cast<std::size_t>(count) * kMaxArmaParams);
+  // Each start's free coefficients, written by gatherFree before they
+  // are read: the room is not filled first.
+  const auto free = std::make_unique_for_overwrite<double[]>(
+      static_cast<std::size_t>(std::max(count, 1)) * kMaxArmaParams);
   const double* batch[L] = {};
   for (int first = 0; first < count; first += L) {
     const int width = std::min(L, count - first);
     for (int l = 0; l < width; ++l) {
       const std::vector<double>& start = design.start(due[first + l]);
       std::copy(start.begin(), start.end(), regarima_.arimaCoefficients);
-      double* x = free.data() + static_cast<std::size_t>(first + l) *
+      double* x = free.get() + static_cast<std::size_t>(first + l) *
                                     kMaxArmaParams;
       gatherFree(regarima_, x);
       batch[l] = x;
@@ -2093,10 +2151,11 @@ bool estimationPasses::objectivesLanes(int size, const double* const* points,
   for (int t = 0; t < N_; ++t)
     regarima_.adjustedSeries[static_cast<std::size_t>(t)] =
         regarima_.designMatrix[t] / u;
+  // The lanes write every row they give: the room is not filled first.
   const std::size_t room = static_cast<std::size_t>(N_) + 72;
-  std::vector<double> residuals(room * L);
+  const auto residuals = std::make_unique_for_overwrite<double[]>(room * L);
   double* out[L] = {};
-  for (int l = 0; l < L; ++l) out[l] = residuals.data() + room * l;
+  for (int l = 0; l < L; ++l) out[l] = residuals.get() + room * l;
   int rows = 0;
   double logDets[L] = {};
   bool ok = residualsLanes(regarima_, series_, group_, step_, size, points,
@@ -2197,16 +2256,18 @@ bool estimationPasses::differences(const std::vector<double>& x, double f,
 }
 
 // The gradient g of the log objective f = log F at x and with `hessian`
-// the Gauss-Newton Hessian B from the Jacobian J of the filter's
-// residuals e there (F = e'e): g = 2 J'e / F, B = 2 J'J / F.  B leaves
-// out the term of the residuals' second derivatives, whose sum against
-// residuals uncorrelated with their past is small at the maximum of a
-// long series but not of a short one (60 months of bond yields: Gauss-
-// Newton steps alone shrank by a factor near one and stopped 1.7e-4 short
-// of the seasonal MA's maximum), so it is the first Hessian only and the
-// secant update makes the later ones.  J is the covariance's, by central
+// its Hessian B from the Jacobian J of the filter's residuals e there
+// (F = e'e) and the residuals' second derivatives: g = 2 J'e / F,
+// B = 2 (J'J + sum_t e_t d2e_t) / F - g g'.  The Gauss-Newton part
+// 2 J'J / F alone leaves out the residuals' second derivatives, whose sum
+// against residuals uncorrelated with their past is small at the maximum
+// of a long series but not of a short one (60 months of bond yields:
+// Gauss-Newton steps alone shrank by a factor near one and stopped 1.7e-4
+// short of the seasonal MA's maximum).  J is the covariance's, by central
 // differences (kCovarianceStep), in the lanes a pair of columns at a
-// time; where x is where the steps end, it gives the covariance too.
+// time, and the second derivatives come from the same points and one
+// more for each pair of coefficients; where x is where the steps end, J
+// gives the covariance too.
 bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
                                       bool hessian, std::vector<double>& g,
                                       std::vector<double>& B, bool& fatal) {
@@ -2214,9 +2275,11 @@ bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
   std::vector<double> at = x;
   jacobianAt_.clear();
   int iflag = 0;
+  std::vector<double> curvature(hessian ? x.size() * (x.size() + 1) / 2 : 0);
   if (!armaJacobianAtEstimates(group_, out_, regarima_, series_, step_, N_,
                                m_, n, at.data(), area_.finalRes, soft_, lw_,
-                               true, iflag)) {
+                               true, iflag,
+                               hessian ? curvature.data() : nullptr)) {
     fatal = true;
     return false;
   }
@@ -2233,13 +2296,16 @@ bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
     double s = 0;
     for (int t = 0; t < m_; ++t) s += cj[t] * (e[t] / u);
     g[j] = 2 * s / SS;
-    for (int i = 0; hessian && i <= j; ++i) {
+  }
+  for (int j = 0; hessian && j < n; ++j)
+    for (int i = 0; i <= j; ++i) {
       const double* ci = lw_.fjac + i * ld;
+      const double* cj = lw_.fjac + j * ld;
       double c = 0;
       for (int t = 0; t < m_; ++t) c += ci[t] * cj[t];
-      B[packedIndex(i + 1, j + 1)] = 2 * c / SS;
+      const int at = packedIndex(i + 1, j + 1);
+      B[at] = 2 * (c + curvature[at]) / SS - g[i] * g[j];
     }
-  }
   jacobianAt_ = x;
   return true;
 }
@@ -2330,16 +2396,15 @@ bool estimationPasses::refine(bool& moved) {
     return true;
   };
   // The gradient g at x (f its value there); with `hessian` also B.
-  // With the Jacobian, B is the Gauss-Newton Hessian while its step
-  // stays within kRefineDone (x the stationary point: the one gradient
-  // evaluation a fit there costs) and the differences' own beyond.
+  // With the Jacobian, B is the residuals' own where it gives a step, and
+  // the differences' beyond (no step: a flat direction, or a Hessian that
+  // is not positive definite).
   auto slopes = [&](bool hessian) {
     if (!byJacobian)
       return differences(x, f, F0, kStep, hessian, g, B, fatal);
     if (!jacobianSlopes(x, hessian, g, B, fatal)) return false;
     double step = 0;
-    if (!hessian || (newtonStep(B, g, n, kFlat, kLongest, d, step) &&
-                     step <= kRefineDone))
+    if (!hessian || newtonStep(B, g, n, kFlat, kLongest, d, step))
       return true;
     std::vector<double> five(un);
     return differences(x, f, F0, kStep, true, five, B, fatal);
@@ -2354,6 +2419,10 @@ bool estimationPasses::refine(bool& moved) {
   auto search = [&]() {
     double t = 1;
     for (int k = 0; k <= kHalvings; ++k, t /= 2) {
+      // A step halved to within kRefineDone is no step: the slopes at x
+      // are within their noise of the stationary point's (a fit started
+      // at x makes the same test and stays there).
+      if (largest * t <= kRefineDone) return false;
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
       if (at(y, fy) && acceptable(fy <= f + kNoise)) {
         largest *= t;
@@ -2391,15 +2460,13 @@ bool estimationPasses::refine(bool& moved) {
     const std::vector<double> x0 = x, g0 = g;
     x = y;
     f = fy;
-    // The steps converge faster than linearly: after one of kLastStep or
-    // less the next would be far within kRefineDone, and its gradient is
-    // not worth computing, but for the Jacobian's, which the covariance at
-    // x takes.  (From the Gauss-Newton Hessian with secant updates the
-    // steps were not yet that near: a model stored there and read back
-    // moved by 1e-7.)
-    if (largest <= kLastStep && !byJacobian) break;
+    // The steps end only where the step made at the point reached is
+    // within kRefineDone: a fit started there (a model stored and read
+    // back) makes the same test at the same point and stays there, with
+    // the same slopes and the covariance of the same Jacobian.  (A last
+    // step of 1e-6 taken unchecked left the next at some 3e-8 on a held
+    // MA root's model: read back, it moved by that much.)
     if (!slopes(false)) return finish(true);
-    if (largest <= kLastStep) break;
     fresh = false;
     secantUpdate(B, x, x0, g, g0, n);
   }
@@ -2527,6 +2594,7 @@ int runEstimation(groupContext& group, outputContext& out,
   if (!closeOnly) {
     setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), nEff);
     if (estimate && n > 0 && regarima.estimationConverged &&
+        !o.covarianceLater &&
         !armaCovarianceAtEstimates(group, out, regarima, series, step, N, m, n,
                                    x, area.finalRes, soft, lw, passes.ftol(),
                                    false))
@@ -2564,10 +2632,13 @@ void refineEstimates(groupContext& group, outputContext& out,
   // leaves may be that of a factor it held).
   const int n = gatherFree(regarima, x);
   if (n <= 0 || !regarima.estimationConverged ||
-      (regarima.estimationError != 0 &&
-       regarima.estimationError != kEstCovarianceRank) ||
       static_cast<long>(N) * k > 81L * L)
     return;
+  // A fit that ended with an error is not refined; where it left its
+  // covariance to the refinement, that is made here as the fit makes it.
+  const bool refinable = regarima.estimationError == 0 ||
+                         regarima.estimationError == kEstCovarianceRank;
+  if (!refinable && !options.covarianceLater) return;
   const int ne = N - regarima.lostObservations;
   if (ne <= regarima.exactPresample) return;
   const int rows =
@@ -2587,6 +2658,11 @@ void refineEstimates(groupContext& group, outputContext& out,
   int quiet = soft;
   estimationPasses passes(group, out, regarima, series, step, options, 1, 0,
                           ne, rows, quiet, area, lw, x);
+  if (!refinable) {
+    armaCovarianceAtEstimates(group, out, regarima, series, step, N, rows, n,
+                              x, area.finalRes, soft, lw, passes.ftol(), false);
+    return;
+  }
   const int settled = passes.settle();
   bool moved = false;
   if (settled < 0 || (settled > 0 && !passes.refineToBoundary(moved)) ||
@@ -2595,7 +2671,15 @@ void refineEstimates(groupContext& group, outputContext& out,
   regarima.armaIterations = iterations;
   regarima.functionEvaluations = evaluations;
   std::copy(failFlags, failFlags + 4, regarima.filterFailFlags);
-  if (settled == 0) return;
+  if (settled == 0) {
+    // The filter fails at the estimates: the covariance as the fit makes
+    // it, where the fit left it here.
+    if (options.covarianceLater)
+      armaCovarianceAtEstimates(group, out, regarima, series, step, N, rows,
+                                n, x, area.finalRes, soft, lw, passes.ftol(),
+                                false);
+    return;
+  }
   setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), ne);
   if (regarima.estimationError == kEstCovarianceRank)
     regarima.estimationError = 0;

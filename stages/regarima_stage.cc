@@ -297,6 +297,8 @@ struct stageRun {
   // The error code of the fit that the stage has said (0 none): a refit
   // that fails for the same cause (the outlier search's) is not said again.
   std::int32_t saidError = 0;
+  // The fit of the specified model left its covariance to the refinement.
+  bool covarianceLater = false;
 };
 
 // 1. Work arrays, the lead and backcast arrays sized from their counts.
@@ -663,6 +665,10 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
     // stored model read back has the small one, as the automatic model
     // it may come from had (its start is an end of that search).
     o.fullSearch = o.keepGivenStart ? 0 : 1;
+    // Without an outlier search (whose first listing shows the model's
+    // standard errors) the refinement comes next and makes the covariance.
+    r.covarianceLater = !r.outlierSearch;
+    o.covarianceLater = r.covarianceLater ? 1 : 0;
     rgarma(st, st, st, st, st, o, 1, history, r.resid, r.m, r.nEff, r.soft);
     if (st.fatal) return false;
     prterr(st, st, st, st, n, 0);
@@ -908,9 +914,15 @@ bool estimateModel(stageRun& r) {
   }
   // The model kept, its estimates taken to the likelihood's stationary
   // point before they are shown and used.
-  refineEstimates(st, st, st, st, st, r.options, r.resid, r.m, r.nEff,
-                  r.soft);
+  estimationOptions refining = r.options;
+  refining.covarianceLater = r.covarianceLater ? 1 : 0;
+  refineEstimates(st, st, st, st, st, refining, r.resid, r.m, r.nEff, r.soft);
   if (st.fatal) return false;
+  // The covariance short of full rank is said of the covariance made.
+  if (r.covarianceLater && st.estimationError == kEstCovarianceRank) {
+    prterr(st, st, st, st, r.n, 0);
+    if (st.fatal) return false;
+  }
   if (!estimationResults(r, printing)) return false;
   estimation.close();
   // 16.6 Forecasts and backcasts.

@@ -368,6 +368,37 @@ TEST(FitMaximum, StoredStartBesideAUnitRootReachesTheMaximum) {
   EXPECT_EQ(log.find("not of full rank"), std::string::npos) << log;
 }
 
+// White noise (120 months) under (2 0 2): the AR and MA pairs nearly
+// cancel and the covariance at the estimates is short of full rank, so
+// the estimates table shows no standard errors.  The warning is said of
+// that covariance, the one the table shows (the minimiser's own, made
+// before the estimates were refined and full rank there, was the one it
+// was said of: the table showed none and nothing said why).
+TEST(FitMaximum, CovarianceShortOfFullRankIsSaidOfTheOneShown) {
+  scratchRun run("fitmaxrank");
+  copyCorpusSeries(run, "w", "tests/wholerun/data", "white_noise_120");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.w date=date;\n var y;"
+                    " transform function=none; arima model=((2,0,2));"
+                    " estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string& listing = run.listing();
+  const std::size_t at = listing.find("\nNonseasonal AR    1 ");
+  ASSERT_NE(at, std::string::npos) << listing;
+  std::istringstream row(listing.substr(at + 1));
+  std::string label, kind, error;
+  double lag = 0, estimate = 0;
+  row >> label >> kind >> lag >> estimate >> error;
+  EXPECT_EQ(error, ".") << listing;
+  EXPECT_EQ(zov::testing::occurrences(
+                log, "The covariance matrix of the ARMA estimates is not of "
+                     "full rank"),
+            1u)
+      << log;
+}
+
 // The airline passengers under the log with a trigonometric seasonal of
 // the first and sixth harmonics and (0 1 1): the passes (the regression
 // and the MA fit in turn) stopped at MA 0.199, log likelihood 140.3082,

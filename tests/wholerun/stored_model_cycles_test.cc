@@ -123,6 +123,56 @@ TEST(StoredModelCycles, ThreeCyclesKeepEveryRegressor) {
 }
 
 
+// A model read back (with ESTIMATE, the stored estimates as the start, and
+// without it) is estimated to the point the run that stored it ended at:
+// its refinement makes there the test that ended the first one, so the
+// estimates, standard errors, t-values, p-values and the noise variance's
+// standard error written again are the first run's to the last digit.
+// The first two models used to come back a step further (some 3e-8: the
+// refinement's last step was not checked), their standard errors 1e-9
+// apart.
+TEST(StoredModelCycles, ReadBackKeepsTheEstimatesAndTheirStandardErrors) {
+  const struct {
+    const char* series;
+    const char* statements;
+  } kCases[] = {
+      {"airpassengers_72",
+       "transform function=none; arima model=((2,1,2)(0,1,1));"},
+      {"seatbelts_kms_72",
+       "transform function=none; arima model=((2,1,2)(0,1,1));"},
+      {"airpassengers", "transform function=log; arima model=((0,1,1)(0,1,1));"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.series);
+    scratchRun run("stored-readback");
+    const std::string name = c.series;
+    std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                   "tests/corpus/series" / (name + ".csv"),
+                               run.folder() / (name + ".csv"));
+    const std::string head =
+        "proc x12 data=d." + name + " date=date mdlinfoout=d.m";
+    std::string log;
+    ASSERT_EQ(run.run(head + "0;\n var " + name + "; " + c.statements +
+                          "\nrun;\n" + head + "1 mdlinfoin=d.m0;\n var " +
+                          name + "; estimate;\nrun;\n" + head +
+                          "2 mdlinfoin=d.m0;\n var " + name + ";\nrun;\n",
+                      log),
+              0)
+        << log;
+    const csvTable first = run.read("m0");
+    ASSERT_GT(first.size(), 2u);
+    for (const char* member : {"m1", "m2"}) {
+      SCOPED_TRACE(member);
+      const csvTable later = run.read(member);
+      ASSERT_EQ(later.size(), first.size());
+      for (std::size_t i = 1; i < first.size(); ++i)
+        for (const char* key : {"_EST_", "_STDERR_", "_TVALUE_", "_PVALUE_"})
+          EXPECT_EQ(column(later, i, key), column(first, i, key))
+              << "row " << i << " " << key;
+    }
+  }
+}
+
 // A model data set whose columns are of the other type read as their own:
 // written again with _SCORE_ and _LABEL_ blank in every row without quotes
 // (so the data set holds them as numbers) and the lags quoted (so _LAG_ is
