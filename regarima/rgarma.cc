@@ -725,7 +725,11 @@ int regtval(const regarimaWork& regarima, const seriesContext& series,
     units.resize(static_cast<std::size_t>(nf));
     chldtivUnits(inverse.data(), nf, units.data());
   }
-  if (dbleq(sigma, 0.0)) return 0;
+  // No variance above the floor of the series' unit: no t-values.  (The
+  // deviation itself has the series' unit: in units of 1e-21 every one is
+  // below an absolute zero tolerance, and the test of the mean of the
+  // automatic model found no constant significant.)
+  if (sigma == 0) return 0;
   int fixedSoFar = 0;
   for (int g = 1; g <= regarima.groupCount; ++g)
     for (int i = regarima.groupPointers[g - 1]; i < regarima.groupPointers[g];
