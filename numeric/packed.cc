@@ -31,14 +31,8 @@ void multiplierTolerances(const double* ap, int n, int m, const double* y,
   double pivot = 0;
   for (int j = 1; j <= n; ++j)
     pivot = std::max(pivot, std::fabs(ap[colStart(j) + j - 1]));
-  for (int c = 0; c < m; ++c) {
-    double largest = 0;
-    for (int j = 0; j < n; ++j) {
-      const double v = std::fabs(y[j * stride + c]);
-      if (std::isfinite(v)) largest = std::max(largest, v);
-    }
-    tol[c] = multiplierTolerance(largest, pivot);
-  }
+  for (int c = 0; c < m; ++c)
+    tol[c] = multiplierTolerance(largestFinite(n, y + c, stride), pivot);
 }
 
 // A multiplier that adds nothing: at most its column's tolerance (false

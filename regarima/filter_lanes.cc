@@ -598,14 +598,10 @@ ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
           std::max(largestPivot[l], std::fabs(A(packedIndex(j, j))[l]));
   for (int c = 0; c < m; ++c) {
     laneD tolerance;
-    for (int l = 0; l < L; ++l) {
-      double largest = 0;
-      for (int j = 0; j < n; ++j) {
-        const double v = std::fabs(B(static_cast<long>(j) * m + c)[l]);
-        if (std::isfinite(v)) largest = std::max(largest, v);
-      }
-      tolerance[l] = multiplierTolerance(largest, largestPivot[l]);
-    }
+    for (int l = 0; l < L; ++l)
+      tolerance[l] = multiplierTolerance(
+          largestFinite(n, B(c) + l, static_cast<long>(m) * L),
+          largestPivot[l]);
     for (int j = n; j >= 1; --j) {
       const long jc = packedIndex(1, j);
       double* row = B(static_cast<long>(j - 1) * m + c);

@@ -23,17 +23,6 @@ constexpr int kStepNotComputed = 989;
 
 bool isZero(double x) { return dbleq(x, 0.0); }
 
-// The largest finite |x(i)| of n values: the size that a column norm or a
-// diagonal element of the Jacobian's factor is judged zero beside.
-double largestOf(int n, const double* x, long stride = 1) {
-  double size = 0;
-  for (int i = 0; i < n; ++i) {
-    const double v = std::fabs(x[i * stride]);
-    if (std::isfinite(v)) size = std::max(size, v);
-  }
-  return size;
-}
-
 // A guarded division: false when safediv gives a missing value.
 bool guardedDiv(double a, double b, double& out) {
   out = safediv(a, b);
@@ -113,7 +102,7 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
   const double dwarf = machcon(2);
   // Gauss-Newton direction, of the columns before the first diagonal
   // element of R that is zero beside its largest.
-  const double size = largestOf(n, r, ldr + 1);
+  const double size = largestFinite(n, r, ldr + 1);
   int nsing = n;
   for (int j = 1; j <= n; ++j) {
     Wa1(j) = Qtb(j);
@@ -217,7 +206,7 @@ void applyQTranspose(int m, int n, double* fjac, int ld, const double* fvec,
   for (int i = 0; i < m; ++i) w.wa4[i] = fvec[i];
   // A column that qrpivot found zero beside the largest column norm (its
   // diagonal element of R in wa1) has no reflection.
-  const double size = largestOf(n, w.wa2);
+  const double size = largestFinite(n, w.wa2);
   for (int j = 1; j <= n; ++j) {
     if (!negligibleBeside(Wa1(j), size)) {
       double sum = 0;
@@ -240,7 +229,7 @@ double scaledGradientNorm(int n, const double* fjac, int ld, const lmWork& w,
   const oneBased<const std::int32_t> Ipvt(w.ipvt, n);
   const oneBased<const double> Wa2(w.wa2, n), Qtf(w.qtf, n);
   double gnorm = 0;
-  const double size = largestOf(n, w.wa2);
+  const double size = largestFinite(n, w.wa2);
   if (!isZero(fnorm)) {
     for (int j = 1; j <= n; ++j) {
       const int l = Ipvt(j);
@@ -310,7 +299,7 @@ lmSummary lmfit(outputContext& out, regarimaWork& regarima,
     qrpivot(m, n, fjac, ld, 1, w.ipvt, n, w.wa1, w.wa2, w.wa3);
     if (iter == iter0) {
       // A column of zeros (beside the largest) is scaled by 1.
-      const double size = largestOf(n, w.wa2);
+      const double size = largestFinite(n, w.wa2);
       if (s.mode == 1)
         for (int j = 0; j < n; ++j)
           diag[j] = negligibleBeside(w.wa2[j], size) ? 1.0 : w.wa2[j];

@@ -68,14 +68,13 @@ void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
   };
   const oneBased<double> Rdiag(rdiag, n), Acnorm(acnorm, n), Wa(wa, n);
   const oneBased<std::int32_t> Ipvt(ipvt, n);
-  // The factor's size: no column norm of R exceeds the largest of A's.
-  double size = 0;
   for (int j = 1; j <= n; ++j) {
     Acnorm(j) = eucnorm(m, &A(1, j));
     Rdiag(j) = Wa(j) = Acnorm(j);
     if (pivot) Ipvt(j) = j;
-    if (std::isfinite(Acnorm(j))) size = std::max(size, Acnorm(j));
   }
+  // The factor's size: no column norm of R exceeds the largest of A's.
+  const double size = largestFinite(n, acnorm);
   const int minmn = std::min(m, n);
   for (int j = 1; j <= minmn; ++j) {
     if (pivot) {
@@ -136,13 +135,12 @@ void qrdsolve(int n, double* r, int ldr, const std::int32_t* ipvt,
   const oneBased<const std::int32_t> Ipvt(ipvt, n);
   // The size of the factor S of (R; D): the largest diagonal element of R
   // and of D.
-  double size = 0;
+  const double size =
+      std::max(largestFinite(n, r, ldr + 1), largestFinite(n, diag));
   for (int j = 1; j <= n; ++j) {
     for (int i = j; i <= n; ++i) R(i, j) = R(j, i);
     X(j) = R(j, j);
     Wa(j) = Qtb(j);
-    for (const double v : {std::fabs(R(j, j)), std::fabs(Diag(j))})
-      if (std::isfinite(v)) size = std::max(size, v);
   }
   for (int j = 1; j <= n; ++j) {
     const int l = Ipvt(j);
