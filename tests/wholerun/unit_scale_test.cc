@@ -127,7 +127,8 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
   return d;
 }
 
-// Each D11 value agrees with the series' own unit's to `tolerance`.
+// Each D11 value (or each value of another column with no unit, or put
+// back in the series' own unit) agrees with the own unit's to `tolerance`.
 void expectSameD11(const std::vector<double>& d11,
                    const std::vector<double>& unit, double tolerance) {
   ASSERT_EQ(d11.size(), unit.size());
@@ -881,11 +882,7 @@ TEST(UnitScale, ValuesAfterTheSpanMeetTheForecastsAtEveryScale) {
   ASSERT_EQ(unit.size(), 12u);
   for (double scale : {1e-30, 1e-20, 1e3}) {
     SCOPED_TRACE(::testing::Message() << "x " << scale);
-    const std::vector<double> errors = errorsAt(scale);
-    ASSERT_EQ(errors.size(), unit.size());
-    for (std::size_t i = 0; i < errors.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(errors[i], unit[i], 1e-7))
-          << "month " << i + 1 << ": " << errors[i] << " " << unit[i];
+    expectSameD11(errorsAt(scale), unit, 1e-7);
   }
 }
 
