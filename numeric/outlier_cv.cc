@@ -69,11 +69,17 @@ int gaussol(int n, const double* a, const double* b, int lda, double* x,
   // w(i, j), 1-based, rows 1..n, columns 1..n+1 (the right-hand side last).
   double w[3][4] = {};
   auto at = [&](int i, int j) -> double& { return w[i - 1][j - 1]; };
+  // A row is of zeros beside the matrix's largest coefficient; after the
+  // rows are scaled the pivots are judged on coefficients of at most 1.
+  double size = 0.0;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j)
+      size = std::fmax(size, std::fabs(a[(j - 1) * lda + (i - 1)]));
   for (int i = 1; i <= n; ++i) {
     double scale = 0.0;
     for (int j = 1; j <= n; ++j)
       scale = std::fmax(scale, std::fabs(a[(j - 1) * lda + (i - 1)]));
-    if (dbleq(scale, 0.0)) {  // a row of zeros: no solution to scale
+    if (negligibleBeside(scale, size)) {  // a row of zeros: no solution
       status = 2;
       return 0;
     }

@@ -23,7 +23,8 @@ double otlcrit(int n, double alpha);
 // Solves A x = b for n <= 3 (A column-major with leading dimension lda) by
 // Gaussian elimination on rows scaled by their largest coefficient, with
 // partial pivoting (the first of equal candidates wins).  status 1 solved;
-// 2 singular (a pivot zero by dbleq, or a row of zeros), x untouched.
+// 2 singular (a pivot of the scaled rows zero by dbleq, or a row of zeros
+// beside the largest coefficient), x untouched.
 // Returns 0.
 int gaussol(int n, const double* a, const double* b, int lda, double* x,
             int& status);

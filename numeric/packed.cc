@@ -22,10 +22,22 @@ inline double dotStride(int n, const double* x, const double* y, long inc) {
   return s;
 }
 
-// The zero test of addscl (dbleq against 0), inlined.
-inline bool zeroByDbleq(double v) {
-  return std::fabs(v - 0.0) < kZeroTolerance;
+// The multipliers' zero tolerances of the back substitution for m columns
+// of y (R'Y = B solved, n rows, each row `stride` values on), into tol:
+// multiplierTolerance of each column's largest finite |value| and R's
+// largest diagonal element.
+void multiplierTolerances(const double* ap, int n, int m, const double* y,
+                          long stride, double* tol) {
+  double pivot = 0;
+  for (int j = 1; j <= n; ++j)
+    pivot = std::max(pivot, std::fabs(ap[colStart(j) + j - 1]));
+  for (int c = 0; c < m; ++c)
+    tol[c] = multiplierTolerance(largestFinite(n, y + c, stride), pivot);
 }
+
+// A multiplier that adds nothing: at most its column's tolerance (false
+// for NaN, which goes on to the rows above).
+inline bool negligible(double v, double tol) { return std::fabs(v) <= tol; }
 
 // The packed Cholesky factor column by column, as published.
 void factorByColumns(double* ap, int n, int& info) {
@@ -139,6 +151,8 @@ void solveFewColumns(const double* ap, int n, int job, double* b) {
     }
   }
   if (job == 0 || n < 1) return;
+  double tol[M];
+  multiplierTolerances(ap, n, M, b, M, tol);
   constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
   double value[M];  // row j before its division, every update received
   for (int c = 0; c < M; ++c) value[c] = b[static_cast<long>(n - 1) * M + c];
@@ -153,11 +167,11 @@ void solveFewColumns(const double* ap, int n, int job, double* b) {
       value[c] /= pivot;
       row[c] = value[c];
       minus[c] = -value[c];
-      keep[c] = zeroByDbleq(value[c]) ? 0 : ~std::uint64_t{0};
+      keep[c] = negligible(value[c], tol[c]) ? 0 : ~std::uint64_t{0};
     }
     if (j == 1) break;
     if constexpr (M == 1) {
-      // As addscl: a multiplier that dbleq calls zero adds nothing.
+      // A multiplier within its column's tolerance adds nothing.
       if (keep[0] == 0) {
         value[0] = below[0];
         continue;
@@ -165,7 +179,8 @@ void solveFewColumns(const double* ap, int n, int job, double* b) {
       for (int k = 0; k < j - 2; ++k) b[k] += minus[0] * ap[jc + k];
       value[0] = below[0] + minus[0] * ap[jc + j - 2];
     } else {
-      // A multiplier that dbleq calls zero adds -0.0 (as the general loop).
+      // A multiplier within its column's tolerance adds -0.0 (as the
+      // general loop).
       auto term = [&](int c, double a) {
         const std::uint64_t t = std::bit_cast<std::uint64_t>(minus[c] * a);
         return std::bit_cast<double>((t & keep[c]) |
@@ -222,28 +237,38 @@ void chlsolm(const double* ap, int n, int m, int job, double* b) {
     for (int c = 0; c < m; ++c) row[c] = (row[c] - sum[c]) / pivot;
   }
   if (job == 0) return;
-  for (int j = n; j >= 1; --j) {
-    const long jc = colStart(j);
-    const double pivot = ap[jc + j - 1];
-    double* row = b + static_cast<long>(j - 1) * m;
-    if (!byRows) {
-      for (int c = 0; c < m; ++c) {
-        double& v = row[c];
-        v /= pivot;
-        // As addscl: a multiplier that dbleq calls zero adds nothing.
-        if (zeroByDbleq(v)) continue;
+  if (!byRows) {
+    // Column by column (the columns do not meet), each with its tolerance.
+    for (int c = 0; c < m; ++c) {
+      double tol = 0;
+      multiplierTolerances(ap, n, 1, b + c, m, &tol);
+      for (int j = n; j >= 1; --j) {
+        const long jc = colStart(j);
+        double& v = b[static_cast<long>(j - 1) * m + c];
+        v /= ap[jc + j - 1];
+        // A multiplier within its column's tolerance adds nothing.
+        if (negligible(v, tol)) continue;
         const double a = -v;
         for (int k = 0; k < j - 1; ++k)
           b[static_cast<long>(k) * m + c] += a * ap[jc + k];
       }
-      continue;
     }
-    // The multipliers; one that dbleq calls zero adds nothing (as addscl),
+    return;
+  }
+  double tol[kColumns];
+  multiplierTolerances(ap, n, m, b, m, tol);
+  for (int j = n; j >= 1; --j) {
+    const long jc = colStart(j);
+    const double pivot = ap[jc + j - 1];
+    double* row = b + static_cast<long>(j - 1) * m;
+    // The multipliers; one within its column's tolerance adds nothing,
     // here by adding -0.0, which leaves every value as it is.
     for (int c = 0; c < m; ++c) {
       row[c] /= pivot;
       sum[c] = -row[c];
-      keep[c] = zeroByDbleq(row[c]) ? 0 : ~std::uint64_t{0};
+      keep[c] = negligible(row[c], tol[c])
+                    ? 0
+                    : ~std::uint64_t{0};
     }
     constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
     for (int k = 0; k < j - 1; ++k) {

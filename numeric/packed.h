@@ -7,6 +7,10 @@
 // holds R with A = R'R and R's diagonal positive.
 #pragma once
 
+#include <cmath>
+
+#include "numeric/power.h"
+
 namespace zov {
 
 // 0-based index of element (i, j), i <= j, both 1-based.
@@ -27,8 +31,24 @@ void chlsol(const double* ap, int n, double* b, int job);
 // With ap holding R, for the m right-hand sides held as n rows of m values
 // (row j, column c at b[(j-1) m + c - 1]): job != 0 solves A X = B in place;
 // job = 0 only the forward substitution R'Y = B (the reverse sense of
-// chlsol's job).
+// chlsol's job).  In the back substitution R X = Y a multiplier (a value
+// of X just solved) at most multiplierTolerance of its column adds
+// nothing to the rows above it.
 void chlsolm(const double* ap, int n, int m, int job, double* b);
+
+// The zero tolerance of the multipliers of chlsolm's back substitution in
+// a column whose forward solution Y has `largestValue` as its largest
+// finite |value|, with `largestPivot` the largest diagonal element of R:
+// 3.834e-20 of the size of the column's solution, largestValue over
+// largestPivot.  Relative to the column and the factor, so that a column
+// multiplied by any unit (or the factor's matrix by any positive number)
+// is solved with the same multipliers taken for zero: a column in units
+// of 1e-30 keeps every one that a column in units of 1 keeps.  0 when
+// the factor has no positive finite diagonal: then only 0 adds nothing.
+inline double multiplierTolerance(double largestValue, double largestPivot) {
+  if (!(largestPivot > 0) || !std::isfinite(largestPivot)) return 0.0;
+  return kZeroTolerance * largestValue / largestPivot;
+}
 
 // With ap holding R: the tens digit of job asks for the determinant of A as
 // det[0] * 10^det[1] with 1 <= det[0] < 10 (det[0] = 0 for a zero

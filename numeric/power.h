@@ -40,6 +40,15 @@ inline bool dbleq(double a, double b) {
   return std::fabs(a - b) < kZeroTolerance;
 }
 
+// 1 when |x| is at most kZeroTolerance of `scale`: the zero test of a pivot
+// or a diagonal element of a factor judged against the factor's size (its
+// largest column norm or diagonal element), so that a factor of a matrix
+// in any unit makes the same decision.  With scale 0 only 0 is zero; false
+// for NaN.
+inline bool negligibleBeside(double x, double scale) {
+  return std::fabs(x) <= kZeroTolerance * scale;
+}
+
 // The binary exponent e of x = f 2^e with 0.5 <= |f| < 1, as std::frexp
 // gives it; 0 for zero, infinities and NaN.  Normal numbers read it from
 // the exponent bits.

@@ -1,5 +1,6 @@
 #include "numeric/vector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -280,6 +281,15 @@ double eucnorm(int n, const double* x) {
     return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
   }
   return x3max * std::sqrt(s3);
+}
+
+double largestFinite(int n, const double* x, long stride) {
+  double size = 0;
+  for (int k = 0; k < n; ++k) {
+    const double v = std::fabs(x[k * stride]);
+    if (std::isfinite(v)) size = std::max(size, v);
+  }
+  return size;
 }
 
 }  // namespace zov

@@ -90,6 +90,11 @@ void cpyblk(const double* a, int ld, int j1, int j2, int i1, int i2, double* b);
 // else (k - w) / w.
 double winfrac(int w, int k, int first, int closing);
 
+// The largest |x(1 + k stride)|, k = 0 .. n-1, over the finite ones (0 when
+// none): the size that a column norm, a pivot or a value is judged zero
+// beside.
+double largestFinite(int n, const double* x, long stride = 1);
+
 // Euclidean norm of x(1) .. x(n), free of overflow and destructive
 // underflow; 0 when n <= 0.
 double eucnorm(int n, const double* x);

@@ -588,19 +588,27 @@ ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
       store(out, (load(out) - sum) / pivot);
     }
   }
-  // R X = Y, from the last row up; a multiplier that dbleq calls zero adds
-  // nothing (adds -0.0 here).
-  const laneD tolerance = {kZeroTolerance, kZeroTolerance, kZeroTolerance,
-                           kZeroTolerance};
-  for (int j = n; j >= 1; --j) {
-    const long jc = packedIndex(1, j);
-    const laneD pivot = load(A(jc + j - 1));
-    for (int c = 0; c < m; ++c) {
+  // R X = Y, from the last row up, column by column (the columns do not
+  // meet); a multiplier within its column's tolerance (chlsolm's,
+  // multiplierTolerance) adds nothing (adds -0.0 here).
+  double largestPivot[L] = {};
+  for (int j = 1; j <= n; ++j)
+    for (int l = 0; l < L; ++l)
+      largestPivot[l] =
+          std::max(largestPivot[l], std::fabs(A(packedIndex(j, j))[l]));
+  for (int c = 0; c < m; ++c) {
+    laneD tolerance;
+    for (int l = 0; l < L; ++l)
+      tolerance[l] = multiplierTolerance(
+          largestFinite(n, B(c) + l, static_cast<long>(m) * L),
+          largestPivot[l]);
+    for (int j = n; j >= 1; --j) {
+      const long jc = packedIndex(1, j);
       double* row = B(static_cast<long>(j - 1) * m + c);
-      const laneD v = load(row) / pivot;
+      const laneD v = load(row) / load(A(jc + j - 1));
       store(row, v);
       const laneD magnitude = valueOf(bitsOf(v) & splat(kMagnitude));
-      const laneI keep = ~(magnitude < tolerance);
+      const laneI keep = ~(magnitude <= tolerance);
       const laneD a = -v;
       for (int k = 0; k < j - 1; ++k) {
         double* to = B(static_cast<long>(k) * m + c);

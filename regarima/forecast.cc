@@ -173,9 +173,9 @@ int rgfcst(groupContext& group, regarimaWork& regarima, stepControl& control,
     control.fatal = 1;
     return 0;
   }
-  // Still in the columns' units: the solve with the AR pre-sample's factor
-  // takes a multiplier below 3.834e-20 for zero, and in units of 1e-25 the
-  // series' shocks are all below it.
+  // Still in the columns' units, as the filter had them (the solve with
+  // the AR pre-sample's factor judges its multipliers beside each column's
+  // own size, so it would give the same shocks in the series' unit).
   if (!withAllValues(group, control, regarima, h, S, R)) return 0;
   for (long y = 0; y < static_cast<long>(S) * h; ++y)
     R[y] *= units[static_cast<std::size_t>(y % h)];

@@ -100,11 +100,13 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
   const oneBased<const double> Sdiag(sdiag, n);
   const oneBased<double> X(x, n), Wa1(wa1, n);
   const double dwarf = machcon(2);
-  // Gauss-Newton direction.
+  // Gauss-Newton direction, of the columns before the first diagonal
+  // element of R that is zero beside its largest.
+  const double size = largestFinite(n, r, ldr + 1);
   int nsing = n;
   for (int j = 1; j <= n; ++j) {
     Wa1(j) = Qtb(j);
-    if (isZero(R(j, j)) && nsing == n) nsing = j - 1;
+    if (negligibleBeside(R(j, j), size) && nsing == n) nsing = j - 1;
     if (nsing < n) Wa1(j) = 0;
   }
   for (int j = nsing; j >= 1; --j) {
@@ -202,8 +204,11 @@ void applyQTranspose(int m, int n, double* fjac, int ld, const double* fvec,
   const oneBased<double> Wa4(w.wa4, m), Qtf(w.qtf, n);
   const oneBased<const double> Wa1(w.wa1, n);
   for (int i = 0; i < m; ++i) w.wa4[i] = fvec[i];
+  // A column that qrpivot found zero beside the largest column norm (its
+  // diagonal element of R in wa1) has no reflection.
+  const double size = largestFinite(n, w.wa2);
   for (int j = 1; j <= n; ++j) {
-    if (!isZero(J(j, j))) {
+    if (!negligibleBeside(Wa1(j), size)) {
       double sum = 0;
       for (int i = j; i <= m; ++i) sum += J(i, j) * Wa4(i);
       const double temp = -sum / J(j, j);
@@ -224,10 +229,11 @@ double scaledGradientNorm(int n, const double* fjac, int ld, const lmWork& w,
   const oneBased<const std::int32_t> Ipvt(w.ipvt, n);
   const oneBased<const double> Wa2(w.wa2, n), Qtf(w.qtf, n);
   double gnorm = 0;
+  const double size = largestFinite(n, w.wa2);
   if (!isZero(fnorm)) {
     for (int j = 1; j <= n; ++j) {
       const int l = Ipvt(j);
-      if (isZero(Wa2(l))) continue;
+      if (negligibleBeside(Wa2(l), size)) continue;
       double sum = 0;
       for (int i = 1; i <= j; ++i) sum += J(i, j) * (Qtf(i) / fnorm);
       gnorm = std::max(gnorm, std::fabs(sum / Wa2(l)));
@@ -292,8 +298,11 @@ lmSummary lmfit(outputContext& out, regarimaWork& regarima,
     }
     qrpivot(m, n, fjac, ld, 1, w.ipvt, n, w.wa1, w.wa2, w.wa3);
     if (iter == iter0) {
+      // A column of zeros (beside the largest) is scaled by 1.
+      const double size = largestFinite(n, w.wa2);
       if (s.mode == 1)
-        for (int j = 0; j < n; ++j) diag[j] = isZero(w.wa2[j]) ? 1.0 : w.wa2[j];
+        for (int j = 0; j < n; ++j)
+          diag[j] = negligibleBeside(w.wa2[j], size) ? 1.0 : w.wa2[j];
       for (int j = 0; j < n; ++j) w.wa3[j] = diag[j] * x[j];
       xnorm = eucnorm(n, w.wa3);
       delta = s.factor * xnorm;

@@ -73,6 +73,8 @@ void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
     Rdiag(j) = Wa(j) = Acnorm(j);
     if (pivot) Ipvt(j) = j;
   }
+  // The factor's size: no column norm of R exceeds the largest of A's.
+  const double size = largestFinite(n, acnorm);
   const int minmn = std::min(m, n);
   for (int j = 1; j <= minmn; ++j) {
     if (pivot) {
@@ -87,7 +89,7 @@ void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
       }
     }
     double ajnorm = eucnorm(m - j + 1, &A(j, j));
-    if (!dbleq(ajnorm, 0.0)) {
+    if (!negligibleBeside(ajnorm, size)) {
       if (A(j, j) < 0) ajnorm = -ajnorm;
       for (int i = j; i <= m; ++i) A(i, j) /= ajnorm;
       A(j, j) += 1.0;
@@ -107,7 +109,7 @@ void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
         }
         const double temp = sum / A(j, j);
         for (int i = j; i <= m; ++i) A(i, k) -= temp * A(i, j);
-        if (pivot && !dbleq(Rdiag(k), 0.0)) {
+        if (pivot && !negligibleBeside(Rdiag(k), size)) {
           const double t = A(j, k) / Rdiag(k);
           Rdiag(k) *= std::sqrt(std::max(0.0, 1.0 - t * t));
           const double ratio = Rdiag(k) / Wa(k);
@@ -131,6 +133,10 @@ void qrdsolve(int n, double* r, int ldr, const std::int32_t* ipvt,
   const oneBased<double> X(x, n), Wa(wa, n), Sdiag(sdiag, n);
   const oneBased<const double> Diag(diag, n), Qtb(qtb, n);
   const oneBased<const std::int32_t> Ipvt(ipvt, n);
+  // The size of the factor S of (R; D): the largest diagonal element of R
+  // and of D.
+  const double size =
+      std::max(largestFinite(n, r, ldr + 1), largestFinite(n, diag));
   for (int j = 1; j <= n; ++j) {
     for (int i = j; i <= n; ++i) R(i, j) = R(j, i);
     X(j) = R(j, j);
@@ -138,12 +144,12 @@ void qrdsolve(int n, double* r, int ldr, const std::int32_t* ipvt,
   }
   for (int j = 1; j <= n; ++j) {
     const int l = Ipvt(j);
-    if (!dbleq(Diag(l), 0.0)) {
+    if (!negligibleBeside(Diag(l), size)) {
       for (int k = j; k <= n; ++k) Sdiag(k) = 0;
       Sdiag(j) = Diag(l);
       double qtbpj = 0;
       for (int k = j; k <= n; ++k) {
-        if (dbleq(Sdiag(k), 0.0)) continue;
+        if (negligibleBeside(Sdiag(k), size)) continue;
         double sn, cs;
         if (std::fabs(R(k, k)) >= std::fabs(Sdiag(k))) {
           const double tn = Sdiag(k) / R(k, k);
@@ -170,7 +176,7 @@ void qrdsolve(int n, double* r, int ldr, const std::int32_t* ipvt,
   }
   int nsing = n;
   for (int j = 1; j <= n; ++j) {
-    if (dbleq(Sdiag(j), 0.0) && nsing == n) nsing = j - 1;
+    if (negligibleBeside(Sdiag(j), size) && nsing == n) nsing = j - 1;
     if (nsing < n) Wa(j) = 0;
   }
   for (int k = 1; k <= nsing; ++k) {

@@ -4,8 +4,10 @@
 // the damped least-squares subproblem of a Levenberg-Marquardt step.
 //
 // Matrices are stored by columns with a leading dimension: element (i, j),
-// 1-based, is a[(j - 1) ld + i - 1].  Permutations are 1-based.  Zero tests
-// are dbleq (|x| < 3.834e-20).
+// 1-based, is a[(j - 1) ld + i - 1].  Permutations are 1-based.  A column
+// norm or a diagonal element is zero when it is at most 3.834e-20 of the
+// factor's size (negligibleBeside): the largest column norm of the matrix
+// factored, the largest diagonal element of R and D in the solve.
 #pragma once
 
 #include <cstdint>

@@ -614,11 +614,12 @@ bool setStarts(arimaModelTables& s, bool ask) {
 }
 
 // The power of two nearest to the unit of the model series.  The ARMA
-// minimiser, the ARMA filter and the QR factorisation test their sums and
-// norms against zero in absolute terms (3.834e-20), so they work on the
-// series less its regression effects divided by this power: exactly the
-// same numbers at any scale (the division is exact), and for a series in
-// units of 1e-30 no sum of squares lost below the zero tests.
+// minimiser and the ARMA filter test some of their sums and norms against
+// zero in absolute terms (3.834e-20; the pivots of the QR factor and the
+// multipliers of the solves are judged beside their own size), so they
+// work on the series less its regression effects divided by this power:
+// exactly the same numbers at any scale (the division is exact), and for a
+// series in units of 1e-30 no sum of squares lost below the zero tests.
 double armaUnit(const seriesContext& s) {
   return std::exp2(std::round(std::log2(modelUnit(s))));
 }
@@ -726,7 +727,11 @@ int regtval(const regarimaWork& regarima, const seriesContext& series,
     units.resize(static_cast<std::size_t>(nf));
     chldtivUnits(inverse.data(), nf, units.data());
   }
-  if (dbleq(sigma, 0.0)) return 0;
+  // No variance above the floor of the series' unit: no t-values.  (The
+  // deviation itself has the series' unit: in units of 1e-21 every one is
+  // below an absolute zero tolerance, and the test of the mean of the
+  // automatic model found no constant significant.)
+  if (sigma == 0) return 0;
   int fixedSoFar = 0;
   for (int g = 1; g <= regarima.groupCount; ++g)
     for (int i = regarima.groupPointers[g - 1]; i < regarima.groupPointers[g];

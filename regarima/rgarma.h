@@ -87,8 +87,8 @@ int maFactorOnUnitCircle(const arimaModelTables& arima);
 // zeros).  A regressor multiplied by a constant is the same model with its
 // coefficient divided by that constant; the ARMA filter and the least
 // squares get each column divided by its unit (exactly: a power of two), so
-// their absolute zero tests (3.834e-20) and tiny-value skips (1.5e-154)
-// meet numbers of one size whatever the size of a column: an event of
+// their absolute tests (the tiny-value skips of 1.5e-154 among them) meet
+// numbers of one size whatever the size of a column: an event of
 // VALUE=1e-30 is fitted as one of VALUE=1, and one of VALUE=1e-150 is not
 // taken for a column of zeros.
 std::vector<double> designUnits(const double* design, int N, int k);

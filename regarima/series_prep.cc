@@ -660,7 +660,9 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
   double* data = seriesRec.workSeries;
   // 7. Data after the series end, within the forecasts.  A value there that
   // the transformation has no value for (at or below 0, or for the logit at
-  // or above 1 as well) is not compared with the forecasts.
+  // or above 1 as well) is not compared with the forecasts.  Zero is 0
+  // itself, as within the span: a positive value in units of 1e-30 has its
+  // logarithm.
   seriesRec.missingBeyondSpan = seriesRec.nonPositiveBeyondSpan = 0;
   if (last < seriesRec.workSeriesLength && seriesRec.forecastCount > 0) {
     const int end =
@@ -669,7 +671,7 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
       const double x = data[i];
       if (chkmag(x, kTooLarge, nullptr) != 0)
         seriesRec.missingBeyondSpan = 1;
-      else if ((dbleq(x, 0.0) || x < 0.0) &&
+      else if (x <= 0.0 &&
                seriesTransform(seriesRec.transformCode) !=
                    SeriesTransform::kNone &&
                !dbleqm(seriesRec.transformPower, 1.0))

@@ -110,6 +110,19 @@ TEST(Gaussol, SolvesAndReportsSingular) {
   EXPECT_EQ(status, 1);
   EXPECT_NEAR(x[0], 0, 1e-14);
   EXPECT_NEAR(x[1], 0.5, 1e-14);
+  // The system in another unit (the matrix and the right-hand side times
+  // 2^-100, some 8e-31, or 2^100) has the same solution: its rows are not
+  // taken for rows of zeros.
+  for (const double unit : {0x1p-100, 0x1p100}) {
+    double au[9], bu[3], y[3] = {};
+    for (int i = 0; i < 9; ++i) au[i] = a[i] * unit;
+    for (int i = 0; i < 3; ++i) bu[i] = b[i] * unit;
+    gaussol(3, au, bu, 3, y, status);
+    EXPECT_EQ(status, 1) << unit;
+    EXPECT_NEAR(y[0], 1, 1e-14) << unit;
+    EXPECT_NEAR(y[1], 1, 1e-14) << unit;
+    EXPECT_NEAR(y[2], 2, 1e-14) << unit;
+  }
   // A first column of zeros, and a row of zeros: singular, x untouched.
   const double zeroCol[9] = {0, 0, 0, 1, 2, 3, 4, 5, 7};
   const double zeroRow[9] = {1, 0, 2, 3, 0, 5, 4, 0, 7};

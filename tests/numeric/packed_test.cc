@@ -159,7 +159,7 @@ TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
       std::vector<double> b(static_cast<std::size_t>(n) * m);
       for (double& v : b) v = u(rng);
       // Column 1 all signed zeros: its multipliers are all zero; column 0
-      // ends on a multiplier dbleq calls zero.
+      // holds a value far below the others.
       for (int i = 0; i < n; ++i)
         b[static_cast<std::size_t>(i) * m + 1] = i % 2 ? 0.0 : -0.0;
       b[static_cast<std::size_t>(n - 1) * m] = 1e-21;
@@ -177,6 +177,48 @@ TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
             << "m " << m << " job " << job << " at " << i;
       EXPECT_EQ(b, want) << "m " << m << " job " << job;
     }
+}
+
+// The solve in other units: the right-hand sides times 2^-100 (some 8e-31,
+// where every multiplier of the back substitution is below 3.834e-20) or
+// 2^100, the matrix times 2^-100 or 2^100, or both, give the solution of
+// the unscaled system times the units' ratio, bit for bit (the scaling by a
+// power of two is exact): the multipliers taken for zero are those of the
+// unscaled system.  One column all zeros; 1, 3, 5 and 70 columns (each
+// path of the solve).
+TEST(PackedCholesky, SolveIsTheSameInEveryUnit) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  const int n = 9;
+  const std::vector<double> a = pack(randomSpd(n, rng));
+  for (const int m : {1, 3, 5, 70}) {
+    std::vector<double> b(static_cast<std::size_t>(n) * m);
+    for (double& v : b) v = u(rng);
+    if (m > 1)
+      for (int i = 0; i < n; ++i) b[static_cast<std::size_t>(i) * m + 1] = 0;
+    std::vector<double> ap = a;
+    int info = 0;
+    chlfac(ap.data(), n, info);
+    ASSERT_EQ(info, 0);
+    std::vector<double> want = b;
+    chlsolm(ap.data(), n, m, 1, want.data());
+    for (const auto& [rhs, matrix] :
+         {std::pair{0x1p-100, 1.0}, std::pair{0x1p100, 1.0},
+          std::pair{1.0, 0x1p-100}, std::pair{1.0, 0x1p100},
+          std::pair{0x1p-100, 0x1p100}}) {
+      SCOPED_TRACE(::testing::Message() << "m " << m << " right-hand sides x "
+                                        << rhs << " matrix x " << matrix);
+      std::vector<double> as = a;
+      for (double& v : as) v *= matrix;
+      chlfac(as.data(), n, info);
+      ASSERT_EQ(info, 0);
+      std::vector<double> x = b;
+      for (double& v : x) v *= rhs;
+      chlsolm(as.data(), n, m, 1, x.data());
+      for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(x[i], want[i] * (rhs / matrix)) << "at " << i;
+    }
+  }
 }
 
 // LINPACK DPPFA column by column as published (pivots within 2^-52 below

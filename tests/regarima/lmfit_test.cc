@@ -120,6 +120,58 @@ TEST(QrPivot, DampedSolveMatchesNormalEquations) {
   }
 }
 
+// The factorisation, the damped solve and the Levenberg-Marquardt parameter
+// of a Jacobian in another unit (times 2^-100, some 8e-31, or 2^100, with
+// the residuals and the scaling of the coefficients): the same pivot order,
+// R times the unit and the same step and parameter, to the rounding of the
+// norms (which sum small components apart).  Its column norms are not
+// taken for zero beside a bound of 3.834e-20: the columns, a multiple of
+// one another included, are judged beside the largest.
+TEST(QrPivot, SameFactorAndStepInEveryUnit) {
+  const int m = 7, n = 4;
+  Matrix a = sample(m, n, 7);
+  for (int i = 0; i < m; ++i) a[3 * m + i] = 2 * a[1 * m + i];
+  const std::vector<double> b = {0.3, -1.2, 0.7, 2.0, -0.4, 0.9, 0.1};
+  const std::vector<double> d = {0.5, 1.5, 0.2, 0.7};
+  struct fit {
+    std::int32_t ipvt[n];
+    double rdiag[n], x[n], step[n], par;
+  };
+  const auto at = [&](double unit) {
+    fit f{};
+    Matrix qr = a;
+    for (double& v : qr) v *= unit;
+    std::vector<double> bu = b, du = d;
+    for (double& v : bu) v *= unit;
+    for (double& v : du) v *= unit;
+    double acnorm[n], wa[n], sdiag[n], wa2[n];
+    qrpivot(m, n, qr.data(), m, 1, f.ipvt, n, f.rdiag, acnorm, wa);
+    const std::vector<double> qtb = applyQt(qr, m, n, bu);
+    for (int j = 0; j < n; ++j) qr[j * m + j] = f.rdiag[j];
+    Matrix r = qr;
+    qrdsolve(n, qr.data(), m, f.ipvt, du.data(), qtb.data(), f.x, sdiag, wa);
+    f.par = 0;
+    lmparm(n, r.data(), m, f.ipvt, du.data(), qtb.data(), 0.01 * unit, f.par,
+           f.step, sdiag, wa, wa2);
+    return f;
+  };
+  const fit one = at(1.0);
+  for (const double unit : {0x1p-100, 0x1p100}) {
+    SCOPED_TRACE(unit);
+    const fit f = at(unit);
+    const auto same = [](double a, double b) {
+      return std::fabs(a - b) <= 1e-12 * std::fabs(b);
+    };
+    for (int j = 0; j < n; ++j) {
+      EXPECT_EQ(f.ipvt[j], one.ipvt[j]);
+      EXPECT_TRUE(same(f.rdiag[j] / unit, one.rdiag[j])) << j;
+      EXPECT_TRUE(same(f.x[j], one.x[j])) << j;
+      EXPECT_TRUE(same(f.step[j], one.step[j])) << j;
+    }
+    EXPECT_TRUE(same(f.par, one.par));
+  }
+}
+
 // covinv: the inverse of A'A in A's column order, from the pivoted R.
 TEST(QrPivot, CovarianceIsTheDenseInverse) {
   const int m = 8, n = 3;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,22 @@ using zov::testing::scratchRun;
 // the model line and the outliers of the listing, whether the log says a
 // series is constant, how many candidate models it gives up because their
 // starting values are not usable, whether it warns that the likelihood
-// decreased, the ERROR lines of the log, and the D11 column.
+// decreased, the ERROR lines of the log, and the D11 column; when asked,
+// the estimates (of MDLINFOOUT=: the AR and MA coefficients, and the
+// t-values of the other rows, which have no unit) and the final weights
+// of the extreme values (C17).
 struct decisions {
   int exit = -1;
   std::string mode, model, outliers, errors;
   bool constant = false, decreased = false;
   int unusable = 0;
-  std::vector<double> d11;
+  std::vector<double> d11, estimates, c17;
+};
+
+// The extras of a run: two user regressors u1 and u2 of AUXDATA= (in their
+// own unit, whatever the series'), and the estimates and C17 of decisions.
+struct runExtras {
+  bool regressors = false, estimates = false;
 };
 
 // The first line of the listing that starts with `key` (empty when none).
@@ -54,16 +64,31 @@ std::string outliersOf(const std::string& listing) {
 }
 
 decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
-                int firstYear, double scale, const std::string& statements) {
+                int firstYear, double scale, const std::string& statements,
+                runExtras extras = {}) {
   std::vector<double> scaled;
   for (double v : series) scaled.push_back(v * scale);
   run.writeSeries("s", period, scaled, firstYear);
+  std::string proc = "proc x13 data=d.s date=date outstat=d.stat";
+  if (extras.regressors) {
+    // Over the series and three years of forecasts.
+    std::string aux = "date,u1,u2\n";
+    for (int k = 0; k < static_cast<int>(series.size()) + 3 * period; ++k)
+      aux += zov::testing::observationDate(period, k, firstYear) + ',' +
+             zov::testing::cell(std::sin(k / 5.0)) + ',' +
+             zov::testing::cell((k * 7 % 11) / 11.0 + std::cos(k / 3.0)) +
+             '\n';
+    run.writeText("aux", aux);
+    proc += " auxdata=d.aux";
+  }
+  if (extras.estimates) proc += " mdlinfoout=d.m";
   std::filesystem::remove(run.folder() / "out.csv");
   std::filesystem::remove(run.folder() / "stat.csv");
+  std::filesystem::remove(run.folder() / "m.csv");
   std::string log;
   decisions d;
-  d.exit = run.run("proc x13 data=d.s date=date outstat=d.stat; var y;\n " +
-                       statements + "\n output out=d.out d11;\nrun;\n",
+  d.exit = run.run(proc + "; var y;\n " + statements + "\n output out=d.out d11" +
+                       (extras.estimates ? " c17" : "") + ";\nrun;\n",
                    log);
   d.constant = log.find("constant") != std::string::npos;
   d.decreased = log.find("likelihood decreased") != std::string::npos;
@@ -85,11 +110,25 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
       const std::string& cell = out[i][static_cast<std::size_t>(c)];
       d.d11.push_back(cell.empty() ? NAN : std::stod(cell) / scale);
     }
+    const int w = zov::testing::columnOf(out, "y_C17");
+    for (std::size_t i = 1; w >= 0 && i < out.size(); ++i)
+      d.c17.push_back(zov::testing::numberAt(out, i, "y_C17"));
+  }
+  if (extras.estimates && run.exists("m")) {
+    const csvTable m = run.read("m");
+    const int type = zov::testing::columnOf(m, "_PARMTYPE_");
+    for (std::size_t i = 1; type >= 0 && i < m.size(); ++i) {
+      const std::string& kind = m[i][static_cast<std::size_t>(type)];
+      const double v = zov::testing::numberAt(
+          m, i, kind == "AR" || kind == "MA" ? "_EST_" : "_TVALUE_");
+      if (!std::isnan(v)) d.estimates.push_back(v);
+    }
   }
   return d;
 }
 
-// Each D11 value agrees with the series' own unit's to `tolerance`.
+// Each D11 value (or each value of another column with no unit, or put
+// back in the series' own unit) agrees with the own unit's to `tolerance`.
 void expectSameD11(const std::vector<double>& d11,
                    const std::vector<double>& unit, double tolerance) {
   ASSERT_EQ(d11.size(), unit.size());
@@ -108,6 +147,9 @@ struct unitScaleCase {
   double d11Tolerance = 1e-7;
   int gap = -1;  // an observation made missing (-1: none)
   double largest = 1e300;  // the largest scale of the table that it runs
+  // When not 0, the estimates and C17 are compared too, within this.
+  double estimateTolerance = 0;
+  bool regressors = false;  // u1 and u2 of AUXDATA=
 };
 const unitScaleCase kUnitScaleCases[] = {
     // The default run: the transformation test chooses the log, the
@@ -123,24 +165,29 @@ const unitScaleCase kUnitScaleCases[] = {
     {"airline.csv", 12, 1949,
      "transform function=none; automdl; outlier; x11;"},
     // (Its (3 1 1)(0 1 1) stops at another point within the tolerance
-    // there, and D11 moves by up to 3e-4 after the X-11 passes.)
+    // there, and D11 moves by up to 3e-4 after the X-11 passes.)  In units
+    // below about 1e-21 the test of the mean found the constant not
+    // significant: the t-values were not formed where the deviation of the
+    // residuals, in the series' unit, was below an absolute zero tolerance,
+    // and the model was (2 1 1)(0 1 1) in place of (2 0 0)(0 1 0).
     {"airline.csv", 12, 1949, "transform function=none; automdl; x11;", 0,
      1e-3},
     {"ukgas.csv", 4, 1960,
      "transform function=log; arima model=((0,1,1)(0,1,1)); outlier; x11;"},
     // Starting values by Hannan-Rissanen for every candidate: none of them
-    // is given up as unusable in a large unit.  (In units of 1e-20 the
-    // estimation stops at another point within its tolerance: D11 moves
-    // by 3e-7.)
+    // is given up as unusable in a large unit.  (In units of 1e-30 the test
+    // of the mean went the other way, as in the row above.)
     {"airline.csv", 12, 1949,
-     "transform function=none; automdl hrinitial; x11;", 1e-9},
+     "transform function=none; automdl hrinitial; x11;"},
     // The identified (1 0 1)(0 1 1) starts with its AR and MA
     // coefficients equal: its estimation must not stay on the line where
     // the two cancel in one unit and leave it in another.  (In units of
     // 1e-20 the refit of the final checks stops its MA coefficient short
     // of one and keeps a difference that the other units remove.)
-    {"ukgas.csv", 4, 1960, "transform function=none; automdl; outlier; x11;",
-     1e-9},
+    // (In units of 1e-30 the test of the mean went the other way, and the
+    // model was (0 1 1)(0 1 1) with ten outliers in place of (0 0 0)(0 1 1)
+    // with none.)
+    {"ukgas.csv", 4, 1960, "transform function=none; automdl; outlier; x11;"},
     // A square root of values below 1 is below zero on the model's scale:
     // the forecasts still extend the multiplicative decomposition.  (In
     // units of 1e-30 the power, (y^0.5 - 1) / 0.5, is -2 plus some 1e-13:
@@ -239,6 +286,28 @@ const unitScaleCase kUnitScaleCases[] = {
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
      1e-30, 1e-7, -1, 1e3},
+    // Rows whose estimates (the ARMA coefficients and the regressors'
+    // t-values) and final extreme-value weights are compared as well: an
+    // AR model with a missing value of every seventh month; the exact AR
+    // pre-sample of an undifferenced model with a constant and missing
+    // values of its own; user regressors in their own unit beside an AR
+    // model and the outlier search; a series of spikes whose extreme
+    // values X-11 weighs down.  (Up to units of 1e3: in units of 1e9 the
+    // largest values pass 1e13, which the series does not take.)
+    {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
+     "transform function=none; arima model=((2,1,0)(1,1,0)); x11 mode=add;",
+     0, 1e-7, -1, 1e3, 1e-7},
+    {"tests/corpus/series/presidents.csv", 4, 1945,
+     "transform function=none; regression predefined=const;"
+     " arima model=((2,0,0)(1,0,0)); x11 mode=add;",
+     0, 1e-7, -1, 1e3, 1e-7},
+    {"airline.csv", 12, 1949,
+     "transform function=none; input u1 u2; arima model=((2,1,0)(1,1,0));"
+     " outlier; x11 mode=add;",
+     0, 1e-7, -1, 1e3, 1e-7, true},
+    {"tests/wholerun/data/spikes_212.csv", 12, 1990,
+     "transform function=none; arima model=((1,1,0)(0,1,1)); x11 mode=add;",
+     0, 1e-7, -1, 1e3, 1e-7},
 };
 
 class UnitScaleRows : public ::testing::TestWithParam<int> {};
@@ -249,28 +318,25 @@ TEST_P(UnitScaleRows, SameDecisionsAtEveryScale) {
   std::vector<double> series = zov::testing::sampleSeries(c.file);
   if (c.gap >= 0) series[static_cast<std::size_t>(c.gap)] = NAN;
   scratchRun run("unit-scale");
+  const runExtras extras{c.regressors, c.estimateTolerance > 0};
   const decisions unit = runAt(run, series, c.period, c.firstYear, 1.0,
-                               c.statements);
+                               c.statements, extras);
   ASSERT_EQ(unit.exit, 0) << c.file << " " << c.statements;
   // Leading missing values are trimmed: OUT= starts at the first value.
   std::size_t leading = 0;
   while (leading < series.size() && std::isnan(series[leading])) ++leading;
   ASSERT_EQ(unit.d11.size(), series.size() - leading);
   ASSERT_FALSE(unit.model.empty());
+  if (extras.estimates) {
+    ASSERT_FALSE(unit.estimates.empty());
+    ASSERT_EQ(unit.c17.size(), unit.d11.size());
+  }
   for (double scale : scales) {
-    // The untransformed series in units of 1e-30 is not in the table with
-    // the automatic model: the sums of squares of its order search, near
-    // 1e-60, still meet absolute zero tests (the order search chooses
-    // another model).
-    const std::string statements = c.statements;
-    if (statements.find("none") != std::string::npos &&
-        statements.find("automdl") != std::string::npos && scale < 1e-25)
-      continue;
     if (scale < c.smallest || scale > c.largest) continue;
     SCOPED_TRACE(::testing::Message()
                  << c.file << " " << c.statements << " x " << scale);
-    const decisions d =
-        runAt(run, series, c.period, c.firstYear, scale, c.statements);
+    const decisions d = runAt(run, series, c.period, c.firstYear, scale,
+                              c.statements, extras);
     EXPECT_EQ(d.exit, 0);
     EXPECT_EQ(d.constant, unit.constant);
     EXPECT_EQ(d.unusable, unit.unusable);
@@ -279,6 +345,14 @@ TEST_P(UnitScaleRows, SameDecisionsAtEveryScale) {
     EXPECT_EQ(d.model, unit.model);
     EXPECT_EQ(d.outliers, unit.outliers);
     expectSameD11(d.d11, unit.d11, c.d11Tolerance);
+    if (!extras.estimates) continue;
+    ASSERT_EQ(d.estimates.size(), unit.estimates.size());
+    for (std::size_t i = 0; i < d.estimates.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(d.estimates[i], unit.estimates[i],
+                                      c.estimateTolerance))
+          << "estimate " << i << ": " << d.estimates[i] << " "
+          << unit.estimates[i];
+    expectSameD11(d.c17, unit.c17, c.estimateTolerance);
   }
 }
 
@@ -768,6 +842,47 @@ TEST(UnitScale, RegressionTValuesAtEveryScale) {
     for (std::size_t i = 0; i < t.size(); ++i)
       EXPECT_TRUE(zov::testing::agree(t[i], unit[i], 1e-7))
           << "t-value " << i << ": " << t[i] << " " << unit[i];
+  }
+}
+
+// The values after the end of SPAN= (within the forecasts) are compared
+// with the forecasts in every unit: under the log the forecast errors of
+// the transformed series have no unit, and in units of 1e-30 they are
+// those of unit 1.  (Each value below 3.834e-20 was taken for zero, which
+// has no logarithm, and no forecast was compared with the data.)
+TEST(UnitScale, ValuesAfterTheSpanMeetTheForecastsAtEveryScale) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("unit-scale-after-span");
+  // The forecast errors of the rows of 1960 of the transformed table.
+  const auto errorsAt = [&](double scale) {
+    std::vector<double> errors;
+    if (!runScaled(run, series, scale,
+                   "proc x13 data=d.s date=date span=(jan1949,dec1959);"
+                   " var y;\n transform function=log;"
+                   " arima model=((0,1,1)(0,1,1)); forecast lead=12;\n"
+                   " output out=d.out d11;\nrun;\n",
+                   "out"))
+      return errors;
+    const std::string listing = run.listing();
+    const std::size_t table =
+        listing.find("Forecasts of the Transformed Series");
+    for (std::size_t at = listing.find("\n", table);
+         table != std::string::npos &&
+         (at = listing.find("1960 ", at + 1)) != std::string::npos &&
+         errors.size() < 12;) {
+      std::istringstream row(
+          listing.substr(at + 5, listing.find('\n', at) - at - 5));
+      std::string data, forecast, error;
+      row >> data >> forecast >> error;
+      errors.push_back(error == "." ? NAN : std::stod(error));
+    }
+    return errors;
+  };
+  const std::vector<double> unit = errorsAt(1.0);
+  ASSERT_EQ(unit.size(), 12u);
+  for (double scale : {1e-30, 1e-20, 1e3}) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    expectSameD11(errorsAt(scale), unit, 1e-7);
   }
 }
 
