@@ -30,9 +30,10 @@
 //   eighth of it: more points there cover no finer grid.
 // - Images by the boundary: a model of three or more coefficients takes
 //   each point a second time, every coordinate at
-//   0.999 sign(2u - 1) |2u - 1|^a, at one of two depths: a = 0.1 (half of
-//   the coordinates beyond 0.93, a tenth beyond 0.99) or a = 0.03 (half
-//   beyond 0.978, a quarter beyond 0.99), the depth set by one more
+//   0.999 sign(2u - 1) |2u - 1|^a, a = 0.1 (half of the coordinates
+//   beyond 0.93, a tenth beyond 0.99); in a model with a free MA factor
+//   of degree two or more at one of two depths, a = 0.1 or a = 0.03
+//   (half beyond 0.978, a quarter beyond 0.99), the depth set by one more
 //   dimension of the sequence (its coordinate below or above 1/2), so
 //   that each depth has half of the images, spread as evenly as the
 //   points.  Maxima lie where several partial autocorrelations are near
@@ -47,9 +48,15 @@
 //   fewer than one in a thousand has two given coordinates beyond 0.98
 //   (three in a hundred of the images at 0.1, one in five at 0.03), and
 //   each image lies in the orthant of its point, so the images meet the
-//   corners of the cube as the points meet its orthants.  A model of one or two coefficients has
-//   no images: every start of it is screened (below), and an image would
-//   cost the airline model a screening pass each.
+//   corners of the cube as the points meet its orthants.  The deeper
+//   images are for the models where an MA factor can come close to
+//   (1 - B)^2, one of degree two or more: a start that deep can follow
+//   the ridge of a corner for hundreds of iterations (the (1 1 1)(0 1 1)
+//   fit of nino34 cost 2.4 times as much with them), and in the models
+//   without such a factor they raised none of 260 corpus fits.  A model
+//   of one or two coefficients has no images: every start of it is
+//   screened (below), and an image would cost the airline model a
+//   screening pass each.
 // - Root moves of the end reached (the first run's, and once more the
 //   end kept when a start raised it): its mirror image (every root of
 //   every free factor z taken to -z), and each real root and each complex
@@ -315,8 +322,13 @@ void searchDesign::addPoints(const arimaModelTables& s) {
   for (int f = G[1]; f <= G[3] - 1; ++f)
     made = made && (plainFree(s, f) || !factorInverseRoots(s, f, roots));
   // One dimension per coordinate, and one more for the depth of the
-  // point's image.
+  // point's image: the deeper images are for models with a free MA factor
+  // of degree two or more (see the opening comment).
   const std::vector<int> base = primes(dims + 1);
+  bool deep = false;
+  for (int f = G[2]; f <= G[3] - 1; ++f)
+    deep = deep || (plainFree(s, f) &&
+                    s.factorPointers[f] - s.factorPointers[f - 1] >= 2);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
   // A model of more than kFewUpTo coefficients has each point twice: the
@@ -324,9 +336,9 @@ void searchDesign::addPoints(const arimaModelTables& s) {
   const int images = free_ > kFewUpTo ? 2 : 1;
   for (int i = 1; i <= count; ++i) {
     const double depth =
-        radicalInverse(i, base[static_cast<std::size_t>(dims)]) < 0.5
-            ? kRimPower
-            : kDeepPower;
+        deep && radicalInverse(i, base[static_cast<std::size_t>(dims)]) >= 0.5
+            ? kDeepPower
+            : kRimPower;
     for (int image = 0; image < images; ++image) {
       int dim = 0;
       for (int f = G[1]; f <= G[3] - 1; ++f) {
