@@ -32,7 +32,7 @@
 //   each point a second time, every coordinate at
 //   0.999 sign(2u - 1) |2u - 1|^a, a = 0.1 (half of the coordinates
 //   beyond 0.93, a tenth beyond 0.99); in a model with a free MA factor
-//   of degree two or more at one of two depths, a = 0.1 or a = 0.03
+//   of degree two at one of two depths, a = 0.1 or a = 0.03
 //   (half beyond 0.978, a quarter beyond 0.99), the depth set by one more
 //   dimension of the sequence (its coordinate below or above 1/2), so
 //   that each depth has half of the images, spread as evenly as the
@@ -49,11 +49,17 @@
 //   (three in a hundred of the images at 0.1, one in five at 0.03), and
 //   each image lies in the orthant of its point, so the images meet the
 //   corners of the cube as the points meet its orthants.  The deeper
-//   images are for the models where an MA factor can come close to
-//   (1 - B)^2, one of degree two or more: a start that deep can follow
-//   the ridge of a corner for hundreds of iterations (the (1 1 1)(0 1 1)
-//   fit of nino34 cost 2.4 times as much with them), and in the models
-//   without such a factor they raised none of 260 corpus fits.  A model
+//   images are for the models where an MA factor of degree two can come
+//   close to (1 - B)^2, its two roots a pair the hold puts at the
+//   boundary (heldRoots).  Elsewhere a start that deep can follow the
+//   ridge of a corner for hundreds of iterations (the (1 1 1)(0 1 1) fit
+//   of nino34 cost 2.4 times as much with them) and raised none of 260
+//   corpus fits; and in a factor of degree three a maximum in that corner
+//   has a third root at the edge of the band of the circle, where the
+//   hold keeps the factor's other roots where the path met it, so that
+//   the end depends on the path (the accidental deaths with gaps under
+//   (3 1 3)(0 1 1) ended 2.75 higher at every unit, but at points 0.05
+//   apart in log likelihood between units 1 and 1e-30).  A model
 //   of one or two coefficients has no images: every start of it is
 //   screened (below), and an image would cost the airline model a
 //   screening pass each.
@@ -323,12 +329,12 @@ void searchDesign::addPoints(const arimaModelTables& s) {
     made = made && (plainFree(s, f) || !factorInverseRoots(s, f, roots));
   // One dimension per coordinate, and one more for the depth of the
   // point's image: the deeper images are for models with a free MA factor
-  // of degree two or more (see the opening comment).
+  // of degree two (see the opening comment).
   const std::vector<int> base = primes(dims + 1);
   bool deep = false;
   for (int f = G[2]; f <= G[3] - 1; ++f)
     deep = deep || (plainFree(s, f) &&
-                    s.factorPointers[f] - s.factorPointers[f - 1] >= 2);
+                    s.factorPointers[f] - s.factorPointers[f - 1] == 2);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
   // A model of more than kFewUpTo coefficients has each point twice: the
