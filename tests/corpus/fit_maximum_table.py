@@ -35,14 +35,18 @@ and r_from, the end R's own search reaches from zov's estimates.
 
 The region zov estimates in ends at a bound: an MA root that reaches
 the band of the circle is held there, an MA factor of one coefficient
-at 0.9999 (a seasonal one at 0.9999^s, not below 0.9995), and a
-maximum of R beyond it is outside that region.  Where zov holds such a factor, `r_best.R --at`
-gives r_held as well: R's best with that coefficient fixed at zov's
-value, the other coefficients from zov's point and from the 20 starts of
-r_best.  A row BELOW r_max and within --tol of r_held is shown so ("at
-the bound", with r_held) and counted apart: zov reaches the maximum of
-the region it estimates in; where R's search from zov's point goes on
-higher, it goes beyond the bound, and the row is not SHORT.
+at 0.9999 (a seasonal one at 0.9999^s, not below 0.9995), and a maximum
+of R beyond it is outside that region.  Where zov holds such a factor,
+`r_best.R --at` gives r_held as well: R's best with that coefficient
+fixed at zov's value, the other coefficients from zov's point and from
+the 20 starts of r_best.  A row BELOW r_max, within --tol of r_held, and
+whose r_max is no more than --bound-cost (0.01) above r_held is counted
+apart ("at the bound"): zov reaches the maximum of the region it
+estimates in, and R's maximum lies beyond the bound by what the bound
+costs (a larger gap is a maximum elsewhere that R's starts with the root
+held did not find: "held").  Where zov is within --tol of r_held and
+R's search from zov's point goes on higher, it goes beyond the bound,
+and the row is not SHORT.
 
 A row is BELOW when zov is more than --tol (0.001) below r_max, and SHORT
 as well when R goes more than --tol higher from zov's point (zov stopped
@@ -334,6 +338,9 @@ def main():
     ap.add_argument("--table", default=os.path.join(HERE, "r_best.tsv"))
     ap.add_argument("--tol", type=float, default=0.001)
     ap.add_argument("--ridge-bound", type=float, default=0.0004)
+    ap.add_argument("--bound-cost", type=float, default=0.01,
+                    help="the most R's maximum may lie above r_held for a "
+                    "row to be at the bound")
     ap.add_argument("--repeat", type=int, default=1)
     ap.add_argument("--keep", help="copy each run's folder here")
     ap.add_argument("--rscript", default=shutil.which("Rscript"),
@@ -380,8 +387,12 @@ def main():
             continue
         gap = ll - top
         flag = "ok"
-        # zov within --tol of R's best with zov's held roots at the bound.
-        held = h is not None and ll - h >= -args.tol
+        # zov within --tol of R's best with zov's held roots at the bound,
+        # and R's maximum beyond the bound no more than --bound-cost above
+        # that: a larger gap is a maximum elsewhere that R's starts with
+        # the root held did not find, not the cost of the bound.
+        local = h is not None and ll - h >= -args.tol
+        held = local and top - h <= args.bound_cost
         if -args.tol <= gap < -args.ridge_bound:
             ridge = circle_factor(listing)
             flag = "ok, %.4f below" % -gap + \
@@ -391,12 +402,13 @@ def main():
             excused = ridge is not None and -gap <= args.ridge_bound
             flag = "BELOW" + (" ridge (%s)" % ridge if ridge else "") + \
                 (" excused" if excused else "") + \
-                (", at the bound (R there %.4f, zov %+.4f)" % (h, ll - h)
+                (", %s (R there %.4f, zov %+.4f)" % (
+                    "at the bound" if held else "held", h, ll - h)
                  if h is not None else "")
             failed += not (excused or held)
             below += 1
             at_bound += held
-        if b is not None and b - ll > args.tol and held:
+        if b is not None and b - ll > args.tol and local:
             # R's search from zov's point leaves the region at the bound.
             flag += ", R from zov's point %+.4f beyond the bound" % (b - ll)
         elif b is not None and b - ll > args.tol:
