@@ -30,18 +30,39 @@
 //   eighth of it: more points there cover no finer grid.
 // - Images by the boundary: a model of three or more coefficients takes
 //   each point a second time, every coordinate at
-//   0.999 sign(2u - 1) |2u - 1|^0.1 (half of them beyond 0.93, a tenth
-//   beyond 0.99).  Maxima lie where several partial autocorrelations are
-//   near -1 or +1 at once: an MA factor close to (1 - B)^2 (its two
+//   0.999 sign(2u - 1) |2u - 1|^a, a = 0.1 (half of the coordinates
+//   beyond 0.93, a tenth beyond 0.99); in a model with a free MA factor
+//   of degree two at one of two depths, a = 0.1 or a = 0.03
+//   (half beyond 0.978, a quarter beyond 0.99), the depth set by one more
+//   dimension of the sequence (its coordinate below or above 1/2), so
+//   that each depth has half of the images, spread as evenly as the
+//   points.  Maxima lie where several partial autocorrelations are near
+//   -1 or +1 at once: an MA factor close to (1 - B)^2 (its two
 //   coordinates near +1 and -1) beside an AR root near 1, the model of a
-//   difference too many, on four corpus series.  The minimiser reaches
-//   such a maximum from a start of the same corner only; of the points
-//   inside fewer than one in a thousand has two given coordinates beyond
-//   0.98 (three in a hundred of the images), and each image lies in the
-//   orthant of its point, so the images meet the corners of the cube as
-//   the points meet its orthants.  A model of one or two coefficients has
-//   no images: every start of it is screened (below), and an image would
-//   cost the airline model a screening pass each.
+//   difference too many, on six corpus series.  The minimiser reaches
+//   such a maximum from a start of the same corner only: some within
+//   0.02 of it in each coordinate at the boundary (monthly accidental
+//   deaths, (2 1 2)(0 1 1): from 0.98 and not from 0.95), others from a
+//   start less deep (the vans' drivers killed under the log: from an image
+//   at 0.1 and not from the same point's at 0.03); of the points inside
+//   fewer than one in a thousand has two given coordinates beyond 0.98
+//   (three in a hundred of the images at 0.1, one in five at 0.03), and
+//   each image lies in the orthant of its point, so the images meet the
+//   corners of the cube as the points meet its orthants.  The deeper
+//   images are for the models where an MA factor of degree two can come
+//   close to (1 - B)^2, its two roots a pair the hold puts at the
+//   boundary (heldRoots).  Elsewhere a start that deep can follow the
+//   ridge of a corner for hundreds of iterations (the (1 1 1)(0 1 1) fit
+//   of nino34 cost 2.4 times as much with them) and raised none of 260
+//   corpus fits; and in a factor of degree three a maximum in that corner
+//   has a third root at the edge of the band of the circle, where the
+//   hold keeps the factor's other roots where the path met it, so that
+//   the end depends on the path (the accidental deaths with gaps under
+//   (3 1 3)(0 1 1) ended 2.75 higher at every unit, but at points 0.05
+//   apart in log likelihood between units 1 and 1e-30).  A model
+//   of one or two coefficients has no images: every start of it is
+//   screened (below), and an image would cost the airline model a
+//   screening pass each.
 // - Root moves of the end reached (the first run's, and once more the
 //   end kept when a start raised it): its mirror image (every root of
 //   every free factor z taken to -z), and each real root and each complex
@@ -208,9 +229,10 @@ constexpr int kScreenedUpTo = 2;
 constexpr int kRunPointsFrom = kScreenedUpTo + 1;
 constexpr double kEdge = 0.995;
 // The image of a point by the boundary: each coordinate v of the sequence
-// put at kRim sign(v) |v|^kRimPower.
+// put at kRim sign(v) |v|^a, a kRimPower or kDeepPower.
 constexpr double kRim = 0.999;
 constexpr double kRimPower = 0.1;
+constexpr double kDeepPower = 0.03;
 // The moves of a root of modulus m: towards the circle to
 // 1 - (1 - m) kToward, away from it to m kAway.
 constexpr double kToward = 0.25;
@@ -305,13 +327,24 @@ void searchDesign::addPoints(const arimaModelTables& s) {
   inverseRoots roots;
   for (int f = G[1]; f <= G[3] - 1; ++f)
     made = made && (plainFree(s, f) || !factorInverseRoots(s, f, roots));
-  const std::vector<int> base = primes(dims);
+  // One dimension per coordinate, and one more for the depth of the
+  // point's image: the deeper images are for models with a free MA factor
+  // of degree two (see the opening comment).
+  const std::vector<int> base = primes(dims + 1);
+  bool deep = false;
+  for (int f = G[2]; f <= G[3] - 1; ++f)
+    deep = deep || (plainFree(s, f) &&
+                    s.factorPointers[f] - s.factorPointers[f - 1] == 2);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
   // A model of more than kFewUpTo coefficients has each point twice: the
   // point inside, then its image by the boundary.
   const int images = free_ > kFewUpTo ? 2 : 1;
   for (int i = 1; i <= count; ++i) {
+    const double depth =
+        deep && radicalInverse(i, base[static_cast<std::size_t>(dims)]) >= 0.5
+            ? kDeepPower
+            : kRimPower;
     for (int image = 0; image < images; ++image) {
       int dim = 0;
       for (int f = G[1]; f <= G[3] - 1; ++f) {
@@ -322,7 +355,7 @@ void searchDesign::addPoints(const arimaModelTables& s) {
           const double v = 2 * radicalInverse(i, base[dim]) - 1;
           r[k] = image == 0
                      ? kEdge * std::copysign(std::sqrt(std::abs(v)), v)
-                     : kRim * std::copysign(std::pow(std::abs(v), kRimPower), v);
+                     : kRim * std::copysign(std::pow(std::abs(v), depth), v);
         }
         setFactorPartials(t, f, r);
       }

@@ -33,6 +33,21 @@ estimates (the mean and regressors at their maximum for them: zov - r_at
 is the difference between the two likelihoods, not between two fits),
 and r_from, the end R's own search reaches from zov's estimates.
 
+The region zov estimates in ends at a bound: an MA root that reaches
+the band of the circle is held there, an MA factor of one coefficient
+at 0.9999 (a seasonal one at 0.9999^s, not below 0.9995), and a maximum
+of R beyond it is outside that region.  Where zov holds such a factor,
+`r_best.R --at` gives r_held as well: R's best with that coefficient
+fixed at zov's value, the other coefficients from zov's point and from
+the 20 starts of r_best.  A row BELOW r_max, within --tol of r_held, and
+whose r_max is no more than --bound-cost (0.01) above r_held is counted
+apart ("at the bound"): zov reaches the maximum of the region it
+estimates in, and R's maximum lies beyond the bound by what the bound
+costs (a larger gap is a maximum elsewhere that R's starts with the root
+held did not find: "held").  Where zov is within --tol of r_held and
+R's search from zov's point goes on higher, it goes beyond the bound,
+and the row is not SHORT.
+
 A row is BELOW when zov is more than --tol (0.001) below r_max, and SHORT
 as well when R goes more than --tol higher from zov's point (zov stopped
 where the likelihood still rises).  When a row is BELOW, the script looks
@@ -49,9 +64,10 @@ with its gap and, where there is one, the factor at the circle.
 
 Each fit is run --repeat (1) times, one at a time, and the median wall
 time shown.  A summary follows the table (the counts, the largest
-difference from R at zov's point, the range of zov - r_max) and then the
---worst (10) lowest rows again.  Exit status 1 when a row is BELOW and not
-excused (or a run fails), else 0.
+difference from R at zov's point, the range of zov - r_max, the rows at
+the bound) and then the --worst (10) lowest rows again.  Exit status 1
+when a row is BELOW, not excused and not at the bound (or a run fails),
+else 0.
 """
 
 import argparse
@@ -272,11 +288,24 @@ def run_row(zov, row, repeat, keep):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def held_at_bound(row, coef, within=0.001):
+    """The indexes (from 1, into coef) of zov's MA factors of one
+    coefficient held at the bound of the region it estimates in (the
+    coefficient within `within` of 1 in size), comma-separated, or "-"."""
+    if coef is None:
+        return "-"
+    p, _, q, P, _, Q = (int(v) for v in re.findall(r"\d+", row["model"]))
+    held = [i + 1 for i, order in ((p, q), (p + q + P, Q))
+            if order == 1 and abs(coef[i]) >= 1 - within]
+    return ",".join(str(i) for i in held) or "-"
+
+
 def r_at(rows, coefs, rscript):
-    """R's log likelihood at zov's point and the end R reaches from it,
-    per row index ({i: (r_at, r_from)}), by r_best.R --at."""
+    """R's log likelihood at zov's point, the end R reaches from it and R's
+    best with zov's held roots at the bound, per row index ({i: (r_at,
+    r_from, r_held)}), by r_best.R --at."""
     fields = ["id", "series", "file", "model", "log", "constant", "reg",
-              "blank", "given", "coef"]
+              "blank", "given", "held", "coef"]
     with tempfile.TemporaryDirectory(prefix="fitmax-r-") as folder:
         path = os.path.join(folder, "at.tsv")
         with open(path, "w", newline="") as f:
@@ -284,15 +313,17 @@ def r_at(rows, coefs, rscript):
             w.writerow(fields)
             for i, (row, coef) in enumerate(zip(rows, coefs)):
                 if coef is not None:
-                    w.writerow([i] + [row[k] for k in fields[1:-1]] +
-                               [",".join(repr(c) for c in coef)])
+                    w.writerow([i] + [row[k] for k in fields[1:-2]] +
+                               [held_at_bound(row, coef),
+                                ",".join(repr(c) for c in coef)])
         done = subprocess.run([rscript, os.path.join(HERE, "r_best.R"),
                                "--at", path], cwd=SOURCE,
                               capture_output=True, text=True)
         if done.returncode != 0:
             sys.stderr.write(done.stderr)
             return {}
-        return dict((int(r["id"]), (number(r["r_at"]), number(r["r_from"])))
+        return dict((int(r["id"]), (number(r["r_at"]), number(r["r_from"]),
+                                    number(r["r_held"])))
                     for r in csv.DictReader(done.stdout.splitlines(),
                                             delimiter="\t"))
 
@@ -307,6 +338,9 @@ def main():
     ap.add_argument("--table", default=os.path.join(HERE, "r_best.tsv"))
     ap.add_argument("--tol", type=float, default=0.001)
     ap.add_argument("--ridge-bound", type=float, default=0.0004)
+    ap.add_argument("--bound-cost", type=float, default=0.01,
+                    help="the most R's maximum may lie above r_held for a "
+                    "row to be at the bound")
     ap.add_argument("--repeat", type=int, default=1)
     ap.add_argument("--keep", help="copy each run's folder here")
     ap.add_argument("--rscript", default=shutil.which("Rscript"),
@@ -333,13 +367,13 @@ def main():
         "r_from", "zov-max", "zov-at", "time_s", "flag")
     print(head)
     print("-" * len(head))
-    failed, below, short, lines = 0, 0, 0, []
+    failed, below, short, at_bound, lines = 0, 0, 0, 0, []
     for i, (row, (ll, listing, coef, wall, error)) in enumerate(zip(rows, fits)):
         name = row["series"] if row["series"] != "x" else \
             os.path.basename(row["file"])[:-4]
         r = [number(row[k]) for k in ("r_best", "r_own", "r_given")]
         top = max(v for v in r if v is not None)
-        a, b = at.get(i, (None, None))
+        a, b, h = at.get(i, (None, None, None))
         lead = "%-24s %-15s %-3s %-22s %-10s" % (
             name, row["model"], "log" if row["log"] == "1" else "",
             ";".join(filter(None, [row["reg"].strip("-"),
@@ -353,6 +387,12 @@ def main():
             continue
         gap = ll - top
         flag = "ok"
+        # zov within --tol of R's best with zov's held roots at the bound,
+        # and R's maximum beyond the bound no more than --bound-cost above
+        # that: a larger gap is a maximum elsewhere that R's starts with
+        # the root held did not find, not the cost of the bound.
+        local = h is not None and ll - h >= -args.tol
+        held = local and top - h <= args.bound_cost
         if -args.tol <= gap < -args.ridge_bound:
             ridge = circle_factor(listing)
             flag = "ok, %.4f below" % -gap + \
@@ -361,10 +401,17 @@ def main():
             ridge = circle_factor(listing)
             excused = ridge is not None and -gap <= args.ridge_bound
             flag = "BELOW" + (" ridge (%s)" % ridge if ridge else "") + \
-                (" excused" if excused else "")
-            failed += not excused
+                (" excused" if excused else "") + \
+                (", %s (R there %.4f, zov %+.4f)" % (
+                    "at the bound" if held else "held", h, ll - h)
+                 if h is not None else "")
+            failed += not (excused or held)
             below += 1
-        if b is not None and b - ll > args.tol:
+            at_bound += held
+        if b is not None and b - ll > args.tol and local:
+            # R's search from zov's point leaves the region at the bound.
+            flag += ", R from zov's point %+.4f beyond the bound" % (b - ll)
+        elif b is not None and b - ll > args.tol:
             flag += ", SHORT (R from zov's point %+.4f)" % (b - ll)
             short += 1
         line = "%s %11.4f %s %s %s %+9.4f %s %7.3f  %s" % (
@@ -380,6 +427,9 @@ def main():
           "R goes more than %g higher from zov's point" % (
               len(rows), sum(f[0] is None for f in fits), below, args.tol,
               short, args.tol))
+    if below:
+        print("of the %d below, %d within %g of R's best with zov's held "
+              "roots at the bound" % (below, at_bound, args.tol))
     if agree:
         print("zov - R at zov's point: largest |difference| %.4f "
               "(%d fits; %d beyond 0.001)" % (

@@ -12,9 +12,12 @@
 # that say what is fitted, with `id` and `coef`: zov's ARMA estimates in
 # R's order and signs, comma-separated) and writes, per id, R's log
 # likelihood at that point (r_at: the ARMA coefficients fixed, the mean
-# and the regressors at their maximum for them) and the end R reaches
-# from it (r_from; R_BEST_FROM=0 leaves it out); fit_maximum_table.py runs
-# it so for every zov build.
+# and the regressors at their maximum for them), the end R reaches from it
+# (r_from; R_BEST_FROM=0 leaves it out) and, where column `held` lists
+# coefficients (indexes into coef: MA factors of one coefficient that zov
+# holds at the bound of the region it estimates in), R's best with those
+# fixed at zov's values (r_held: from zov's point and from the 20 starts
+# of r_best); fit_maximum_table.py runs it so for every zov build.
 #
 # Each model (p d q)(P D Q)_s is fitted as (p 0 q)(P 0 Q)_s to the
 # explicitly differenced series w (the logarithm first when `log` is 1),
@@ -240,6 +243,28 @@ best20 <- function(m) {
   b
 }
 
+# R's best with the ARMA coefficients `held` (indexes into arma, R's order
+# and signs) fixed at zov's values: zov's held MA roots at the bound of
+# the region zov estimates in, the others free, from zov's point and from
+# the 20 starts of best20 (their held coefficients replaced by zov's).
+held20 <- function(m, arma, held) {
+  fixed <- c(rep(NA, length(arma)), others(m))
+  fixed[held] <- arma[held]
+  b <- loglik(try(fit(m, init = c(arma, others(m)), fixed = fixed,
+                      transform = FALSE), silent = TRUE))
+  set.seed(1)
+  u <- function(k) runif(k, -0.95, 0.95)
+  for (i in 1:20) {
+    init <- c(coefficients(u(m$p)), -coefficients(u(m$q)),
+              coefficients(u(m$P)), -coefficients(u(m$Q)))
+    init[held] <- arma[held]
+    b <- max(b, loglik(try(fit(m, c(init, others(m)), fixed = fixed,
+                               transform = FALSE), silent = TRUE)),
+             na.rm = TRUE)
+  }
+  b
+}
+
 given <- function(m, start) {
   if (start == "-") return(NA)
   loglik(try(fit(m, as.numeric(strsplit(start, ",")[[1]]), transform = FALSE),
@@ -261,9 +286,11 @@ if (length(commandArgs(TRUE)) == 2 && commandArgs(TRUE)[1] == "--at") {
     if (is.na(b) && Sys.getenv("R_BEST_FROM") != "0")  # a point on the boundary R's transformation refuses
       b <- loglik(try(fit(m, init = c(arma, free), transform = FALSE),
                       silent = TRUE))
-    sprintf("%s\t%.6f\t%.6f\n", r$id, a, b)
+    h <- if (is.null(r$held) || r$held == "-") NA else held20(m, arma,
+      as.integer(strsplit(r$held, ",")[[1]]))
+    sprintf("%s\t%.6f\t%.6f\t%.6f\n", r$id, a, b, h)
   }, mc.cores = cores)
-  cat("id\tr_at\tr_from\n", unlist(out), sep = "")
+  cat("id\tr_at\tr_from\tr_held\n", unlist(out), sep = "")
 } else {
   # The rows in order of their cost (the length of the series times the
   # regressors and missing values, roughly), each written to R_BEST_PART

@@ -305,6 +305,26 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       //   0.2502467136, sma1 -0.7028496132 (R's sign).
       {"x", "(0,1,1)(0,1,1)", false, 2.1277, false, "tests/wholerun/data",
        "bond_yield", -0.2502467, 0.7028496},
+      // The rows below stopped at a maximum inside (accidental deaths: AR
+      // roots at -0.85 and -0.08) or beside the corner (co2 to 1972, its
+      // MA pair held at 0.9992) below the maximum of a difference too
+      // many: an AR root near 1 beside an MA pair near the circle at some
+      // 5 degrees (accidental deaths: partial autocorrelations of the AR
+      // 0.999, of the MA 0.997 and -0.9998), which only starts within some
+      // 0.02 of that corner reach, the images by the boundary at the
+      // deeper of their two depths.  R at zov's estimates, on
+      // w <- diff(diff(x), 12):
+      //   arima(w, c(2,0,2), list(order = c(0,0,1), period = 12),
+      //   include.mean = FALSE, method = "ML", transform.pars = FALSE,
+      //   SSinit = "Rossignol2011", fixed = c(1.506411571984984,
+      //   -0.5076541690834742, -1.9933352361660235, 0.9998000100000001,
+      //   -0.626740700916797))$loglik -423.9731 (best20 -423.9748, own
+      //   -424.5804); before -424.5804.
+      {"usaccdeaths", "(2,1,2)(0,1,1)", false, -423.9731},
+      //   fixed = c(1.429115108791934, -0.4291330503168282,
+      //   -1.987783571133777, 0.9975187573484198, -0.9905376673685743):
+      //   -12.9983 (best20 -13.0018); before -13.0119.
+      {"co2_72", "(2,1,2)(0,1,1)", false, -12.9983},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file ? c.file : c.series) + " " + c.model +
