@@ -395,13 +395,16 @@ bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
 }
 
 
-// The MA factors with an inverse root whose modulus passes `reaches`.
+// The free factors from the first of group `group` on (1 the AR factors
+// and then the MA ones, 2 the MA factors) with an inverse root whose
+// modulus passes `reaches`.
 template <class Test>
-std::vector<int> maFactorsWhere(const arimaModelTables& s, Test reaches) {
+std::vector<int> factorsWhere(const arimaModelTables& s, int group,
+                              Test reaches) {
   std::vector<int> at;
   const int* G = s.factorGroups;
   inverseRoots r;
-  for (int f = G[2]; f <= G[3] - 1; ++f) {
+  for (int f = G[group]; f <= G[3] - 1; ++f) {
     if (!factorInverseRoots(s, f, r)) continue;
     for (int i = 0; i < r.n; ++i)
       if (reaches(std::hypot(r.re[i], r.im[i]))) {
@@ -412,12 +415,26 @@ std::vector<int> maFactorsWhere(const arimaModelTables& s, Test reaches) {
   return at;
 }
 
+// The MA factors with an inverse root whose modulus passes `reaches`.
+template <class Test>
+std::vector<int> maFactorsWhere(const arimaModelTables& s, Test reaches) {
+  return factorsWhere(s, 2, reaches);
+}
+
+bool inHoldBand(double modulus) {
+  return modulus * (1 + boundaryHolds::kBand) >= 1;
+}
+
 // The free MA factors with a root within the hold band of the unit circle
 // (or outside it).
 std::vector<int> maAtCircle(const arimaModelTables& s) {
-  return maFactorsWhere(s, [](double modulus) {
-    return modulus * (1 + boundaryHolds::kBand) >= 1;
-  });
+  return maFactorsWhere(s, inHoldBand);
+}
+
+// The free AR and MA factors with a root within the hold band of the unit
+// circle (or outside it).
+std::vector<int> atCircle(const arimaModelTables& s) {
+  return factorsWhere(s, 1, inHoldBand);
 }
 
 // An MA factor with an inverse root this near the circle (not yet in the
@@ -1319,6 +1336,21 @@ void fixFactor(arimaModelTables& s, int f) {
 // in it, the factor moved as the pair's quadratic times the free
 // remainder (a second-degree factor is the quadratic alone).  A factor
 // with more roots in the band is held whole where the fit held it.
+//
+// An AR root in the band is put at the same place by the same rule.  The
+// exact likelihood of a stationary AR factor has no maximum on the
+// circle, but beside an MA root near the same point it can rise towards
+// it without end: a seasonal AR coefficient near 1 beside a seasonal MA
+// one a little below it is a small random seasonal level of the
+// differenced series (the stationary variance of that level stays finite
+// as both go to 1 together), and the likelihood climbs along that ridge
+// to the circle.  The minimiser and the refinement's steps crept along it
+// for hundreds of iterations and stopped where the path and the last bits
+// of the values left them (the untransformed airline passengers with every
+// seventh month missing under (2 1 2)(1 1 1): seasonal AR 0.99979 beside
+// seasonal MA 0.99355 at one unit and 0.99975 beside 0.99294 at another).
+// Placed, the ridge ends at one point and the other coefficients go on to
+// their stationary point beside it.
 class heldRoots {
  public:
   // Measured on twelve series whose (2 1 2)(0 1 1) fits hold an MA root:
@@ -1339,15 +1371,15 @@ class heldRoots {
     return std::max(std::pow(kModulus, period), 1 - boundaryHolds::kBand / 2);
   }
 
-  // Places and fixes each free MA factor with a root in the band, and
-  // each factor of `toBoundary` by its root nearest the circle (those
+  // Places and fixes each free AR and MA factor with a root in the band,
+  // and each factor of `toBoundary` by its root nearest the circle (those
   // placed before are forgotten); true when a coefficient moved.
   bool place(arimaModelTables& s, const std::vector<int>& toBoundary) {
     kept_.clear();
     pairs_.clear();
     const int* G = s.factorGroups;
     bool moved = false;
-    for (int f = G[2]; f <= G[3] - 1; ++f) {
+    for (int f = G[1]; f <= G[3] - 1; ++f) {
       inverseRoots r;
       if (!factorInverseRoots(s, f, r)) continue;
 
@@ -1521,6 +1553,27 @@ class heldRoots {
   std::vector<heldPair> pairs_;
 };
 
+// Puts each free AR factor of degree one whose coefficient lies in the hold
+// band of the circle at the modulus of a held root (heldRoots), keeping its
+// sign, and fixes it there; the slots fixed.  (A factor of higher degree
+// with a root in the band is placed by the refinement alone: fixed whole
+// in the passes, its other roots would stay where the path left them.)
+std::vector<int> placeArAtCircle(arimaModelTables& s) {
+  std::vector<int> placed;
+  const int* G = s.factorGroups;
+  for (int f = G[1]; f <= G[2] - 1; ++f) {
+    const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+    const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+    if (a != b || s.arimaFixed[a] != 0 || s.arimaLags[a] != period) continue;
+    double& c = s.arimaCoefficients[a];
+    if (!inHoldBand(std::abs(c)) || !(std::abs(c) < 1)) continue;
+    c = std::copysign(heldRoots::modulusIn(period), c);
+    s.arimaFixed[a] = 1;
+    placed.push_back(a);
+  }
+  return placed;
+}
+
 // The results the passes write (the rest of estimationResults, the model's
 // backup copy and what the model records prepare, half of its size, is
 // made elsewhere and copied by no pass).
@@ -1605,7 +1658,9 @@ class estimationPasses {
   }
 
   // The passes from the coefficients in the tables (x their free ones) to
-  // convergence, a failure or the iteration limit: false on a fatal error.
+  // convergence, a failure or the iteration limit, and on from there with
+  // an AR coefficient at the circle put at its place (see the definition):
+  // false on a fatal error.
   bool run(givenStart& start);
 
   // The search (arma_search.cc): the passes again from each start of the
@@ -1658,6 +1713,8 @@ class estimationPasses {
 
  private:
   double firstTol() const { return r_ > 0 ? o_.firstStepTol * scale_ : tol_; }
+  // The passes of run from the coefficients in the tables.
+  bool runPasses(givenStart& start);
   int filterPass();
   bool converged() const {
     return !closeOnly_ && status_ >= 1 && status_ <= 4 &&
@@ -1720,7 +1777,7 @@ class estimationPasses {
   lmSettings settings_;
   boundaryHolds holds_;
   trialEnds ends_;  // reached before a trial from another start
-  heldRoots held_;  // the refinement's places of held MA roots
+  heldRoots held_;  // the refinement's places of roots at the circle
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
   bool flatAtStart_ = false;     // refine's first Hessian gave no step
@@ -1731,7 +1788,7 @@ class estimationPasses {
   // notes that factor in intoBand_.
   bool acceptable(bool lower) {
     if (!lower || !allFreeInside(regarima_)) return false;
-    const std::vector<int> band = maAtCircle(regarima_);
+    const std::vector<int> band = atCircle(regarima_);
     if (band.empty()) return true;
     for (int f : band)
       if (std::find(intoBand_.begin(), intoBand_.end(), f) == intoBand_.end())
@@ -1779,6 +1836,26 @@ int estimationPasses::filterPass() {
 }
 
 bool estimationPasses::run(givenStart& start) {
+  if (!runPasses(start)) return false;
+  if (start.kept() || !converged()) return true;
+  // A seasonal or nonseasonal AR coefficient that the passes took into the
+  // band of the circle is put at the place of a held root and the passes
+  // go on with it fixed there (see heldRoots): where the likelihood climbs
+  // along a ridge towards the circle, the passes crept along it and
+  // stopped where the path left them.  The coefficient is free again
+  // afterwards, for the refinement and the covariance.
+  const std::vector<int> placed = placeArAtCircle(regarima_);
+  if (placed.empty()) return true;
+  regarima_.armaParamCount = gatherFree(regarima_, x_);
+  givenStart none(false, x_, 0);
+  const bool made = runPasses(none);
+  for (int k : placed) regarima_.arimaFixed[k] = 0;
+  regarima_.armaParamCount = gatherFree(regarima_, x_);
+  free_ = regarima_.armaParamCount;
+  return made;
+}
+
+bool estimationPasses::runPasses(givenStart& start) {
   int pass = 0, a = estimate_;
   const int printing = trial_ ? 0 : print_;
   settings_.nprint = printing ? 1 : 0;

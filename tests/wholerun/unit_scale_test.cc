@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -132,8 +134,11 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
 void expectSameD11(const std::vector<double>& d11,
                    const std::vector<double>& unit, double tolerance) {
   ASSERT_EQ(d11.size(), unit.size());
+  // A value missing at every unit agrees (the last month of a series whose
+  // last month is missing).
   for (std::size_t i = 0; i < d11.size(); ++i)
-    EXPECT_TRUE(zov::testing::agree(d11[i], unit[i], tolerance))
+    EXPECT_TRUE((std::isnan(d11[i]) && std::isnan(unit[i])) ||
+                zov::testing::agree(d11[i], unit[i], tolerance))
         << "row " << i << ": " << d11[i] << " " << unit[i];
 }
 
@@ -286,6 +291,17 @@ const unitScaleCase kUnitScaleCases[] = {
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
      1e-30, 1e-7, -1, 1e3},
+    // The airline passengers with every seventh month missing,
+    // untransformed, (2 1 2)(1 1 1): the seasonal AR coefficient climbs
+    // towards 1 beside a seasonal MA a little below it (the likelihood
+    // rising along that ridge to the circle), and the passes and the
+    // refinement crept along it for some 340 iterations and stopped where
+    // the last bits left them (seasonal AR 0.99979 and MA 0.99355 at unit 1,
+    // 0.99975 and 0.99294 at 1e3; D11 1.6e-4 apart).  The AR root is put at
+    // the boundary place of a held MA root and the rest go on beside it.
+    {"tests/wholerun/data/airline_gaps.csv", 12, 1949,
+     "transform function=none; arima model=((2,1,2)(1,1,1)); x11 mode=add;",
+     1e3, 5e-6, -1, 1e3, 1e-4},
     // Rows whose estimates (the ARMA coefficients and the regressors'
     // t-values) and final extreme-value weights are compared as well: an
     // AR model with a missing value of every seventh month; the exact AR
@@ -811,38 +827,47 @@ TEST(UnitScale, SeatsDecomposesAHeldSeasonalMaAtEveryUnit) {
   }
 }
 
+// The values `read` takes from the run of `program` on the airline series
+// times each scale, against those of its own unit: `count` of them, each
+// within 1e-7 (none where the run writes no data set `out`).
+void expectSameValuesAtEveryScale(
+    const char* name, const char* program, const char* out, std::size_t count,
+    std::initializer_list<double> scales,
+    const std::function<std::vector<double>(scratchRun&)>& read) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run(name);
+  const auto at = [&](double scale) {
+    return runScaled(run, series, scale, program, out) ? read(run)
+                                                       : std::vector<double>();
+  };
+  const std::vector<double> unit = at(1.0);
+  ASSERT_EQ(unit.size(), count);
+  for (double scale : scales) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    expectSameD11(at(scale), unit, 1e-7);
+  }
+}
+
 // The regression of an untransformed series in another unit: its
 // coefficients scale with the unit, and their t-values stay, however small
 // the coefficients (below 3.834e-20 in units of 1e-20).
 TEST(UnitScale, RegressionTValuesAtEveryScale) {
-  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
-  scratchRun run("unit-scale-regression");
-  const auto tValuesAt = [&](double scale) {
-    std::vector<double> t;
-    if (!runScaled(run, series, scale,
-                   "proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
-                   " transform function=none;"
-                   " regression predefined=(td easter(8) const);\n"
-                   " arima model=((0,1,0)(0,1,0)); x11 mode=add;\nrun;\n",
-                   "m"))
-      return t;
-    const csvTable m = run.read("m");
-    for (std::size_t i = 1; i < m.size(); ++i)
-      if (zov::testing::numberAt(m, i, "_TVALUE_") ==
-          zov::testing::numberAt(m, i, "_TVALUE_"))
-        t.push_back(zov::testing::numberAt(m, i, "_TVALUE_"));
-    return t;
-  };
-  const std::vector<double> unit = tValuesAt(1.0);
-  ASSERT_EQ(unit.size(), 9u);  // the constant, six days, leap year, Easter
-  for (double scale : {1e-22, 1e-20, 1e-9, 1e9}) {
-    SCOPED_TRACE(::testing::Message() << "x " << scale);
-    const std::vector<double> t = tValuesAt(scale);
-    ASSERT_EQ(t.size(), unit.size());
-    for (std::size_t i = 0; i < t.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(t[i], unit[i], 1e-7))
-          << "t-value " << i << ": " << t[i] << " " << unit[i];
-  }
+  // The constant, six days, leap year, Easter.
+  expectSameValuesAtEveryScale(
+      "unit-scale-regression",
+      "proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
+      " transform function=none;"
+      " regression predefined=(td easter(8) const);\n"
+      " arima model=((0,1,0)(0,1,0)); x11 mode=add;\nrun;\n",
+      "m", 9, {1e-22, 1e-20, 1e-9, 1e9}, [](scratchRun& run) {
+        std::vector<double> t;
+        const csvTable m = run.read("m");
+        for (std::size_t i = 1; i < m.size(); ++i)
+          if (zov::testing::numberAt(m, i, "_TVALUE_") ==
+              zov::testing::numberAt(m, i, "_TVALUE_"))
+            t.push_back(zov::testing::numberAt(m, i, "_TVALUE_"));
+        return t;
+      });
 }
 
 // The values after the end of SPAN= (within the forecasts) are compared
@@ -851,39 +876,30 @@ TEST(UnitScale, RegressionTValuesAtEveryScale) {
 // those of unit 1.  (Each value below 3.834e-20 was taken for zero, which
 // has no logarithm, and no forecast was compared with the data.)
 TEST(UnitScale, ValuesAfterTheSpanMeetTheForecastsAtEveryScale) {
-  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
-  scratchRun run("unit-scale-after-span");
   // The forecast errors of the rows of 1960 of the transformed table.
-  const auto errorsAt = [&](double scale) {
-    std::vector<double> errors;
-    if (!runScaled(run, series, scale,
-                   "proc x13 data=d.s date=date span=(jan1949,dec1959);"
-                   " var y;\n transform function=log;"
-                   " arima model=((0,1,1)(0,1,1)); forecast lead=12;\n"
-                   " output out=d.out d11;\nrun;\n",
-                   "out"))
-      return errors;
-    const std::string listing = run.listing();
-    const std::size_t table =
-        listing.find("Forecasts of the Transformed Series");
-    for (std::size_t at = listing.find("\n", table);
-         table != std::string::npos &&
-         (at = listing.find("1960 ", at + 1)) != std::string::npos &&
-         errors.size() < 12;) {
-      std::istringstream row(
-          listing.substr(at + 5, listing.find('\n', at) - at - 5));
-      std::string data, forecast, error;
-      row >> data >> forecast >> error;
-      errors.push_back(error == "." ? NAN : std::stod(error));
-    }
-    return errors;
-  };
-  const std::vector<double> unit = errorsAt(1.0);
-  ASSERT_EQ(unit.size(), 12u);
-  for (double scale : {1e-30, 1e-20, 1e3}) {
-    SCOPED_TRACE(::testing::Message() << "x " << scale);
-    expectSameD11(errorsAt(scale), unit, 1e-7);
-  }
+  expectSameValuesAtEveryScale(
+      "unit-scale-after-span",
+      "proc x13 data=d.s date=date span=(jan1949,dec1959);"
+      " var y;\n transform function=log;"
+      " arima model=((0,1,1)(0,1,1)); forecast lead=12;\n"
+      " output out=d.out d11;\nrun;\n",
+      "out", 12, {1e-30, 1e-20, 1e3}, [](scratchRun& run) {
+        std::vector<double> errors;
+        const std::string listing = run.listing();
+        const std::size_t table =
+            listing.find("Forecasts of the Transformed Series");
+        for (std::size_t at = listing.find("\n", table);
+             table != std::string::npos &&
+             (at = listing.find("1960 ", at + 1)) != std::string::npos &&
+             errors.size() < 12;) {
+          std::istringstream row(
+              listing.substr(at + 5, listing.find('\n', at) - at - 5));
+          std::string data, forecast, error;
+          row >> data >> forecast >> error;
+          errors.push_back(error == "." ? NAN : std::stod(error));
+        }
+        return errors;
+      });
 }
 
 // A straight line differenced once is constant whatever its unit: IDENTIFY
