@@ -431,10 +431,21 @@ std::vector<int> maAtCircle(const arimaModelTables& s) {
   return maFactorsWhere(s, inHoldBand);
 }
 
-// The free AR and MA factors with a root within the hold band of the unit
-// circle (or outside it).
+// True when factor f is an AR factor of one coefficient (in B^period).
+bool firstDegreeAr(const arimaModelTables& s, int f) {
+  const int* G = s.factorGroups;
+  return f >= G[1] && f < G[2] &&
+         s.factorPointers[f] - s.factorPointers[f - 1] == 1;
+}
+
+// The free MA factors and AR factors of degree one with a root within the
+// hold band of the unit circle (or outside it): those that the refinement
+// puts on the boundary (heldRoots).
 std::vector<int> atCircle(const arimaModelTables& s) {
-  return factorsWhere(s, 1, inHoldBand);
+  std::vector<int> at;
+  for (int f : factorsWhere(s, 1, inHoldBand))
+    if (f >= s.factorGroups[2] || firstDegreeAr(s, f)) at.push_back(f);
+  return at;
 }
 
 // An MA factor with an inverse root this near the circle (not yet in the
@@ -1337,7 +1348,11 @@ void fixFactor(arimaModelTables& s, int f) {
 // remainder (a second-degree factor is the quadratic alone).  A factor
 // with more roots in the band is held whole where the fit held it.
 //
-// An AR root in the band is put at the same place by the same rule.  The
+// The root of an AR factor of degree one in the band is put at the same
+// place (a factor of higher degree with a root there is left as the fit
+// ends it: the white noise of the tests under (2 0 2) and co2 to 1972
+// under (2 1 2)(0 1 1) end with a root of their AR pair in the band, and
+// put at the boundary their log likelihoods fell by 200 and by 0.03).  The
 // exact likelihood of a stationary AR factor has no maximum on the
 // circle, but beside an MA root near the same point it can rise towards
 // it without end: a seasonal AR coefficient near 1 beside a seasonal MA
@@ -1371,7 +1386,8 @@ class heldRoots {
     return std::max(std::pow(kModulus, period), 1 - boundaryHolds::kBand / 2);
   }
 
-  // Places and fixes each free AR and MA factor with a root in the band,
+  // Places and fixes each free MA factor and AR factor of degree one with
+  // a root in the band,
   // and each factor of `toBoundary` by its root nearest the circle (those
   // placed before are forgotten); true when a coefficient moved.
   bool place(arimaModelTables& s, const std::vector<int>& toBoundary) {
@@ -1381,7 +1397,8 @@ class heldRoots {
     bool moved = false;
     for (int f = G[1]; f <= G[3] - 1; ++f) {
       inverseRoots r;
-      if (!factorInverseRoots(s, f, r)) continue;
+      if ((f < G[2] && !firstDegreeAr(s, f)) || !factorInverseRoots(s, f, r))
+        continue;
 
       const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
       const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));

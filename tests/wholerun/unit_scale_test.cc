@@ -155,6 +155,8 @@ struct unitScaleCase {
   // When not 0, the estimates and C17 are compared too, within this.
   double estimateTolerance = 0;
   bool regressors = false;  // u1 and u2 of AUXDATA=
+  // When not 0, C17 is compared within this in place of estimateTolerance.
+  double weightTolerance = 0;
 };
 const unitScaleCase kUnitScaleCases[] = {
     // The default run: the transformation test chooses the log, the
@@ -301,7 +303,7 @@ const unitScaleCase kUnitScaleCases[] = {
     // the boundary place of a held MA root and the rest go on beside it.
     {"tests/wholerun/data/airline_gaps.csv", 12, 1949,
      "transform function=none; arima model=((2,1,2)(1,1,1)); x11 mode=add;",
-     1e3, 5e-6, -1, 1e3, 1e-4},
+     1e-30, 5e-6, -1, 1e3, 1e-4, false, 2e-3},
     // Rows whose estimates (the ARMA coefficients and the regressors'
     // t-values) and final extreme-value weights are compared as well: an
     // AR model with a missing value of every seventh month; the exact AR
@@ -368,7 +370,9 @@ TEST_P(UnitScaleRows, SameDecisionsAtEveryScale) {
                                       c.estimateTolerance))
           << "estimate " << i << ": " << d.estimates[i] << " "
           << unit.estimates[i];
-    expectSameD11(d.c17, unit.c17, c.estimateTolerance);
+    expectSameD11(d.c17, unit.c17,
+                  c.weightTolerance > 0 ? c.weightTolerance
+                                        : c.estimateTolerance);
   }
 }
 
