@@ -1387,9 +1387,9 @@ class heldRoots {
   }
 
   // Places and fixes each free MA factor and AR factor of degree one with
-  // a root in the band,
-  // and each factor of `toBoundary` by its root nearest the circle (those
-  // placed before are forgotten); true when a coefficient moved.
+  // a root in the band, and each factor of `toBoundary` by its root
+  // nearest the circle (those placed before are forgotten); true when a
+  // coefficient moved.
   bool place(arimaModelTables& s, const std::vector<int>& toBoundary) {
     kept_.clear();
     pairs_.clear();
