@@ -1343,10 +1343,13 @@ class heldRoots {
     return std::max(std::pow(kModulus, period), 1 - boundaryHolds::kBand / 2);
   }
 
-  // Places and fixes each free MA factor with a root in the band, and
-  // each factor of `toBoundary` by its root nearest the circle (those
-  // placed before are forgotten); true when a coefficient moved.
-  bool place(arimaModelTables& s, const std::vector<int>& toBoundary) {
+  // Places and fixes each free MA factor with a root in the band, each
+  // factor of `toBoundary` without one by its root nearest the circle, and
+  // each factor of `besides` by that root of its others beside those in
+  // the band (those placed before are forgotten); true when a coefficient
+  // moved.
+  bool place(arimaModelTables& s, const std::vector<int>& toBoundary,
+             const std::vector<int>& besides) {
     kept_.clear();
     factors_.clear();
     const int* G = s.factorGroups;
@@ -1366,13 +1369,22 @@ class heldRoots {
       for (int i = 0; i < r.n; ++i)
         if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1)
           held.push_back(i);
-      if (held.empty() && std::find(toBoundary.begin(), toBoundary.end(), f) !=
-                              toBoundary.end()) {
-        const int at = largestRoot(r);
-        held.push_back(at);
-        const int pair = conjugateOf(r, at);
-        if (std::abs(r.im[at]) > kReal && pair >= 0 && pair != at)
-          held.push_back(pair);
+      auto listed = [f](const std::vector<int>& v) {
+        return std::find(v.begin(), v.end(), f) != v.end();
+      };
+      // A factor of `besides` whose roots are all held already has its
+      // pair nearest the real axis held as two real roots (the step that
+      // rose took the pair onto the axis).
+      bool flatten = false;
+      if (held.empty() ? listed(toBoundary) : listed(besides)) {
+        const int at = largestRoot(r, held);
+        flatten = at < 0;
+        if (at >= 0) {
+          held.push_back(at);
+          const int pair = conjugateOf(r, at);
+          if (std::abs(r.im[at]) > kReal && pair >= 0 && pair != at)
+            held.push_back(pair);
+        }
       }
       if (held.empty()) continue;
       const int d = b - a + 1;
@@ -1404,7 +1416,7 @@ class heldRoots {
         continue;
       }
       heldFactor h{f, m, {}, {}, {}};
-      if (!split(r, held, c, d, h)) {
+      if (!split(r, held, flatten, c, d, h)) {
         fixFactor(s, f);
         continue;
       }
@@ -1430,12 +1442,42 @@ class heldRoots {
     return !kept_.empty() || !factors_.empty();
   }
 
-  // The inverse root of r of the largest modulus.
-  static int largestRoot(const inverseRoots& r) {
-    int at = 0;
-    for (int i = 1; i < r.n; ++i)
-      if (std::hypot(r.re[i], r.im[i]) > std::hypot(r.re[at], r.im[at])) at = i;
+  // The inverse root of r of the largest modulus that is not one of
+  // `but` (-1 when there is none).
+  static int largestRoot(const inverseRoots& r, const std::vector<int>& but) {
+    int at = -1;
+    for (int i = 0; i < r.n; ++i)
+      if (std::find(but.begin(), but.end(), i) == but.end() &&
+          (at < 0 ||
+           std::hypot(r.re[i], r.im[i]) > std::hypot(r.re[at], r.im[at])))
+        at = i;
     return at;
+  }
+
+  // The held factors whose other roots have come into the band, each of
+  // them still invertible and each pair still complex: the likelihood may
+  // rise towards the boundary there (see estimationPasses::acceptable).
+  std::vector<int> crowded(const arimaModelTables& s) const {
+    std::vector<int> out;
+    auto note = [&](int f, std::size_t held) {
+      const factorRoots r(s, f);
+      int inBand = 0;
+      for (int i = 0; i < r.degree; ++i) {
+        if (!(r.mod[i] > 1)) return;
+        inBand += !(r.mod[i] > 1 + boundaryHolds::kBand);
+      }
+      if (inBand > static_cast<int>(held)) out.push_back(f);
+    };
+    for (const heldFactor& h : factors_) {
+      bool onAxis = false;  // a pair taken onto the real axis
+      for (double p : h.p) onAxis = onAxis || !(std::abs(p) < 2 * h.m);
+      if (onAxis)
+        out.push_back(h.factor);
+      else
+        note(h.factor, h.reals.size() + 2 * h.p.size());
+    }
+    for (const kept& k : kept_) note(k.factor, 1);
+    return out;
   }
 
   // The held factors' coefficients from the free values: the fixed last
@@ -1506,11 +1548,18 @@ class heldRoots {
   // Splits factor c (degree d, inverse roots r) into its held roots (the
   // indexes `held`) and the remainder of the others, found by dividing
   // the factor by each held root's factor where the root stands now; each
-  // pair keeps its angle at modulus h.m.  False when the held complex
-  // roots are not whole conjugate pairs.
+  // pair keeps its angle at modulus h.m, but with `flatten` the pair
+  // nearest the real axis goes onto it, two real roots at modulus h.m.
+  // False when the held complex roots are not whole conjugate pairs.
   static bool split(const inverseRoots& r, const std::vector<int>& held,
-                    const double* c, int d, heldFactor& h) {
+                    bool flatten, const double* c, int d, heldFactor& h) {
     std::vector<double> q1, q2, lambda;  // the held roots now
+    int flat = -1;  // the pair put on the axis, at its upper root
+    for (int i : held)
+      if (r.im[i] > kReal && (flat < 0 || r.im[i] / std::abs(r.re[i]) <
+                                              r.im[flat] / std::abs(r.re[flat])))
+        flat = i;
+    if (!flatten) flat = -1;
     for (int i : held) {
       if (std::abs(r.im[i]) <= kReal) {
         lambda.push_back(r.re[i]);
@@ -1525,6 +1574,15 @@ class heldRoots {
       q1[0] = c[0];
       q2[0] = -c[1];
     }
+    std::vector<bool> onAxis(q1.size(), false);
+    if (flat >= 0) {
+      std::size_t k = 0;
+      for (int i : held)
+        if (r.im[i] > 0) {
+          if (i == flat) onAxis[k] = true;
+          ++k;
+        }
+    }
     // P = 1 - c1 B - ... - cd B^d, divided by (1 - q1 B + q2 B^2) for
     // each pair and by (1 - lambda B) for each real root.
     std::vector<double> P(static_cast<std::size_t>(d) + 1, 1.0);
@@ -1534,7 +1592,12 @@ class heldRoots {
       for (std::size_t j = 1; j < R.size(); ++j)
         R[j] = P[j] + q1[k] * R[j - 1] - (j >= 2 ? q2[k] * R[j - 2] : 0.0);
       P = R;
-      h.p.push_back(q1[k] * (h.m / std::sqrt(q2[k])));
+      if (onAxis[k]) {
+        h.reals.push_back(std::copysign(h.m, q1[k]));
+        h.reals.push_back(std::copysign(h.m, q1[k]));
+      } else {
+        h.p.push_back(q1[k] * (h.m / std::sqrt(q2[k])));
+      }
     }
     for (double l : lambda) {
       std::vector<double> R(P.size() - 1, 1.0);
@@ -1781,13 +1844,26 @@ class estimationPasses {
   heldRoots held_;  // the refinement's places of held MA roots
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
+  std::vector<int> besides_;     // held factors refine puts a root more on
+  std::vector<int> crowdedBand_;  // held factors a step took a root more into
+  std::vector<int> crowdedAt_;    // held factors crowded at the last point
+  bool probeBand_ = false;        // the point of a step: crowded is looked at
   bool flatAtStart_ = false;     // refine's first Hessian gave no step
   std::vector<double> jacobianAt_;  // where lw's Jacobian was made (or none)
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
   // and out of the band; one that is lower with a factor in the band
-  // notes that factor in intoBand_.
+  // notes that factor in intoBand_, and one that is lower with a held
+  // factor's other root in the band (or a held pair on the real axis)
+  // notes that factor in crowdedBand_.
   bool acceptable(bool lower) {
+    if (!crowdedAt_.empty()) {
+      for (int f : crowdedAt_)
+        if (lower && std::find(crowdedBand_.begin(), crowdedBand_.end(), f) ==
+                         crowdedBand_.end())
+          crowdedBand_.push_back(f);
+      return false;
+    }
     if (!lower || !allFreeInside(regarima_)) return false;
     const std::vector<int> band = maAtCircle(regarima_);
     if (band.empty()) return true;
@@ -2179,7 +2255,14 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
   armaput(regarima_, x);
   held_.apply(regarima_);
   fatal = false;
-  if (!held_.inside(regarima_)) return false;
+  crowdedAt_.clear();
+  if (!held_.inside(regarima_)) {
+    // A step that takes a held factor's other root into the band is
+    // evaluated all the same: where it rises, that root goes on the
+    // boundary too (refineToBoundary).
+    if (probeBand_) crowdedAt_ = held_.crowded(regarima_);
+    if (crowdedAt_.empty()) return false;
+  }
   const int done = filterPass();
   fatal = done < 0;
   if (done > 0 && F_ > 0 && std::isfinite(F_)) {
@@ -2415,7 +2498,7 @@ bool estimationPasses::refine(bool& moved) {
   save(first);
   // An MA root in the hold band goes to its place on the boundary; the
   // other coefficients go on to their stationary point beside it.
-  moved = held_.place(regarima_, toBoundary_);
+  moved = held_.place(regarima_, toBoundary_, besides_);
   // Without regressors, with every MA root below kJacobianModulus and
   // no coefficient set from the others, the slopes come from the Jacobian
   // of the residuals.
@@ -2487,7 +2570,10 @@ bool estimationPasses::refine(bool& moved) {
       // at x makes the same test and stays there).
       if (largest * t <= kRefineDone) return false;
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
-      if (at(y, fy) && acceptable(fy <= f + kNoise)) {
+      probeBand_ = true;
+      const bool made = at(y, fy);
+      probeBand_ = false;
+      if (made && acceptable(fy <= f + kNoise)) {
         largest *= t;
         return true;
       }
@@ -2564,16 +2650,23 @@ bool estimationPasses::refineToBoundary(bool& moved) {
   constexpr double kRounding = kBoundaryRounding;
   toBoundary_.clear();
   intoBand_.clear();
+  besides_.clear();
+  crowdedBand_.clear();
   flatAtStart_ = false;
   if (!refine(moved)) return false;
-  if (flatAtStart_ && intoBand_.empty() && !nearCircleToBoundary(moved))
+  if (flatAtStart_ && intoBand_.empty() && crowdedBand_.empty() &&
+      !nearCircleToBoundary(moved))
     return false;
-  for (int round = 0; round < kBandRounds && !intoBand_.empty(); ++round) {
+  for (int round = 0;
+       round < kBandRounds && !(intoBand_.empty() && crowdedBand_.empty());
+       ++round) {
     passesState reached;
     save(reached);
     const double F = F_;
     for (int f : intoBand_) toBoundary_.push_back(f);
+    for (int f : crowdedBand_) besides_.push_back(f);
     intoBand_.clear();
+    crowdedBand_.clear();
     bool again = false;
     if (!refine(again)) return false;
     // The steps rose towards the boundary: the boundary is kept unless it
