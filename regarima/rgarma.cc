@@ -1459,24 +1459,21 @@ class heldRoots {
   // rise towards the boundary there (see estimationPasses::acceptable).
   std::vector<int> crowded(const arimaModelTables& s) const {
     std::vector<int> out;
-    auto note = [&](int f, std::size_t held) {
+    auto note = [&](int f, std::size_t held, bool onAxis) {
       const factorRoots r(s, f);
       int inBand = 0;
       for (int i = 0; i < r.degree; ++i) {
         if (!(r.mod[i] > 1)) return;
         inBand += !(r.mod[i] > 1 + boundaryHolds::kBand);
       }
-      if (inBand > static_cast<int>(held)) out.push_back(f);
+      if (onAxis || inBand > static_cast<int>(held)) out.push_back(f);
     };
     for (const heldFactor& h : factors_) {
       bool onAxis = false;  // a pair taken onto the real axis
       for (double p : h.p) onAxis = onAxis || !(std::abs(p) < 2 * h.m);
-      if (onAxis)
-        out.push_back(h.factor);
-      else
-        note(h.factor, h.reals.size() + 2 * h.p.size());
+      note(h.factor, h.reals.size() + 2 * h.p.size(), onAxis);
     }
-    for (const kept& k : kept_) note(k.factor, 1);
+    for (const kept& k : kept_) note(k.factor, 1, false);
     return out;
   }
 
