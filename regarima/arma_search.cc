@@ -55,11 +55,18 @@
 //   ridge of a corner for hundreds of iterations (the (1 1 1)(0 1 1) fit
 //   of nino34 cost 2.4 times as much with them) and raised none of 260
 //   corpus fits; and in a factor of degree three a maximum in that corner
-//   has a third root at the edge of the band of the circle, where the
-//   hold keeps the factor's other roots where the path met it, so that
-//   the end depends on the path (the accidental deaths with gaps under
-//   (3 1 3)(0 1 1) ended 2.75 higher at every unit, but at points 0.05
-//   apart in log likelihood between units 1 and 1e-30).  A model
+//   has a third root at the edge of the band of the circle (the
+//   accidental deaths with gaps under (3 1 3)(0 1 1) ended 2.75 higher
+//   at every unit, but 0.05 apart in log likelihood between units 1 and
+//   1e-30 while the hold kept the factor's other roots where the path met
+//   it; with that root put on the boundary beside the held pair, the
+//   estimates still some 2e-5 apart), and the deeper images there raised
+//   neither the sunspots' nor the Freeny series' (3 1 3)(0 1 1) fit: the
+//   Freeny maximum has four coordinates beyond 0.97 and a fifth at 0.90,
+//   an orthant of the five that 2 of the 64 points meet, and from its
+//   own coordinates cut to 0.99, 0.98, 0.95 and 0.9 a start ends 0.002,
+//   0.018, 0.144 and 0.055 below it, on the ridge where an AR root near
+//   -1 and an MA root at -0.98 nearly cancel.  A model
 //   of one or two coefficients has no images: every start of it is
 //   screened (below), and an image would cost the airline model a
 //   screening pass each.

@@ -1346,7 +1346,11 @@ void fixFactor(arimaModelTables& s, int f) {
 // keeps the root); a complex pair keeps its angle as its start and goes on
 // in it, the factor moved as the pair's quadratic times the free
 // remainder (a second-degree factor is the quadratic alone).  A factor
-// with more roots in the band is held whole where the fit held it.
+// with several roots in the band holds each of them so, real ones at the
+// modulus with their signs, each pair at it with its own angle free, and
+// its other roots free beside them (the factor as the product of the held
+// roots' factors and the remainder); a factor whose lags leave one out is
+// held whole where the fit held it.
 //
 // The root of an AR factor of degree one in the band is put at the same
 // place (a factor of higher degree with a root there is left as the fit
@@ -1387,12 +1391,14 @@ class heldRoots {
   }
 
   // Places and fixes each free MA factor and AR factor of degree one with
-  // a root in the band, and each factor of `toBoundary` by its root
-  // nearest the circle (those placed before are forgotten); true when a
-  // coefficient moved.
-  bool place(arimaModelTables& s, const std::vector<int>& toBoundary) {
+  // a root in the band, each factor of `toBoundary` without one by its
+  // root nearest the circle, and each factor of `besides` by that root of
+  // its others beside those in the band (those placed before are
+  // forgotten); true when a coefficient moved.
+  bool place(arimaModelTables& s, const std::vector<int>& toBoundary,
+             const std::vector<int>& besides) {
     kept_.clear();
-    pairs_.clear();
+    factors_.clear();
     const int* G = s.factorGroups;
     bool moved = false;
     for (int f = G[1]; f <= G[3] - 1; ++f) {
@@ -1405,18 +1411,30 @@ class heldRoots {
       bool plain = true;  // lags 1, 2, ... times the period
       for (int k = a; k <= b; ++k)
         plain = plain && s.arimaLags[k] == (k - a + 1) * period;
-      int inBand = 0, at = -1;
+      // The held inverse roots: those in the band, or the root nearest the
+      // circle (with its conjugate) of a factor sent to the boundary.
+      std::vector<int> held;
       for (int i = 0; i < r.n; ++i)
-        if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1) {
-          ++inBand;
-          at = i;
+        if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1)
+          held.push_back(i);
+      auto listed = [f](const std::vector<int>& v) {
+        return std::find(v.begin(), v.end(), f) != v.end();
+      };
+      // A factor of `besides` whose roots are all held already has its
+      // pair nearest the real axis held as two real roots (the step that
+      // rose took the pair onto the axis).
+      bool flatten = false;
+      if (held.empty() ? listed(toBoundary) : listed(besides)) {
+        const int at = largestRoot(r, held);
+        flatten = at < 0;
+        if (at >= 0) {
+          held.push_back(at);
+          const int pair = conjugateOf(r, at);
+          if (std::abs(r.im[at]) > kReal && pair >= 0 && pair != at)
+            held.push_back(pair);
         }
-      if (inBand == 0 && std::find(toBoundary.begin(), toBoundary.end(), f) !=
-                             toBoundary.end()) {
-        at = largestRoot(r);
-        inBand = std::abs(r.im[at]) <= 1e-9 ? 1 : 2;
       }
-      if (inBand == 0) continue;
+      if (held.empty()) continue;
       const int d = b - a + 1;
       if (!plain || r.n != d) {
         fixFactor(s, f);
@@ -1424,11 +1442,10 @@ class heldRoots {
       }
       const double m = modulusIn(period);
       double* c = s.arimaCoefficients + a;
-      const bool real = std::abs(r.im[at]) <= 1e-9;
-      if (inBand == 1 && real) {
+      if (held.size() == 1 && std::abs(r.im[held[0]]) <= kReal) {
         // The real root z0 = 1 / lambda moved to +-1 / m: the factor
         // divided by (1 - lambda B) and multiplied by (1 - +-m B).
-        const double lambda = r.re[at], to = std::copysign(m, lambda);
+        const double lambda = r.re[held[0]], to = std::copysign(m, lambda);
         if (d == 1) {
           moved = moved || c[0] != to;
           c[0] = to;
@@ -1444,76 +1461,96 @@ class heldRoots {
         }
         s.arimaFixed[b] = 1;
         kept_.push_back({f, b, 1 / to});
-      } else if (inBand == 2 && !real) {
-        // The factor 1 - c1 B - ... - cd B^d as (1 - q1 B + q2 B^2) R(B),
-        // the pair's quadratic (inverse roots sqrt(q2) e^(+-iw), q1 =
-        // 2 sqrt(q2) cos w) times the remainder R = 1 + R1 B + ... of the
-        // other roots; the pair goes to m e^(+-iw): p = q1 m / sqrt(q2).
-        double q1 = 2 * r.re[at],
-               q2 = r.re[at] * r.re[at] + r.im[at] * r.im[at];
-        if (d == 2) {
-          q1 = c[0];
-          q2 = -c[1];
-        }
-        heldPair held{f, m, q1 * (m / std::sqrt(q2)), {}};
-        double R[37] = {1.0};
-        for (int j = 1; j <= d - 2; ++j) {
-          R[j] = -c[j - 1] + q1 * R[j - 1] - (j >= 2 ? q2 * R[j - 2] : 0.0);
-          held.remainder.push_back(-R[j]);
-        }
-        double to[37] = {};
-        pairFactor(held, to);
-        for (int j = 0; j < d; ++j) {
-          moved = moved || c[j] != to[j];
-          c[j] = to[j];
-        }
-        s.arimaFixed[b] = 1;
-        pairs_.push_back(held);
-      } else {
-        fixFactor(s, f);
+        continue;
       }
+      heldFactor h{f, m, {}, {}, {}};
+      if (!split(r, held, flatten, c, d, h)) {
+        fixFactor(s, f);
+        continue;
+      }
+      double to[37] = {};
+      heldProduct(h, to);
+      for (int j = 0; j < d; ++j) {
+        moved = moved || c[j] != to[j];
+        c[j] = to[j];
+      }
+      // The factor's last slots, one for each real root and each pair
+      // held, are set from the others: the free slots hold the
+      // remainder's coefficients and each pair's p (gather).
+      const int fixed = static_cast<int>(h.reals.size() + h.p.size());
+      for (int k = b - fixed + 1; k <= b; ++k) s.arimaFixed[k] = 1;
+      factors_.push_back(std::move(h));
     }
     return moved;
   }
 
   // True when a placed factor has a coefficient set from the others or a
-  // bound on them (a kept root, a pair).
-  bool setsCoefficients() const { return !kept_.empty() || !pairs_.empty(); }
+  // bound on them (a kept root, a held factor).
+  bool setsCoefficients() const {
+    return !kept_.empty() || !factors_.empty();
+  }
 
-  // The inverse root of r of the largest modulus.
-  static int largestRoot(const inverseRoots& r) {
-    int at = 0;
-    for (int i = 1; i < r.n; ++i)
-      if (std::hypot(r.re[i], r.im[i]) > std::hypot(r.re[at], r.im[at])) at = i;
+  // The inverse root of r of the largest modulus that is not one of
+  // `but` (-1 when there is none).
+  static int largestRoot(const inverseRoots& r, const std::vector<int>& but) {
+    int at = -1;
+    for (int i = 0; i < r.n; ++i)
+      if (std::find(but.begin(), but.end(), i) == but.end() &&
+          (at < 0 ||
+           std::hypot(r.re[i], r.im[i]) > std::hypot(r.re[at], r.im[at])))
+        at = i;
     return at;
+  }
+
+  // The held factors whose other roots have come into the band, each of
+  // them still invertible and each pair still complex: the likelihood may
+  // rise towards the boundary there (see estimationPasses::acceptable).
+  std::vector<int> crowded(const arimaModelTables& s) const {
+    std::vector<int> out;
+    auto note = [&](int f, std::size_t held, bool onAxis) {
+      const factorRoots r(s, f);
+      int inBand = 0;
+      for (int i = 0; i < r.degree; ++i) {
+        if (!(r.mod[i] > 1)) return;
+        inBand += !(r.mod[i] > 1 + boundaryHolds::kBand);
+      }
+      if (onAxis || inBand > static_cast<int>(held)) out.push_back(f);
+    };
+    for (const heldFactor& h : factors_) {
+      bool onAxis = false;  // a pair taken onto the real axis
+      for (double p : h.p) onAxis = onAxis || !(std::abs(p) < 2 * h.m);
+      note(h.factor, h.reals.size() + 2 * h.p.size(), onAxis);
+    }
+    for (const kept& k : kept_) note(k.factor, 1, false);
+    return out;
   }
 
   // The held factors' coefficients from the free values: the fixed last
   // coefficient of each factor that keeps a real root z0 set from the
-  // others (1 - sum_j c_j z0^j = 0), and each factor with a pair as the
-  // product of the pair's quadratic and the remainder, which its free
-  // slots hold (the remainder's coefficients r1 .. r(d-2), then p).
+  // others (1 - sum_j c_j z0^j = 0), and each held factor as the product
+  // of its held roots' factors and the remainder, which its free slots
+  // hold (the remainder's coefficients r1 .. r(d-h), then each pair's p).
   void apply(arimaModelTables& s) {
     for (const kept& k : kept_) keepRoot(s, k.factor, k.last, k.root);
-    for (heldPair& h : pairs_) {
+    for (heldFactor& h : factors_) {
       double* c = s.arimaCoefficients + s.factorPointers[h.factor - 1];
       const std::size_t rest = h.remainder.size();
       std::copy(c, c + rest, h.remainder.begin());
-      h.p = c[rest];
-      pairFactor(h, c);
+      std::copy(c + rest, c + rest + h.p.size(), h.p.begin());
+      heldProduct(h, c);
     }
   }
 
-  // The free coefficients (gatherFree) with each held pair's factor given
-  // by its remainder and p, as apply reads them; their count.
+  // The free coefficients (gatherFree) with each held factor given by its
+  // remainder and its pairs' p, as apply reads them; their count.
   int gather(const arimaModelTables& s, double* x) const {
     const int n = gatherFree(s, x);
-    for (const heldPair& h : pairs_) {
+    for (const heldFactor& h : factors_) {
       int i = 0;  // the factor's first free value in x
       for (int k = 1; k < s.factorPointers[h.factor - 1]; ++k)
         i += s.arimaFixed[k] == 0;
       for (double v : h.remainder) x[i++] = v;
-      x[i] = h.p;
+      for (double v : h.p) x[i++] = v;
     }
     return n;
   }
@@ -1521,41 +1558,121 @@ class heldRoots {
   // True when every held factor's other roots are inside the circle and
   // outside the band, and each pair is still complex.
   bool inside(const arimaModelTables& s) const {
-    for (const heldPair& h : pairs_)
-      if (!(std::abs(h.p) < 2 * h.m) || notBeyondBand(s, h.factor) > 2)
-        return false;
+    for (const heldFactor& h : factors_) {
+      for (double p : h.p)
+        if (!(std::abs(p) < 2 * h.m)) return false;
+      const std::size_t held = h.reals.size() + 2 * h.p.size();
+      if (notBeyondBand(s, h.factor) > static_cast<int>(held)) return false;
+    }
     for (const kept& k : kept_)
       if (notBeyondBand(s, k.factor) > 1) return false;
     return true;
   }
 
  private:
+  // An inverse root whose imaginary part is no more than this is real.
+  static constexpr double kReal = 1e-9;
   struct kept {
     int factor, last;
     double root;  // z0, in B^period
   };
-  // A factor whose complex pair is held at modulus m, its angle free: the
-  // factor is (1 - p B + m^2 B^2)(1 - r1 B - ... - r(d-2) B^(d-2)) in
-  // B^period, p = 2 m cos w.
-  struct heldPair {
+  // A factor whose held roots are at modulus m, each real one at +-m and
+  // each complex pair with its angle free, beside the free remainder of
+  // its other roots: in B^period the factor is
+  //   prod_k (1 - p_k B + m^2 B^2) prod_i (1 - e_i B) R(B),
+  // R = 1 - r1 B - ... - r(d-h) B^(d-h), p_k = 2 m cos w_k, e_i = +-m, h
+  // the number of held roots.  A second-degree factor with a pair is the
+  // pair's quadratic alone.
+  struct heldFactor {
     int factor;
-    double m, p;
-    std::vector<double> remainder;  // r1 .. r(d-2)
+    double m;
+    std::vector<double> p;          // each pair's p
+    std::vector<double> reals;      // each real held inverse root, +-m
+    std::vector<double> remainder;  // r1 .. r(d-h)
   };
-  // The coefficients c1 .. cd of pair h's factor (1 - c1 B - ... - cd B^d).
-  static void pairFactor(const heldPair& h, double* c) {
-    const std::size_t d = h.remainder.size() + 2;
-    // P = Q R with Q = 1 - p B + m^2 B^2 and R = 1 - r1 B - ...; c_j = -P_j.
-    const double Q[3] = {1.0, -h.p, h.m * h.m};
-    for (std::size_t j = 1; j <= d; ++j) {
-      double P = 0;
-      for (std::size_t i = 0; i <= 2 && i <= j; ++i) {
-        const std::size_t l = j - i;  // the remainder's power
-        const double R = l == 0 ? 1.0 : l <= d - 2 ? -h.remainder[l - 1] : 0.0;
-        P += Q[i] * R;
+  // Splits factor c (degree d, inverse roots r) into its held roots (the
+  // indexes `held`) and the remainder of the others, found by dividing
+  // the factor by each held root's factor where the root stands now; each
+  // pair keeps its angle at modulus h.m, but with `flatten` the pair
+  // nearest the real axis goes onto it, two real roots at modulus h.m.
+  // False when the held complex roots are not whole conjugate pairs.
+  static bool split(const inverseRoots& r, const std::vector<int>& held,
+                    bool flatten, const double* c, int d, heldFactor& h) {
+    std::vector<double> q1, q2, lambda;  // the held roots now
+    int flat = -1;  // the pair put on the axis, at its upper root
+    for (int i : held)
+      if (r.im[i] > kReal && (flat < 0 || r.im[i] / std::abs(r.re[i]) <
+                                              r.im[flat] / std::abs(r.re[flat])))
+        flat = i;
+    if (!flatten) flat = -1;
+    for (int i : held) {
+      if (std::abs(r.im[i]) <= kReal) {
+        lambda.push_back(r.re[i]);
+        h.reals.push_back(std::copysign(h.m, r.re[i]));
+      } else if (r.im[i] > 0) {  // a pair at its upper root
+        q1.push_back(2 * r.re[i]);
+        q2.push_back(r.re[i] * r.re[i] + r.im[i] * r.im[i]);
       }
-      c[j - 1] = -P;
     }
+    if (held.size() != lambda.size() + 2 * q1.size()) return false;
+    if (d == 2 && q1.size() == 1) {
+      q1[0] = c[0];
+      q2[0] = -c[1];
+    }
+    std::vector<bool> onAxis(q1.size(), false);
+    if (flat >= 0) {
+      std::size_t k = 0;
+      for (int i : held)
+        if (r.im[i] > 0) {
+          if (i == flat) onAxis[k] = true;
+          ++k;
+        }
+    }
+    // P = 1 - c1 B - ... - cd B^d, divided by (1 - q1 B + q2 B^2) for
+    // each pair and by (1 - lambda B) for each real root.
+    std::vector<double> P(static_cast<std::size_t>(d) + 1, 1.0);
+    for (int j = 1; j <= d; ++j) P[static_cast<std::size_t>(j)] = -c[j - 1];
+    for (std::size_t k = 0; k < q1.size(); ++k) {
+      std::vector<double> R(P.size() - 2, 1.0);
+      for (std::size_t j = 1; j < R.size(); ++j)
+        R[j] = P[j] + q1[k] * R[j - 1] - (j >= 2 ? q2[k] * R[j - 2] : 0.0);
+      P = R;
+      if (onAxis[k]) {
+        h.reals.push_back(std::copysign(h.m, q1[k]));
+        h.reals.push_back(std::copysign(h.m, q1[k]));
+      } else {
+        h.p.push_back(q1[k] * (h.m / std::sqrt(q2[k])));
+      }
+    }
+    for (double l : lambda) {
+      std::vector<double> R(P.size() - 1, 1.0);
+      for (std::size_t j = 1; j < R.size(); ++j) R[j] = P[j] + l * R[j - 1];
+      P = R;
+    }
+    for (std::size_t j = 1; j < P.size(); ++j) h.remainder.push_back(-P[j]);
+    return true;
+  }
+  // The coefficients c1 .. cd of held factor h (1 - c1 B - ... - cd B^d).
+  static void heldProduct(const heldFactor& h, double* c) {
+    // P = R, then times each pair's Q = 1 - p B + m^2 B^2 and each real
+    // root's 1 - e B; c_j = -P_j.
+    std::vector<double> P{1.0};
+    for (double v : h.remainder) P.push_back(-v);
+    for (double p : h.p) {
+      const double Q[3] = {1.0, -p, h.m * h.m};
+      std::vector<double> next(P.size() + 2, 0.0);
+      for (std::size_t j = 0; j < next.size(); ++j)
+        for (std::size_t i = 0; i <= 2 && i <= j; ++i)
+          if (j - i < P.size()) next[j] += Q[i] * P[j - i];
+      P = next;
+    }
+    for (double e : h.reals) {
+      std::vector<double> next(P.size() + 1, 0.0);
+      for (std::size_t j = 0; j < next.size(); ++j)
+        next[j] = (j < P.size() ? P[j] : 0.0) - (j >= 1 ? e * P[j - 1] : 0.0);
+      P = next;
+    }
+    for (std::size_t j = 1; j < P.size(); ++j) c[j - 1] = -P[j];
   }
   // The roots of factor f in the band or beyond the circle: a held
   // factor is inside when its held roots are all of them.
@@ -1567,7 +1684,7 @@ class heldRoots {
     return n;
   }
   std::vector<kept> kept_;
-  std::vector<heldPair> pairs_;
+  std::vector<heldFactor> factors_;
 };
 
 // Puts each free AR factor of degree one whose coefficient lies in the hold
@@ -1797,13 +1914,26 @@ class estimationPasses {
   heldRoots held_;  // the refinement's places of roots at the circle
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
+  std::vector<int> besides_;     // held factors refine puts a root more on
+  std::vector<int> crowdedBand_;  // held factors a step took a root more into
+  std::vector<int> crowdedAt_;    // held factors crowded at the last point
+  bool probeBand_ = false;        // the point of a step: crowded is looked at
   bool flatAtStart_ = false;     // refine's first Hessian gave no step
   std::vector<double> jacobianAt_;  // where lw's Jacobian was made (or none)
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
   // and out of the band; one that is lower with a factor in the band
-  // notes that factor in intoBand_.
+  // notes that factor in intoBand_, and one that is lower with a held
+  // factor's other root in the band (or a held pair on the real axis)
+  // notes that factor in crowdedBand_.
   bool acceptable(bool lower) {
+    if (!crowdedAt_.empty()) {
+      for (int f : crowdedAt_)
+        if (lower && std::find(crowdedBand_.begin(), crowdedBand_.end(), f) ==
+                         crowdedBand_.end())
+          crowdedBand_.push_back(f);
+      return false;
+    }
     if (!lower || !allFreeInside(regarima_)) return false;
     const std::vector<int> band = atCircle(regarima_);
     if (band.empty()) return true;
@@ -2215,7 +2345,14 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
   armaput(regarima_, x);
   held_.apply(regarima_);
   fatal = false;
-  if (!held_.inside(regarima_)) return false;
+  crowdedAt_.clear();
+  if (!held_.inside(regarima_)) {
+    // A step that takes a held factor's other root into the band is
+    // evaluated all the same: where it rises, that root goes on the
+    // boundary too (refineToBoundary).
+    if (probeBand_) crowdedAt_ = held_.crowded(regarima_);
+    if (crowdedAt_.empty()) return false;
+  }
   const int done = filterPass();
   fatal = done < 0;
   if (done > 0 && F_ > 0 && std::isfinite(F_)) {
@@ -2451,7 +2588,7 @@ bool estimationPasses::refine(bool& moved) {
   save(first);
   // An MA root in the hold band goes to its place on the boundary; the
   // other coefficients go on to their stationary point beside it.
-  moved = held_.place(regarima_, toBoundary_);
+  moved = held_.place(regarima_, toBoundary_, besides_);
   // Without regressors, with every MA root below kJacobianModulus and
   // no coefficient set from the others, the slopes come from the Jacobian
   // of the residuals.
@@ -2523,7 +2660,10 @@ bool estimationPasses::refine(bool& moved) {
       // at x makes the same test and stays there).
       if (largest * t <= kRefineDone) return false;
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
-      if (at(y, fy) && acceptable(fy <= f + kNoise)) {
+      probeBand_ = true;
+      const bool made = at(y, fy);
+      probeBand_ = false;
+      if (made && acceptable(fy <= f + kNoise)) {
         largest *= t;
         return true;
       }
@@ -2600,16 +2740,23 @@ bool estimationPasses::refineToBoundary(bool& moved) {
   constexpr double kRounding = kBoundaryRounding;
   toBoundary_.clear();
   intoBand_.clear();
+  besides_.clear();
+  crowdedBand_.clear();
   flatAtStart_ = false;
   if (!refine(moved)) return false;
-  if (flatAtStart_ && intoBand_.empty() && !nearCircleToBoundary(moved))
+  if (flatAtStart_ && intoBand_.empty() && crowdedBand_.empty() &&
+      !nearCircleToBoundary(moved))
     return false;
-  for (int round = 0; round < kBandRounds && !intoBand_.empty(); ++round) {
+  for (int round = 0;
+       round < kBandRounds && !(intoBand_.empty() && crowdedBand_.empty());
+       ++round) {
     passesState reached;
     save(reached);
     const double F = F_;
     for (int f : intoBand_) toBoundary_.push_back(f);
+    for (int f : crowdedBand_) besides_.push_back(f);
     intoBand_.clear();
+    crowdedBand_.clear();
     bool again = false;
     if (!refine(again)) return false;
     // The steps rose towards the boundary: the boundary is kept unless it

@@ -504,15 +504,29 @@ TEST(UnitScale, ArmaTwoTwoEstimatesAreTheSameAtEveryUnit) {
 //     include.mean = FALSE, method = "ML", init = c(1.0646, -0.0761,
 //     -1.9984, 0.9998, -0.9403), transform.pars = FALSE)$loglik
 //   -458.5826 (best of 20 random starts -459.7512, own start -459.7519).
+// Under (3 1 3)(0 1 1) the MA factor of the male lung deaths and of the
+// first six years of the airline passengers ends with a real root and a
+// pair in the band: held whole where the fit held it, the factor's
+// estimates were up to 4e-6 (the deaths) and 8e-4 (the passengers) apart
+// between units, and with each root at the boundary and the others free
+// they are the same (the passengers' log likelihood -210.3656 against
+// -210.3662 at unit 1).
+constexpr const char* kArmaThreeThree =
+    " transform function=none; arima model=((3,1,3)(0,1,1));";
 struct heldRootCase {
   const char* file;
   int period, firstYear;
   double tolerance = 1e-6;
+  const char* statements = kArmaTwoTwo;
+  std::size_t count = 5;
 };
 constexpr heldRootCase kHeldRootCases[] = {
     {"tests/corpus/series/ldeaths.csv", 12, 1974},
     {"tests/corpus/series/nottem.csv", 12, 1920},
     {"tests/corpus/series/seatbelts_vankilled.csv", 12, 1969, 1e-5},
+    {"tests/corpus/series/mdeaths.csv", 12, 1974, 1e-6, kArmaThreeThree, 7},
+    {"tests/corpus/series/airpassengers_72.csv", 12, 1949, 1e-6,
+     kArmaThreeThree, 7},
 };
 
 class HeldRootRows : public ::testing::TestWithParam<int> {};
@@ -520,7 +534,8 @@ class HeldRootRows : public ::testing::TestWithParam<int> {};
 TEST_P(HeldRootRows, EstimatesAreTheSameAtEveryUnit) {
   const heldRootCase& c = kHeldRootCases[GetParam()];
   SCOPED_TRACE(c.file);
-  expectSameArmaAtEveryUnit(c.file, c.period, c.firstYear, c.tolerance);
+  expectSameArmaAtEveryUnit(c.file, c.period, c.firstYear, c.tolerance,
+                            c.statements, c.count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
