@@ -79,6 +79,8 @@ inline constexpr int kOutlierSpanEndUnreadable = 9781;
 inline constexpr int kRegressorInTwoLists = 9700;
 // A PROC SPAN= date that is not one of the series' interval
 inline constexpr int kProcSpanOtherInterval = 9782;
+// A span outside the dates of the rows read, named with both.
+inline constexpr int kSpanOutsideRowsRead = 23;
 // No ARIMA part, and IDENTIFY: the regressors serve only the identification
 // (with the leap-year prior of a trading day under the log), and what else
 // the model statements ask for is not done

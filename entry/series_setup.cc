@@ -33,13 +33,14 @@ namespace {
 constexpr seriesDate kUnsetDate{kUnset, kUnset};
 
 // A note of the series set-up: to the output and then to the log.
-void setupNote(outputObjects& state, int number) {
+void setupNote(outputObjects& state, int number, msgArgs args = {}) {
   if (state.outputManager != nullptr) {
-    outputAttribute e[] = {attrText(rvk::kNoteText, xtvmsg(kCatX12, number))};
+    outputAttribute e[] = {
+        attrText(rvk::kNoteText, xtvmsga(kCatX12, number, args))};
     const int status = rvkCall(state.outputManager, nullptr, rvk::kNote, 1, e);
     if (status < 0) rvkFailed(status);
   }
-  message637(number);
+  message637(number, args);
 }
 
 // A SPAN= date text read with MONYY (monthly) or YYQ (quarterly).
@@ -164,7 +165,16 @@ void x12span(groupContext& group, outputContext& out, seriesContext& seriesRec,
   const int length = static_cast<int>(group.groupObservations) + dropped;
   if (!dtinspn(first, length, seriesRec.seriesStart, seriesRec.modelSpanLength,
                s)) {
-    setupNote(out, 23);
+    // Named with the span and the dates of the rows read, so that the
+    // user sees which end lies outside.
+    char spanFrom[kDateLabelRoom], spanTo[kDateLabelRoom];
+    char readFrom[kDateLabelRoom], readTo[kDateLabelRoom];
+    datlbl(seriesRec.seriesStart, s, spanFrom);
+    datlbl(end, s, spanTo);
+    datlbl(first, s, readFrom);
+    datlbl(dtadd(first, s, length - 1), s, readTo);
+    setupNote(out, msgno::kSpanOutsideRowsRead,
+              {spanFrom, spanTo, readFrom, readTo});
     step.byGroupFailed = 1;
     step.fatal = 1;
     return;

@@ -357,6 +357,21 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
         return;
       }
     }
+    // An interval the statement names that is neither a month nor a
+    // quarter (a custom interval) has no date SPAN= can give: refused here,
+    // once, and not in every BY group.  A month or a quarter is read by
+    // the interval of the group's rows.
+    if (proc.intervalGiven && proc.interval.kind != 0 &&
+        proc.interval.code != kIntMonth && proc.interval.code != kIntQtr) {
+      const spanEndText& given = proc.spanStart.given ? proc.spanStart
+                                                      : proc.spanEnd;
+      if (given.given) {
+        message637(msgno::kProcSpanOtherInterval,
+                   {msgArg::chars(paddedLength(given.text, 8), given.text)});
+        statementError(stepRec);
+        return;
+      }
+    }
     if (proc.spanStart.given && proc.spanEnd.given && dates[1] < dates[0]) {
       message637(8302, {procNameOf(out),
                         msgArg::chars(paddedLength(proc.spanEnd.text, 8),

@@ -602,10 +602,14 @@ struct spanGroupCase {
 };
 
 const spanGroupCase kSpanGroups[] = {
+    // Named with the span and the dates of the rows read (a span without
+    // its end ends at the last row read).
     {"rows that end before the span", "airline.csv", 0, 72,
-     "The span lies outside the observations read for these series"},
+     "The span from JAN1956 to DEC1954 lies outside the observations read "
+     "for these series, which run from JAN1949 to DEC1954."},
     {"rows that start after the span", "airline.csv", 132, 12,
-     "The span lies outside the observations read for these series"},
+     "The span from JAN1956 to DEC1960 lies outside the observations read "
+     "for these series, which run from JAN1960 to DEC1960."},
     // The interval of a step dated by DATE= alone is the group's: monthly
     // SPAN= dates cannot be read for a quarterly group.
     {"quarterly rows under monthly span dates", "ukgas.csv", 0, 1000,
