@@ -43,9 +43,9 @@ void setupNote(outputObjects& state, int number, msgArgs args = {}) {
   message637(number, args);
 }
 
-// A SPAN= date text read with MONYY (monthly) or YYQ (quarterly).
-bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
-  const int code = state.stepInterval.code;
+}  // namespace
+
+bool spanDateOfInterval(int code, const char* text, seriesDate& date) {
   if (code != kIntMonth && code != kIntQtr) return false;
   const char* informat = code == kIntMonth ? "MONYY" : "YYQ";
   int handle = 0;
@@ -61,6 +61,13 @@ bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
   date.period = static_cast<std::int32_t>(code == kIntMonth ? xdtmonth(value)
                                                             : qtrofdt(value));
   return true;
+}
+
+namespace {
+
+// A SPAN= date text read by the interval of the group's rows.
+bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
+  return spanDateOfInterval(state.stepInterval.code, text, date);
 }
 
 int periodsPerYear(const groupLayout& state) {

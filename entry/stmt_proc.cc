@@ -10,6 +10,7 @@
 #include "common/parsed_lists.h"
 #include "common/rvk_calls.h"
 #include "entry/reader.h"
+#include "entry/series_setup.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "event/event.h"
@@ -357,17 +358,20 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
         return;
       }
     }
-    // An interval the statement names that is neither a month nor a
-    // quarter (a custom interval) has no date SPAN= can give: refused here,
-    // once, and not in every BY group.  A month or a quarter is read by
-    // the interval of the group's rows.
+    // An interval the statement gives (INTERVAL=, SEASONS=) is the interval
+    // of every BY group's rows: a SPAN= date it cannot read is refused
+    // here, once, and not in every group.  Without one the interval is the
+    // rows', and each group reads the dates by it; an interval that is
+    // neither a month nor a quarter is refused for itself.
+    const int code = proc.interval.code;
     if (proc.intervalGiven && proc.interval.kind != 0 &&
-        proc.interval.code != kIntMonth && proc.interval.code != kIntQtr) {
-      const spanEndText& given = proc.spanStart.given ? proc.spanStart
-                                                      : proc.spanEnd;
-      if (given.given) {
+        (code == kIntMonth || code == kIntQtr)) {
+      for (const spanEndText* given : ends) {
+        seriesDate date;
+        if (!given->given || spanDateOfInterval(code, given->text, date))
+          continue;
         message637(msgno::kProcSpanOtherInterval,
-                   {msgArg::chars(paddedLength(given.text, 8), given.text)});
+                   {msgArg::chars(paddedLength(given->text, 8), given->text)});
         statementError(stepRec);
         return;
       }
