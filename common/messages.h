@@ -373,6 +373,7 @@ inline constexpr int kStoredCellFlag = 9591;
 inline constexpr int kStoredFixedBlank = 9592;
 inline constexpr int kStoredCellBlank = 9593;
 inline constexpr int kStoredCellRange = 9594;
+inline constexpr int kStoredCellNoNumber = 9690;
 inline constexpr int kStoredRegressorNoOrigin = 9595;
 inline constexpr int kStoredAdjustNoOrigin = 9596;
 inline constexpr int kStoredValueFraction = 9597;
