@@ -70,6 +70,20 @@ bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
   return spanDateOfInterval(state.stepInterval.code, text, date);
 }
 
+// The span outside the rows read (637/23), named with the span and the
+// dates of the rows read, so that the user sees which end lies outside.
+void spanOutsideRowsRead(outputContext& out, seriesDate start, seriesDate end,
+                         seriesDate first, int length, int s) {
+  char spanFrom[kDateLabelRoom], spanTo[kDateLabelRoom];
+  char readFrom[kDateLabelRoom], readTo[kDateLabelRoom];
+  datlbl(start, s, spanFrom);
+  datlbl(end, s, spanTo);
+  datlbl(first, s, readFrom);
+  datlbl(dtadd(first, s, length - 1), s, readTo);
+  setupNote(out, msgno::kSpanOutsideRowsRead,
+            {spanFrom, spanTo, readFrom, readTo});
+}
+
 int periodsPerYear(const groupLayout& state) {
   if (state.stepPeriod == 12 || state.stepPeriod == 4) return state.stepPeriod;
   if (state.stepInterval.code == kIntMonth) return 12;
@@ -172,16 +186,7 @@ void x12span(groupContext& group, outputContext& out, seriesContext& seriesRec,
   const int length = static_cast<int>(group.groupObservations) + dropped;
   if (!dtinspn(first, length, seriesRec.seriesStart, seriesRec.modelSpanLength,
                s)) {
-    // Named with the span and the dates of the rows read, so that the
-    // user sees which end lies outside.
-    char spanFrom[kDateLabelRoom], spanTo[kDateLabelRoom];
-    char readFrom[kDateLabelRoom], readTo[kDateLabelRoom];
-    datlbl(seriesRec.seriesStart, s, spanFrom);
-    datlbl(end, s, spanTo);
-    datlbl(first, s, readFrom);
-    datlbl(dtadd(first, s, length - 1), s, readTo);
-    setupNote(out, msgno::kSpanOutsideRowsRead,
-              {spanFrom, spanTo, readFrom, readTo});
+    spanOutsideRowsRead(out, seriesRec.seriesStart, end, first, length, s);
     step.byGroupFailed = 1;
     step.fatal = 1;
     return;
