@@ -1,10 +1,12 @@
 #include "common/column_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 
 #include "common/missing_value.h"
+#include "zov/bind/datasets.h"
 #include "zov/dataset.h"
 
 namespace zov {
@@ -38,7 +40,13 @@ bool sameWord(std::string_view a, std::string_view b) {
 }  // namespace
 
 cellVerdict judgeCell(const columnRule& rule, double v) {
-  if (missingValue(v)) return cellVerdict::blank;
+  // A cell written as something no number of the rule can be (nan, inf,
+  // a text) is read as missing with its text kept: it is outside the rule,
+  // not blank.
+  if (missingValue(v))
+    return missingWrittenText(v).empty() && !missingReadFromText(v)
+               ? cellVerdict::blank
+               : cellVerdict::outOfRange;
   const bool inside = v >= rule.low && v <= rule.high;  // false for NaN
   switch (rule.holds) {
     case cellHolds::name:
@@ -73,8 +81,18 @@ cellVerdict judgeCell(const columnRule& rule, std::string_view text) {
   return cellVerdict::unknownWord;
 }
 
+std::string columnWrittenText(double v) {
+  if (missingReadFromText(v)) {
+    char text[256];
+    const int n = xdsmtext(v, text, static_cast<int>(sizeof text));
+    return std::string(text, static_cast<std::size_t>(
+                                 std::clamp(n, 0, static_cast<int>(sizeof text))));
+  }
+  return missingWrittenText(v);
+}
+
 std::string columnCellText(double v) {
-  if (std::string written = missingWrittenText(v); !written.empty())
+  if (std::string written = columnWrittenText(v); !written.empty())
     return written;
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, v).ptr;

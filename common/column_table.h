@@ -91,8 +91,10 @@ enum class cellVerdict : std::uint8_t {
 };
 
 // A number cell: blank when it is a missing value; a NaN or an infinity
-// that is not a missing value is out of range.  A text column's number
-// cell (none is read) is taken.
+// that is not a missing value, and a missing value read from a cell written
+// as no number (nan, inf, a text in a text column bound as numbers: its
+// text kept, missingWrittenText), are out of range.  A text column's
+// number cell (none is read) is taken.
 cellVerdict judgeCell(const columnRule& rule, double value);
 // A text cell: blank when empty, all blanks or "."; a word column takes
 // one of its words in any case (leading and trailing blanks ignored).
@@ -102,9 +104,14 @@ cellVerdict judgeCell(const columnRule& rule, std::string_view text);
 // from 1 to 36", "one of DECAY or GROWTH", "the name of an interval, such
 // as DAY, WEEK or MONTH".
 std::string columnRuleText(const columnRule& rule);
+// The text of a missing value read from a cell written as no number: nan
+// or inf as written (missingWrittenText), a text of a text column bound as
+// numbers as the host read it (xdsmtext); "" for any other value.
+std::string columnWrittenText(double value);
 // A number cell as the messages give it: every digit it needs to be told
 // from its neighbours (1.000000000001 is not 1); a missing value read from
-// a number no value holds as it was written (nan, -Inf).
+// a number no value holds, or a text that is no number, as it was written
+// (nan, -Inf, abc).
 std::string columnCellText(double value);
 
 }  // namespace zov

@@ -79,6 +79,8 @@ inline constexpr int kOutlierSpanEndUnreadable = 9781;
 inline constexpr int kRegressorInTwoLists = 9700;
 // A PROC SPAN= date that is not one of the series' interval
 inline constexpr int kProcSpanOtherInterval = 9782;
+// A span outside the dates of the rows read, named with both.
+inline constexpr int kSpanOutsideRowsRead = 23;
 // No ARIMA part, and IDENTIFY: the regressors serve only the identification
 // (with the leap-year prior of a trading day under the log), and what else
 // the model statements ask for is not done
@@ -371,6 +373,7 @@ inline constexpr int kStoredCellFlag = 9591;
 inline constexpr int kStoredFixedBlank = 9592;
 inline constexpr int kStoredCellBlank = 9593;
 inline constexpr int kStoredCellRange = 9594;
+inline constexpr int kStoredCellNoNumber = 9690;
 inline constexpr int kStoredRegressorNoOrigin = 9595;
 inline constexpr int kStoredAdjustNoOrigin = 9596;
 inline constexpr int kStoredValueFraction = 9597;

@@ -33,18 +33,19 @@ namespace {
 constexpr seriesDate kUnsetDate{kUnset, kUnset};
 
 // A note of the series set-up: to the output and then to the log.
-void setupNote(outputObjects& state, int number) {
+void setupNote(outputObjects& state, int number, msgArgs args = {}) {
   if (state.outputManager != nullptr) {
-    outputAttribute e[] = {attrText(rvk::kNoteText, xtvmsg(kCatX12, number))};
+    outputAttribute e[] = {
+        attrText(rvk::kNoteText, xtvmsga(kCatX12, number, args))};
     const int status = rvkCall(state.outputManager, nullptr, rvk::kNote, 1, e);
     if (status < 0) rvkFailed(status);
   }
-  message637(number);
+  message637(number, args);
 }
 
-// A SPAN= date text read with MONYY (monthly) or YYQ (quarterly).
-bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
-  const int code = state.stepInterval.code;
+}  // namespace
+
+bool spanDateOfInterval(int code, const char* text, seriesDate& date) {
   if (code != kIntMonth && code != kIntQtr) return false;
   const char* informat = code == kIntMonth ? "MONYY" : "YYQ";
   int handle = 0;
@@ -60,6 +61,27 @@ bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
   date.period = static_cast<std::int32_t>(code == kIntMonth ? xdtmonth(value)
                                                             : qtrofdt(value));
   return true;
+}
+
+namespace {
+
+// A SPAN= date text read by the interval of the group's rows.
+bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
+  return spanDateOfInterval(state.stepInterval.code, text, date);
+}
+
+// The span outside the rows read (637/23), named with the span and the
+// dates of the rows read, so that the user sees which end lies outside.
+void spanOutsideRowsRead(outputContext& out, seriesDate start, seriesDate end,
+                         seriesDate first, int length, int s) {
+  char spanFrom[kDateLabelRoom], spanTo[kDateLabelRoom];
+  char readFrom[kDateLabelRoom], readTo[kDateLabelRoom];
+  datlbl(start, s, spanFrom);
+  datlbl(end, s, spanTo);
+  datlbl(first, s, readFrom);
+  datlbl(dtadd(first, s, length - 1), s, readTo);
+  setupNote(out, msgno::kSpanOutsideRowsRead,
+            {spanFrom, spanTo, readFrom, readTo});
 }
 
 int periodsPerYear(const groupLayout& state) {
@@ -164,7 +186,7 @@ void x12span(groupContext& group, outputContext& out, seriesContext& seriesRec,
   const int length = static_cast<int>(group.groupObservations) + dropped;
   if (!dtinspn(first, length, seriesRec.seriesStart, seriesRec.modelSpanLength,
                s)) {
-    setupNote(out, 23);
+    spanOutsideRowsRead(out, seriesRec.seriesStart, end, first, length, s);
     step.byGroupFailed = 1;
     step.fatal = 1;
     return;

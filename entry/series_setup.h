@@ -9,6 +9,11 @@
 
 namespace zov {
 
+// A SPAN= date text read with MONYY under a monthly interval (code) or YYQ
+// under a quarterly one; false under another interval or when the text is
+// no date of the interval.
+bool spanDateOfInterval(int code, const char* text, seriesDate& date);
+
 // The series, its span and its model span from the series read, the PROC
 // statement's dates and SPAN=.  hasData: the work series has an
 // observation; periodOk: the period is 4 or 12.  Sets the fatal-error flag

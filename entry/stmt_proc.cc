@@ -10,6 +10,7 @@
 #include "common/parsed_lists.h"
 #include "common/rvk_calls.h"
 #include "entry/reader.h"
+#include "entry/series_setup.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "event/event.h"
@@ -248,6 +249,59 @@ int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report) {
   return 0;
 }
 
+namespace {
+
+// The PROC statement's SPAN= ends: each must be a month or a quarter, one
+// the interval the statement gives can read, and the span must not end
+// before it starts.  False after the message of a span that cannot be
+// used: it is refused, not ignored.
+bool spanEndsRead(outputContext& out, stepContext& stepRec) {
+  const procOptions& proc = stepRec.proc;
+  double dates[2] = {0, 0};
+  const spanEndText* ends[2] = {&proc.spanStart, &proc.spanEnd};
+  for (int i = 0; i < 2; ++i) {
+    if (!ends[i]->given) continue;
+    std::int32_t year = 0, period = 0;
+    const char* text = ends[i]->text;
+    if (ends[i]->longerThanKept() ||
+        (!readPeriodDate(text, true, dates[i], year, period) &&
+         !readPeriodDate(text, false, dates[i], year, period))) {
+      message637(8303, {procNameOf(out),
+                        msgArg::chars(ends[i]->shownLength(),
+                                      ends[i]->shown())});
+      return false;
+    }
+  }
+  // An interval the statement gives (INTERVAL=, SEASONS=) is the interval
+  // of every BY group's rows: a SPAN= date it cannot read is refused
+  // here, once, and not in every group.  Without one the interval is the
+  // rows', and each group reads the dates by it; an interval that is
+  // neither a month nor a quarter is refused for itself.
+  const int code = proc.interval.code;
+  if (proc.intervalGiven && proc.interval.kind != 0 &&
+      (code == kIntMonth || code == kIntQtr)) {
+    for (const spanEndText* given : ends) {
+      seriesDate date;
+      if (!given->given || spanDateOfInterval(code, given->text, date))
+        continue;
+      message637(msgno::kProcSpanOtherInterval,
+                 {msgArg::chars(paddedLength(given->text, 8), given->text)});
+      return false;
+    }
+  }
+  if (proc.spanStart.given && proc.spanEnd.given && dates[1] < dates[0]) {
+    message637(8302, {procNameOf(out),
+                      msgArg::chars(paddedLength(proc.spanEnd.text, 8),
+                                    proc.spanEnd.text),
+                      msgArg::chars(paddedLength(proc.spanStart.text, 8),
+                                    proc.spanStart.text)});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
   procOptions& proc = stepRec.proc;
 
@@ -338,34 +392,9 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     padCopy(end.text, 8, s.value.text, paddedLength(s.value.text, 8));
     end.written = s.chars();
   }
-  // Each end must be a month or a quarter, and the span must not end before
-  // it starts: a span that cannot be used is refused, not ignored.
-  {
-    double dates[2] = {0, 0};
-    const spanEndText* ends[2] = {&proc.spanStart, &proc.spanEnd};
-    for (int i = 0; i < 2; ++i) {
-      if (!ends[i]->given) continue;
-      std::int32_t year = 0, period = 0;
-      const char* text = ends[i]->text;
-      if (ends[i]->longerThanKept() ||
-          (!readPeriodDate(text, true, dates[i], year, period) &&
-           !readPeriodDate(text, false, dates[i], year, period))) {
-        message637(8303, {procNameOf(out),
-                          msgArg::chars(ends[i]->shownLength(),
-                                        ends[i]->shown())});
-        statementError(stepRec);
-        return;
-      }
-    }
-    if (proc.spanStart.given && proc.spanEnd.given && dates[1] < dates[0]) {
-      message637(8302, {procNameOf(out),
-                        msgArg::chars(paddedLength(proc.spanEnd.text, 8),
-                                      proc.spanEnd.text),
-                        msgArg::chars(paddedLength(proc.spanStart.text, 8),
-                                      proc.spanStart.text)});
-      statementError(stepRec);
-      return;
-    }
+  if (!spanEndsRead(out, stepRec)) {
+    statementError(stepRec);
+    return;
   }
 
   // 4. NOPRINT: written whether given or not.

@@ -172,10 +172,13 @@ int newSimple(eventSet* set, const char* name, int nameLength) {
 }
 
 // Reads the data set from its first row: true while a row was read into
-// the set's row, trimmed; `name` and `cls` describe it.
+// the set's row, trimmed; `name` and `cls` describe it.  `written` keeps
+// the row as the data set gives it, before its words are put in upper
+// case, so that a message quotes a word as it was written.
 struct rowReader {
   eventSet* set;
   eventDataSet* dataSet;
+  eventRow written{};
   char name[kEventNameMax] = {};
   int nameLength = 0;
   int cls = 0;
@@ -189,6 +192,7 @@ struct rowReader {
   bool next() {
     if (dsnext(&dataSet->request, dataSet->list) == nullptr) return false;
     ++rowNumber;
+    written = set->row;
     evrowtrim(&set->row);
     cls = evclscd(&set->row);
     nameLength = trimlen(set->row.name, 32);
@@ -197,12 +201,29 @@ struct rowReader {
   }
 };
 
+// The text of a text cell of the row just read at `offset`, as the data
+// set gives it (without its leading and trailing blanks).
+std::string_view textWritten(const rowReader& in, std::size_t offset,
+                             int width) {
+  const char* cell = reinterpret_cast<const char*>(&in.written) + offset;
+  std::string_view t(cell, static_cast<std::size_t>(width));
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\0'))
+    t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0'))
+    t.remove_suffix(1);
+  return t;
+}
+
+std::string_view wordWritten(const rowReader& in, const eventColumnRule& c) {
+  return textWritten(in, c.offset, c.width);
+}
+
 // A number cell against its column's rule: taken, or blank (not given).  A
 // missing value read from a cell written as a number no value holds (nan,
-// inf), whether the column is numeric or a text bound as a number, is no
-// finite number and outside every rule, as a NaN or an infinity is.
+// inf), whether the column is numeric or a text bound as a number, or as
+// no number at all (a text bound as a number), is outside every rule, as a
+// NaN or an infinity is.
 bool cellKept(const eventColumnRule& c, double x) {
-  if (!missingWrittenText(x).empty()) return false;
   const cellVerdict v = judgeCell(c, x);
   return v == cellVerdict::taken || v == cellVerdict::blank;
 }
@@ -238,7 +259,7 @@ void intervalsWithoutEnd(const rowReader& in) {
     } else {
       char* cell = reinterpret_cast<char*>(row + t.intervalOffset);
       if (dot(cell, 32) || trimlen(cell, 32) == 0) continue;
-      given.assign(cell, static_cast<std::size_t>(trimlen(cell, 32)));
+      given = textWritten(in, t.intervalOffset, 32);
       txpad(".", 1, cell, 32);
     }
     xmsput(currentSession(), kCatEvent, msgno::event::kIntervalWithoutEnd,
@@ -269,11 +290,8 @@ void cellNamed(const rowReader& in, const eventColumnRule& c,
 // row is skipped: its class chooses how it is read).
 void unknownClassNamed(rowReader& in) {
   if (++in.unknownClasses > kEventClassesNamed) return;
-  const eventRow& r = in.set->row;
-  cellNamed(in, eventColumnOf(cClass),
-            std::string_view(r.eventClassText,
-                             static_cast<std::size_t>(
-                                 trimlen(r.eventClassText, 32))));
+  const eventColumnRule& c = eventColumnOf(cClass);
+  cellNamed(in, c, wordWritten(in, c));
 }
 
 // After the data set is read: the rows of an unknown class not named.
@@ -322,7 +340,7 @@ bool cellsKept(const rowReader& in) {
                                             trimlen(cell, c.width)));
       if (judgeCell(c, text) != cellVerdict::unknownWord) continue;
       any = true;
-      cellNamed(in, c, text);
+      cellNamed(in, c, wordWritten(in, c));
       if (bad == badCell::notUsed) txpad(".", 1, cell, c.width);
     }
     return any;
@@ -614,7 +632,7 @@ void datekeyCellsNotTaken(const rowReader& in) {
       const char* text = reinterpret_cast<const char*>(row + c.offset);
       const int length = trimlen(text, c.width);
       if (length == 0 || dot(text, c.width)) continue;
-      value.assign(text, length);
+      value = wordWritten(in, c);
     }
     const auto& set = in.dataSet->node.fullName;
     xmsput(currentSession(), kCatX12, 9657,

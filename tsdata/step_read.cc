@@ -652,8 +652,8 @@ void tellSeriesInputInterval(groupLayout& groupLayout, stepDataRows& dataRows) {
 // A cell of AUXDATA= as the messages give it: "." for a missing value, a
 // number no value holds as it was written.
 std::string auxCellText(double v) {
-  return isMissing(v) && missingWrittenText(v).empty() ? std::string(".")
-                                                       : columnCellText(v);
+  return isMissing(v) && columnWrittenText(v).empty() ? std::string(".")
+                                                      : columnCellText(v);
 }
 
 // The AUXDATA= rows by their date cells (kAuxDateColumn): a row whose date

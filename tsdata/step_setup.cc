@@ -808,7 +808,10 @@ bool bindAuxData(stepContext& s, setupState& st) {
       if (xdsvnum(s.auxData.handle, s.dateIdName, 32, &number, 0) >= 0 &&
           number > 0) {
         s.auxHasDate = 1;
-        xdsbind(aux, number, 0, &s.auxRow[0], 8, 8, 0, 0);
+        // Bound as a number whatever its type: a column of dates written
+        // as text (quoted) is read as its dates, and a cell that is no date
+        // keeps its text for the message that skips its row.
+        xdsbind(aux, number, kBindAsNumber, &s.auxRow[0], 8, 8, 0, 0);
       } else {
         const attributeText& set = s.auxData.fullName;
         xmsput(currentSession(), kCatX12, msgno::kAuxWithoutDate,

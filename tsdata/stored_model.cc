@@ -192,7 +192,12 @@ bool cellsKept(modelInfoRow* row, modelRowKind kind, int rowNumber) {
       }
       continue;
     }
-    if (rule.holds == cellHolds::flag)
+    // A cell written as no number (nan, inf, a text of a text column) is
+    // quoted as written, with what the column holds.
+    if (const std::string written = columnWrittenText(v); !written.empty())
+      msg(msgno::kStoredCellNoNumber, {rowNumber, column, written.c_str(),
+                                       kindName, columnRuleText(rule).c_str()});
+    else if (rule.holds == cellHolds::flag)
       msg(msgno::kStoredCellFlag, {rowNumber, columnCellText(v).c_str()});
     else if (verdict == cellVerdict::fractional)
       msg(msgno::kStoredCellFraction,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "host/core/message_format.h"
 #include "host/data/host_calendar.h"
@@ -16,6 +17,7 @@
 #include "host/data/host_missing.h"
 #include "host/data/host_utility_files.h"
 #include "host/data/text.h"
+#include "host/data/transfer_lists.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/formats.h"
@@ -175,6 +177,13 @@ int xbylineImpl(dataSetHandle* ds, const char** text) {
 }
 int xbysetImpl(dataSetHandle* p, dataSetHandle* s, int n) {
   return E() != nullptr ? E()->xbyset(p, s, n) : -1;
+}
+int xdsmtextImpl(double value, char* buffer, int length) {
+  const std::string text = missingTextOf(value);
+  const auto n = std::min<std::size_t>(
+      text.size(), static_cast<std::size_t>(std::max(length, 0)));
+  if (buffer != nullptr) std::memcpy(buffer, text.data(), n);
+  return static_cast<int>(text.size());
 }
 int xbyvarsImpl(dataSetHandle* ds, int* count, const int** numbers, int, int,
                 int, int, int) {
@@ -480,6 +489,7 @@ void installDataServices(runtime& rt) {
   ZOV_INSTALL(grpDataSets, xbyline);
   ZOV_INSTALL(grpDataSets, xbyset);
   ZOV_INSTALL(grpDataSets, xbyvars);
+  ZOV_INSTALL(grpDataSets, xdsmtext);
   ZOV_INSTALL(grpUtility, xutopen);
   ZOV_INSTALL(grpUtility, xutclose);
   ZOV_INSTALL(grpUtility, xutread);

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "host/core/temp_files.h"
 #include "host/data/csv.h"
@@ -36,8 +39,51 @@ std::string numberAsText(const variable& v, double x) {
   return shortestNumber(x);
 }
 
+namespace {
+
+// The texts of the cells read as missing values because they are no
+// number, each numbered once for the life of the process.
+struct textsRead {
+  std::mutex mutex;
+  std::vector<std::string> texts;
+  std::unordered_map<std::string, std::uint64_t> numbers;
+};
+
+textsRead& texts() {
+  static textsRead table;
+  return table;
+}
+
+}  // namespace
+
+double missingText(std::string_view text) {
+  textsRead& t = texts();
+  const std::lock_guard<std::mutex> lock(t.mutex);
+  std::string key(text);
+  auto found = t.numbers.find(key);
+  if (found == t.numbers.end()) {
+    if (t.texts.size() >= kMissingTextRoom) return ordinaryMissing();
+    t.texts.push_back(key);
+    found = t.numbers.emplace(std::move(key), t.texts.size() - 1).first;
+  }
+  return std::bit_cast<double>(kMissingOrdinaryBits | kMissingTextMark |
+                               (found->second << kMissingTextShift));
+}
+
+std::string missingTextOf(double value) {
+  if (!missingReadFromText(value)) return {};
+  const auto number = (std::bit_cast<std::uint64_t>(value) &
+                       ((std::uint64_t{1} << 40) - 1)) >>
+                      kMissingTextShift;
+  textsRead& t = texts();
+  const std::lock_guard<std::mutex> lock(t.mutex);
+  return number < t.texts.size() ? t.texts[number] : std::string();
+}
+
 // A text value moved into a numeric binding: the number or date it holds;
-// "." and ".A".."._" their missing values; missing when it is neither.
+// "." and ".A".."._" their missing values; when it is neither, a missing
+// value that keeps the text (missingText), so that the reader of the cell
+// judges it by its column's rule and quotes it as written.
 double textAsNumber(std::string_view raw) {
   const std::string t(trimBlanks(raw));
   if (t.empty() || t == ".") return ordinaryMissing();
@@ -54,7 +100,7 @@ double textAsNumber(std::string_view raw) {
   }
   double date = 0;
   if (parseDateText(t, &date) != dateText::none) return date;
-  return ordinaryMissing();
+  return missingText(t);
 }
 
 // The text of a numeric value in a CSV file.

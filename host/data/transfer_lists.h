@@ -17,8 +17,17 @@ namespace zov::host::data {
 std::string numberAsText(const variable& v, double x);
 
 // A text value moved into a numeric binding: the number or date it holds;
-// "." and ".A".."._" their missing values; missing when it is neither.
+// "." and ".A".."._" their missing values; when it is neither, the missing
+// value of missingText.
 double textAsNumber(std::string_view raw);
+
+// The missing value of a cell whose text is no number, the text kept
+// (missingReadFromText, zov/dataset.h); the ordinary missing value once
+// the room for texts is full.
+double missingText(std::string_view text);
+// The text a missing value of missingText was read from ("" for any other
+// value): what xdsmtext gives the module.
+std::string missingTextOf(double value);
 
 // The text of a numeric value in a CSV file: empty for the ordinary missing
 // value, ".A" for a special one, a date or datetime in ISO form under a date

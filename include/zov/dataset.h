@@ -160,6 +160,22 @@ inline double missingWritten(std::string_view text) {
   return std::bit_cast<double>(kMissingOrdinaryBits | mark);
 }
 
+// A missing value read from a text that is no number where a number goes
+// (a cell of a text column bound as a number: abc, 1e999, 12,5) keeps its
+// text with the host that read it: bit 14 marks it, and bits 15-39 number
+// the text among the texts the host keeps; xdsmtext gives the text back.
+inline constexpr std::uint64_t kMissingTextMark = 0x4000;
+inline constexpr int kMissingTextShift = 15;
+inline constexpr std::uint64_t kMissingTextRoom = std::uint64_t{1} << 25;
+
+// True for a missing value that keeps the text it was read from.
+inline bool missingReadFromText(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  constexpr std::uint64_t kLow40 = (std::uint64_t{1} << 40) - 1;
+  return (bits & ~kLow40) == kMissingOrdinaryBits &&
+         (bits & (kMissingTextMark | 0x3FFF)) == kMissingTextMark;
+}
+
 // The text a missing value of missingWritten was read from ("" for any
 // other value).
 inline std::string missingWrittenText(double v) {

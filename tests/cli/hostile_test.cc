@@ -2090,7 +2090,8 @@ TEST_F(Hostile, DatesAndCells) {
        "",
        "",
        kExitByGroup,
-       "The span lies outside the observations read for these series",
+       "The span from JAN1980 to DEC1985 lies outside the observations read "
+       "for these series, which run from JAN1990 to DEC1993.",
        {},
        nullptr,
        nullptr,

@@ -155,7 +155,10 @@ void expectUsedOrNamed(const std::vector<std::string>& header,
       if (!eventCellNumber(c)) continue;
       const int in = columnOf(header, c.name);
       if (in < 0 || blank(rows[r][in])) continue;
-      const double given = std::strtod(rows[r][in].c_str(), nullptr);
+      // A cell that is no number (abc, 12,5) gives none.
+      char* end = nullptr;
+      double given = std::strtod(rows[r][in].c_str(), &end);
+      if (*end != '\0') given = NAN;
       const int at = columnOf(out[0], c.name);
       ASSERT_GE(at, 0) << c.name;
       const double written = number(out[o][at]);
@@ -196,9 +199,9 @@ TEST_F(EventColumns, EveryCellUsedOrNamed) {
 
 // A number column read as text (every cell quoted, where the file writes
 // numbers bare) is bound as numbers: a cell that reads as a number no
-// value holds is judged by the column's rule as in a numeric column, named
-// with its row, event, column and the text as written; the quoted numbers
-// are used as written.
+// value holds, or as no number at all (abc, 1e999, 12,5), is judged by the
+// column's rule as in a numeric column, named with its row, event, column
+// and the text as written; the quoted numbers are used as written.
 TEST_F(EventColumns, NonFiniteCellsOfATextColumnNamed) {
   for (const eventColumnRule& c : kEventColumns) {
     const int at = columnOf(kHeader, c.name);
@@ -208,7 +211,8 @@ TEST_F(EventColumns, NonFiniteCellsOfATextColumnNamed) {
     std::vector<std::string> planted;
     for (const auto& base : kBase) {
       if (blank(base[at])) continue;
-      for (const char* cell : {"nan", "Inf", "-INFINITY"}) {
+      for (const char* cell :
+           {"nan", "Inf", "-INFINITY", "abc", "1e999", "12,5"}) {
         std::vector<std::string> row = base;
         row[at] = cell;
         row[0] = base[0] + std::to_string(rows.size());
@@ -241,7 +245,7 @@ TEST_F(EventColumns, UnknownClassesNamedUpToABound) {
   for (int k = 0; k < kEventClassesNamed + more; ++k) {
     std::vector<std::string> row = kBase[0];
     row[0] = "u" + std::to_string(k);
-    row[columnOf(kHeader, "_CLASS_")] = "NOSUCH" + std::to_string(k);
+    row[columnOf(kHeader, "_CLASS_")] = "NoSuch" + std::to_string(k);
     rows.push_back(row);
   }
   std::string log;
@@ -249,7 +253,7 @@ TEST_F(EventColumns, UnknownClassesNamedUpToABound) {
   for (int k = 0; k < kEventClassesNamed + more; ++k) {
     const std::string said =
         "Row " + std::to_string(kBase.size() + k + 1) + " of D.EV (the event u" +
-        std::to_string(k) + "): the _CLASS_ is NOSUCH" + std::to_string(k) +
+        std::to_string(k) + "): the _CLASS_ is NoSuch" + std::to_string(k) +
         ", which is not " + words + "; the row is skipped";
     EXPECT_EQ(log.find(said) != std::string::npos, k < kEventClassesNamed)
         << said << "\n" << log;
@@ -265,7 +269,7 @@ TEST_F(EventColumns, UnknownClassesNamedUpToABound) {
 
 // The words a word column is walked with: every word of its set (an
 // interval column's common names), the first in lower case, and a word
-// no column knows.  A _CLASS_ other than the row's changes how the row is
+// no column knows, in mixed case (named as written).  A _CLASS_ other than the row's changes how the row is
 // read, so it is walked in lower case and unknown only.
 std::vector<std::string> wordCells(const eventColumnRule& c,
                                    const std::string& given) {
@@ -280,7 +284,7 @@ std::vector<std::string> wordCells(const eventColumnRule& c,
   for (char& ch : lower)
     ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   out.push_back(lower);
-  out.push_back("NOSUCH");
+  out.push_back("NoSuch");
   return out;
 }
 

@@ -111,8 +111,9 @@ TEST_F(DatekeyColumns, TakenColumnsAreWrittenBackAsGiven) {
   }
 }
 
-// Each column a DATEKEY event does not take, given, is named with its row
-// and value, and neither the calendar nor the data set written has it.
+// Each column a DATEKEY event does not take, given (a word in lower case),
+// is named with its row and value as written, and neither the calendar nor
+// the data set written has it.
 TEST_F(DatekeyColumns, ColumnsNotTakenAreNamed) {
   std::vector<std::string> header, row;
   taken(&header, &row);
@@ -122,7 +123,10 @@ TEST_F(DatekeyColumns, ColumnsNotTakenAreNamed) {
     SCOPED_TRACE(std::string(name));
     std::vector<std::string> h = header, r = row;
     h.emplace_back(name);
-    r.push_back(kGiven.at(std::string(name)));
+    std::string cell = kGiven.at(std::string(name));
+    for (char& ch : cell)
+      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    r.push_back(cell);
     const outcome o = runWith(run, testing::csvText(h, {r}));
     EXPECT_EQ(o.exit, 0) << o.log;
     EXPECT_NE(o.log.find("WARNING: Row 1 of D.DK gives the DATEKEY event k " +
@@ -178,7 +182,7 @@ TEST_F(DatekeyColumns, UnknownClassesNamedUpToABound) {
   for (int k = 0; k < kEventClassesNamed + more; ++k) {
     std::vector<std::string> r = row;
     r[name] = "u" + std::to_string(k);
-    r[at] = "NOSUCH" + std::to_string(k);
+    r[at] = "NoSuch" + std::to_string(k);
     rows.push_back(r);
   }
   rows.push_back(row);
@@ -187,7 +191,7 @@ TEST_F(DatekeyColumns, UnknownClassesNamedUpToABound) {
   for (int k = 0; k < kEventClassesNamed + more; ++k) {
     const std::string said = "Row " + std::to_string(k + 1) +
                              " of D.DK (the event u" + std::to_string(k) +
-                             "): the _CLASS_ is NOSUCH" + std::to_string(k) +
+                             "): the _CLASS_ is NoSuch" + std::to_string(k) +
                              ", which is not " + words;
     EXPECT_EQ(o.log.find(said) != std::string::npos, k < kEventClassesNamed)
         << said << "\n" << o.log;

@@ -164,6 +164,41 @@ TEST_F(AuxColumns, EveryCellUsedOrNamed) {
   }
 }
 
+// The date column read as text (every date quoted): its dates are read as
+// written, and a cell that is no date (a text, a number no value holds, a
+// decimal comma) skips its row, named with the text as written.
+TEST_F(AuxColumns, DateCellsOfATextColumnUsedOrNamed) {
+  const fit base = read(baseAux());
+  ASSERT_EQ(base.status, 0) << base.log;
+  const std::size_t row = 78;  // June 1955, inside the model span
+  for (const char* text : {"", "abc", "1e999", "12,5", "NaN"}) {
+    Table t = baseAux();
+    if (*text != '\0') t[row][0] = text;
+    for (std::size_t r = 1; r < t.size(); ++r) t[r][0] = "\"" + t[r][0] + "\"";
+    const fit f = read(t);
+    SCOPED_TRACE(std::string("date \"") + text + "\"\n" + f.log);
+    EXPECT_FALSE(zov::testing::internalFault(f.log));
+    if (*text == '\0') {
+      EXPECT_EQ(f.status, 0);
+      EXPECT_EQ(f.estimates, base.estimates);
+      EXPECT_EQ(f.log.find("WARNING: Row"), std::string::npos);
+      continue;
+    }
+    // A column of quoted numbers but for 1e999 reads its quotes as no
+    // mark of text: the reading refuses the data set, naming the field.
+    const bool reading = f.log.find("line " + std::to_string(row + 1) +
+                                    ", field 1: " + text +
+                                    " is written as a number") !=
+                         std::string::npos;
+    EXPECT_TRUE(reading ||
+                f.log.find("Row " + std::to_string(row) +
+                           " of the AUXDATA= data set D.AUX has date=" + text +
+                           ", where the column holds a date") !=
+                    std::string::npos);
+    EXPECT_EQ(f.log.find("has date=" + std::string("5.")), std::string::npos);
+  }
+}
+
 // Every column dropped, repeated, in lower case; the columns reversed.
 TEST_F(AuxColumns, EveryColumnDroppedRepeatedRenamedOrMoved) {
   const fit base = read(baseAux());

@@ -212,8 +212,11 @@ std::string broken(const Table& given, std::size_t r) {
     if (rule.row != kind) continue;
     const char* column = rule.name;
     const std::string cell = at(given, r, column);
+    char* end = nullptr;
     const double v =
-        blank(cell) ? kMissing : std::strtod(cell.c_str(), nullptr);
+        blank(cell) ? kMissing : std::strtod(cell.c_str(), &end);
+    if (!blank(cell) && (*end != '\0' || !std::isfinite(v)))
+      return std::string(column) + " " + cell + " no number";
     switch (judgeCell(rule, v)) {
       case cellVerdict::taken:
         continue;
@@ -372,6 +375,44 @@ TEST_F(StoredColumns, EveryNumericCellOfEveryRowKind) {
         check(t, std::string(modelRowKindName(rule.row)) +
                      " fixed without _EST_ \"" + e + "\"");
       }
+    }
+  }
+}
+
+// A numeric column read as text (every cell quoted, where the file writes
+// numbers bare) is bound as numbers: a cell of every row kind written as
+// no number (a text, a number no value holds, a decimal comma) skips its
+// row, named with the column, the text as written and what the column
+// holds.
+TEST_F(StoredColumns, CellsWrittenAsNoNumberOfATextColumnNamed) {
+  for (const modelCellRule& rule : kModelCellRules) {
+    const int row = baseRow(rule.row);
+    const auto c = static_cast<std::size_t>(columnIndex(rule.name));
+    for (const char* text : {"abc", "1e999", "12,5", "NaN"}) {
+      const Table given = withCell(row, static_cast<int>(c), text);
+      Table quoted = given;
+      for (std::size_t r = 1; r < quoted.size(); ++r) {
+        quoted[r].resize(quoted[0].size());
+        quoted[r][c] = "\"" + quoted[r][c] + "\"";
+      }
+      const std::string what = std::string(modelRowKindName(rule.row)) + " " +
+                               rule.name + "=\"" + text + "\" quoted";
+      const runResult r = runModel(run_, csv(quoted));
+      // A column whose only value is 1e999 reads its quotes as no mark of
+      // text: the reading refuses the data set, naming the field.
+      if (r.log.find(std::string(text) + " is written as a number that no "
+                                         "value can hold") != std::string::npos)
+        continue;
+      EXPECT_NE(r.log.find("Row " + std::to_string(row) +
+                           " of the MDLINFOIN= group is skipped: " +
+                           rule.name + "=" + text + " is no number, and on a "
+                           "row of the kind " +
+                           modelRowKindName(rule.row) + " the column holds " +
+                           columnRuleText(rule) + "."),
+                std::string::npos)
+          << what << "\n"
+          << r.log;
+      expectEachRowUsedOrNamed(given, r, what);
     }
   }
 }

@@ -602,10 +602,14 @@ struct spanGroupCase {
 };
 
 const spanGroupCase kSpanGroups[] = {
+    // Named with the span and the dates of the rows read (a span without
+    // its end ends at the last row read).
     {"rows that end before the span", "airline.csv", 0, 72,
-     "The span lies outside the observations read for these series"},
+     "The span from JAN1956 to DEC1954 lies outside the observations read "
+     "for these series, which run from JAN1949 to DEC1954."},
     {"rows that start after the span", "airline.csv", 132, 12,
-     "The span lies outside the observations read for these series"},
+     "The span from JAN1956 to DEC1960 lies outside the observations read "
+     "for these series, which run from JAN1960 to DEC1960."},
     // The interval of a step dated by DATE= alone is the group's: monthly
     // SPAN= dates cannot be read for a quarterly group.
     {"quarterly rows under monthly span dates", "ukgas.csv", 0, 1000,
@@ -655,6 +659,67 @@ TEST(WholeRunIsolation, GroupWhoseRowsMissTheSpanFailsAlone) {
     EXPECT_EQ(firstDifference({}, groups[1], "no cells", "the failed group"),
               "");
     EXPECT_EQ(firstDifference(last[0], groups[2], "alone", "group 3"), "");
+  }
+}
+
+// A SPAN= date the step's interval cannot read: with the interval given by
+// the statement (INTERVAL=, SEASONS=) it is refused once as the statement
+// is read, before any BY group (exit 4, no data set); with DATE= alone the
+// interval is each group's rows', so each group refuses it (return code
+// 108); a date the interval reads is used.
+struct spanIntervalCase {
+  const char* name;
+  const char* options;
+  int exit;
+  std::size_t refusals;  // 637/9782
+  bool accepted;         // the statements are accepted, the groups read
+};
+
+const spanIntervalCase kSpanIntervals[] = {
+    {"INTERVAL=QTR, a month", "interval=qtr span=(jan1960,)", 4, 1, false},
+    {"SEASONS=4, a month", "seasons=4 span=(,dec1975)", 4, 1, false},
+    {"INTERVAL=MONTH, a quarter", "interval=month span=(1960q1,)", 4, 1,
+     false},
+    {"DATE= alone, a month", "span=(jan1960,)", 1, 2, true},
+    {"INTERVAL=QTR, a quarter", "interval=qtr span=(1960q1,)", 0, 0, true},
+};
+
+TEST(WholeRunIsolation, SpanDateOfAnotherIntervalRefusedOnceWhenGiven) {
+  const datedSeries gas = exampleSeries("ukgas.csv");
+  const datedSeries air = exampleSeries("airline.csv");
+  scratchRun run("spanintervals");
+  std::string quarterly = "g,date,y\n", monthly = "g,date,y\n";
+  for (const char* g : {"1", "2"}) {
+    for (std::size_t k = 0; k < gas.dates.size(); ++k)
+      quarterly += std::string(g) + "," + gas.dates[k] + "," + gas.values[k] +
+                   "\n";
+    for (std::size_t k = 0; k < air.dates.size(); ++k)
+      monthly += std::string(g) + "," + air.dates[k] + "," + air.values[k] +
+                 "\n";
+  }
+  run.writeText("quarterly", quarterly);
+  run.writeText("monthly", monthly);
+  for (const spanIntervalCase& c : kSpanIntervals) {
+    SCOPED_TRACE(c.name);
+    const bool months = std::string(c.options).find("month") !=
+                        std::string::npos;
+    std::filesystem::remove(run.folder() / "o.csv");
+    std::string log;
+    const int exit = run.run(
+        std::string("proc x12 data=d.") + (months ? "monthly" : "quarterly") +
+            " date=date " + c.options +
+            ";\n  by g;\n  var y;\n  x11;\n  output out=d.o a1;\nrun;\n",
+        log);
+    EXPECT_EQ(exit, c.exit) << log;
+    EXPECT_EQ(occurrences(log, "cannot be read as a date of the series' "
+                               "interval"),
+              c.refusals)
+        << log;
+    EXPECT_EQ(log.find("statements were read and accepted") !=
+                  std::string::npos,
+              c.accepted)
+        << log;
+    EXPECT_EQ(run.exists("o"), c.exit == 0) << log;
   }
 }
 

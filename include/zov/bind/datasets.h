@@ -255,4 +255,13 @@ inline int xbyvars(dataSetHandle* dataSet, int* count, const int** numbers,
               reserved4, request);
 }
 
+// xdsmtext(value, buffer, length): the text of a cell that a transfer list
+// moved into a number binding as a missing value because it is no number
+// (missingReadFromText: zov/dataset.h), copied to the buffer up to
+// `length` characters; the length of the text, 0 for any other value.
+using xdsmtext_fn = int(double value, char* buffer, int length);
+inline int xdsmtext(double value, char* buffer, int length) {
+  return ZOV_BOUND(grpDataSets, xdsmtext).orFail(0, value, buffer, length);
+}
+
 }  // namespace zov

@@ -103,7 +103,8 @@ enum serviceGroup : int {
                                       X(grpDataSets, xbymatch)                 \
                                           X(grpDataSets, xbyline)              \
                                               X(grpDataSets, xbyset)           \
-                                                  X(grpDataSets, xbyvars)
+                                                  X(grpDataSets, xbyvars)      \
+                                                      X(grpDataSets, xdsmtext)
 
 #define ZOV_SERVICES_DATEFUNCTIONS(X)                        \
   X(grpDateFunctions, xdtmdy)                                \
