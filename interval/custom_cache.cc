@@ -384,9 +384,13 @@ int cintname(const char* name, int length) {
 namespace {
 
 // A cell as the messages give it: a date or datetime of the calendar as
-// yyyy-mm-dd (and hh:mm:ss), any other number with every digit it needs.
+// yyyy-mm-dd (and hh:mm:ss), any other number with every digit it needs;
+// a missing value read from a cell written as no number, as written.
 std::string cellText(double v, bool datetime) {
-  if (isMissing(v)) return ".";
+  if (isMissing(v)) {
+    std::string written = columnWrittenText(v);
+    return written.empty() ? "." : written;
+  }
   const double day = datetime ? std::floor(v / 86400) : v;
   double y, m, d;
   if (!notFinite(v) && v == std::trunc(v) && dtymd(&y, &m, &d, day) == 1) {

@@ -123,7 +123,7 @@ TEST(IntervalColumns, TheCalendarAsWritten) {
 }
 
 // Every cell of the row given blank, outside its range, fractional where
-// whole, and as a word (the column is then read as text).
+// whole, as a word (the column is then read as text), and as nan or -inf.
 TEST(IntervalColumns, EveryCellOutsideItsRule) {
   scratchRun run("interval-columns-cells");
   for (int c = 0; c < kCustomColumnCount; ++c) {
@@ -137,7 +137,10 @@ TEST(IntervalColumns, EveryCellOutsideItsRule) {
         {"", true},
         {testing::cell(rule.low - 1), false},
         {testing::cell(rule.high + 1), false},
-        {"abc", false}};
+        {"abc", false},
+        // Written as a number no value holds: named as written, not blank.
+        {"nan", false},
+        {"-inf", false}};
     if (rule.holds == cellHolds::date || rule.holds == cellHolds::whole)
       variants.push_back({testing::cell(value + 0.5), false});
     for (const variant& v : variants) {
