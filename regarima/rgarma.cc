@@ -1594,6 +1594,10 @@ struct passesState {
 // objective's differences end within a few 1e-7.
 constexpr double kJacobianModulus = 0.95;
 
+// The minimiser's stop, as a multiple of the tolerance, for the first run
+// of a fit the refinement takes on next (estimationPasses::run).
+constexpr double kRefinedStop = 10;
+
 // The passes of one estimation once its work area is laid out: the ARMA
 // filter, the regression and the minimiser from the coefficients in the
 // tables until the objective settles, and again from the starts of the
@@ -1798,6 +1802,12 @@ bool estimationPasses::run(givenStart& start) {
   const int printing = trial_ ? 0 : print_;
   settings_.nprint = printing ? 1 : 0;
   ftol_ = firstTol();
+  // A fit without regressors that the refinement takes on next (nothing
+  // reads it between) stops the minimiser at kRefinedStop times the
+  // tolerance: its last iterations make little progress, where the
+  // refinement's Newton steps on the residuals' Jacobian converge in one
+  // or two.  The starts of the search stop at the tolerance itself.
+  if (!trial_ && r_ == 0 && o_.covarianceLater) ftol_ *= kRefinedStop;
   status_ = 1;
   free_ = regarima_.armaParamCount;
   closeOnly_ = false;
