@@ -1802,12 +1802,16 @@ bool estimationPasses::run(givenStart& start) {
   const int printing = trial_ ? 0 : print_;
   settings_.nprint = printing ? 1 : 0;
   ftol_ = firstTol();
-  // A fit without regressors that the refinement takes on next (nothing
-  // reads it between) stops the minimiser at kRefinedStop times the
-  // tolerance: its last iterations make little progress, where the
-  // refinement's Newton steps on the residuals' Jacobian converge in one
-  // or two.  The starts of the search stop at the tolerance itself.
-  if (!trial_ && r_ == 0 && o_.covarianceLater) ftol_ *= kRefinedStop;
+  // The model the statements give, without regressors, that the
+  // refinement takes on next (nothing reads it between) stops the
+  // minimiser at kRefinedStop times the tolerance: its last iterations
+  // make little progress, where the refinement's Newton steps on the
+  // residuals' Jacobian converge in one or two.  The starts of the search
+  // stop at the tolerance itself, and so does a stored model read back:
+  // it starts at the end of the fit that stored it, stopped there, and
+  // ends where that fit's own refinement ends, to the last digit.
+  if (!trial_ && r_ == 0 && o_.covarianceLater && o_.fullSearch)
+    ftol_ *= kRefinedStop;
   status_ = 1;
   free_ = regarima_.armaParamCount;
   closeOnly_ = false;
