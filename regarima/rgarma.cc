@@ -880,14 +880,20 @@ void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
 // also the sums over the rows of each residual times its second
 // derivatives, sum_t e_t d2e_t / dx_i dx_j in the minimiser's unit: the
 // diagonal from the central differences' own points, each cross term
-// from one more point, x + h (e_i + e_j).  iflag < 0 when an evaluation
-// failed.  False on a fatal error.
+// from one more point, x + h (e_i + e_j).  With `centre`, the residuals
+// of a pass just made at x without regressors (m rows, in the series'
+// unit): the filter's set-up in the tables is that pass's, and the
+// residuals at x are those, scaled as the minimiser scales its own (the
+// same values bit for bit: the pass filters the series divided by the
+// same power of two), with no evaluation of their own.  iflag < 0 when an
+// evaluation failed.  False on a fatal error.
 bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
                              regarimaWork& regarima, seriesContext& series,
                              stepContext& step, int N, int m, int n, double* x,
                              double* finalRes, int& soft, const lmWork& lw,
                              bool central, int& iflag,
-                             double* curvature = nullptr) {
+                             double* curvature = nullptr,
+                             const double* centre = nullptr) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   double* const fjac = lw.fjac;
   const int ld = lw.ldfjac;
@@ -899,9 +905,17 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
   const double unit = armaUnit(series);
   armaScaling scaled(regarima, N, unit);
   iflag = 1;
-  lmresid(group, outRec, regarima, series, step, m, n, x, finalRes, soft, iflag,
-          0);
-  if (step.fatal) return false;
+  if (centre != nullptr) {
+    const double s = series.exactMaOption
+                         ? expovf(0.5 * regarima.maLogDet /
+                                  regarima.effectiveObs)
+                         : 1.0;
+    for (int i = 0; i < m; ++i) finalRes[i] = centre[i] / unit * s;
+  } else {
+    lmresid(group, outRec, regarima, series, step, m, n, x, finalRes, soft,
+            iflag, 0);
+    if (step.fatal) return false;
+  }
   iflag = 2;
   // The filter's set-up at the estimates (the pre-sample factors, their
   // log-determinant and cross-covariances), which the forecasts and every
@@ -1767,6 +1781,10 @@ struct passesState {
 // objective's differences end within a few 1e-7.
 constexpr double kJacobianModulus = 0.95;
 
+// The minimiser's stop, as a multiple of the tolerance, for the first run
+// of a fit the refinement takes on next (estimationPasses::run).
+constexpr double kRefinedStop = 10;
+
 // The passes of one estimation once its work area is laid out: the ARMA
 // filter, the regression and the minimiser from the coefficients in the
 // tables until the objective settles, and again from the starts of the
@@ -1884,9 +1902,10 @@ class estimationPasses {
                      double F0, std::vector<double>& values, bool& fatal);
   // The slopes of the refinement from the Jacobian of the filter's
   // residuals at x (see the definition); false when an evaluation fails.
+  // `passAtX`: the last pass made is the one at x, whose residuals serve.
   bool jacobianSlopes(const std::vector<double>& x, bool hessian,
-                      std::vector<double>& g, std::vector<double>& B,
-                      bool& fatal);
+                      bool passAtX, std::vector<double>& g,
+                      std::vector<double>& B, bool& fatal);
   // The differences of the refinement: its gradient and first Hessian.
   bool differences(const std::vector<double>& x, double f, double F0,
                    double h, bool hessian, std::vector<double>& g,
@@ -2007,6 +2026,16 @@ bool estimationPasses::runPasses(givenStart& start) {
   const int printing = trial_ ? 0 : print_;
   settings_.nprint = printing ? 1 : 0;
   ftol_ = firstTol();
+  // The model the statements give, without regressors, that the
+  // refinement takes on next (nothing reads it between) stops the
+  // minimiser at kRefinedStop times the tolerance: its last iterations
+  // make little progress, where the refinement's Newton steps on the
+  // residuals' Jacobian converge in one or two.  The starts of the search
+  // stop at the tolerance itself, and so does a stored model read back:
+  // it starts at the end of the fit that stored it, stopped there, and
+  // ends where that fit's own refinement ends, to the last digit.
+  if (!trial_ && r_ == 0 && o_.covarianceLater && o_.fullSearch)
+    ftol_ *= kRefinedStop;
   status_ = 1;
   free_ = regarima_.armaParamCount;
   closeOnly_ = false;
@@ -2505,17 +2534,20 @@ bool estimationPasses::differences(const std::vector<double>& x, double f,
 // more for each pair of coefficients; where x is where the steps end, J
 // gives the covariance too.
 bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
-                                      bool hessian, std::vector<double>& g,
+                                      bool hessian, bool passAtX,
+                                      std::vector<double>& g,
                                       std::vector<double>& B, bool& fatal) {
   const int n = static_cast<int>(x.size());
   std::vector<double> at = x;
   jacobianAt_.clear();
   int iflag = 0;
   std::vector<double> curvature(hessian ? x.size() * (x.size() + 1) / 2 : 0);
+  const bool reuse = passAtX && r_ == 0 && k_ == 1 && rows_ == m_;
   if (!armaJacobianAtEstimates(group_, out_, regarima_, series_, step_, N_,
                                m_, n, at.data(), area_.finalRes, soft_, lw_,
                                true, iflag,
-                               hessian ? curvature.data() : nullptr)) {
+                               hessian ? curvature.data() : nullptr,
+                               reuse ? area_.fres : nullptr)) {
     fatal = true;
     return false;
   }
@@ -2608,13 +2640,17 @@ bool estimationPasses::refine(bool& moved) {
   trial_ = true;
   bool fatal = false;
   double f = 0;
+  // Whether the last pass made is the one at x (the fit's own, or a step's
+  // point taken), its state still in the tables: the Jacobian at x puts
+  // back what its evaluations change, the differences do not.
+  bool passAtX = !moved;
   auto at = [&](const std::vector<double>& p, double& value) {
     return logObjective(p.data(), F0, value, fatal);
   };
   auto finish = [&](bool keep) {
     trial_ = wasTrial;
     bool kept = keep && !fatal;
-    if (kept) {
+    if (kept && !passAtX) {
       double last = 0;
       kept = logObjective(x.data(), F0, last, fatal);
     }
@@ -2636,13 +2672,16 @@ bool estimationPasses::refine(bool& moved) {
   // the differences' beyond (no step: a flat direction, or a Hessian that
   // is not positive definite).
   auto slopes = [&](bool hessian) {
-    if (!byJacobian)
+    if (!byJacobian) {
+      passAtX = false;
       return differences(x, f, F0, kStep, hessian, g, B, fatal);
-    if (!jacobianSlopes(x, hessian, g, B, fatal)) return false;
+    }
+    if (!jacobianSlopes(x, hessian, passAtX, g, B, fatal)) return false;
     double step = 0;
     if (!hessian || newtonStep(B, g, n, kFlat, kLongest, d, step))
       return true;
     std::vector<double> five(un);
+    passAtX = false;
     return differences(x, f, F0, kStep, true, five, B, fatal);
   };
   double largest = 0;
@@ -2660,6 +2699,7 @@ bool estimationPasses::refine(bool& moved) {
       // at x makes the same test and stays there).
       if (largest * t <= kRefineDone) return false;
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
+      passAtX = false;
       probeBand_ = true;
       const bool made = at(y, fy);
       probeBand_ = false;
@@ -2674,7 +2714,9 @@ bool estimationPasses::refine(bool& moved) {
   // Every coefficient held: the point as placed.
   if (n == 0) return finish(moved);
   // Unmoved, x is the point of the pass that F0 is of: f is 0 there.
-  if ((moved && !at(x, f)) || !slopes(true)) return finish(false);
+  if (moved && !at(x, f)) return finish(false);
+  passAtX = true;
+  if (!slopes(true)) return finish(false);
   bool fresh = true;  // B is the differences' own, not an update
   for (int step = 0; step < kRefineSteps; ++step) {
     // A step within kRefineDone is not made: x is the stationary point to
@@ -2699,6 +2741,7 @@ bool estimationPasses::refine(bool& moved) {
     const std::vector<double> x0 = x, g0 = g;
     x = y;
     f = fy;
+    passAtX = true;
     // The steps end only where the step made at the point reached is
     // within kRefineDone: a fit started there (a model stored and read
     // back) makes the same test at the same point and stays there, with

@@ -154,9 +154,9 @@ TEST(DiagnosticsRun, SeasonalPeaksOfAnUnadjustedSeriesSaySo) {
 // 90, whose probability is shown as it is, not cut to 0.
 // The Ljung-Box p-values of a Q of 90 or more on many degrees of freedom
 // are the chi-square tail, not 0: the airline model's residuals with CHECK
-// MAXLAG=110, the model at its stationary point (R: pchisq(91.01488941, 88,
-// lower.tail = FALSE) = 0.3917162363 and pchisq(125.6248043, 108,
-// lower.tail = FALSE) = 0.1181355369).
+// MAXLAG=110, the model at its stationary point (R: pchisq(91.01488919, 88,
+// lower.tail = FALSE) = 0.3917162425 and pchisq(125.6248039, 108,
+// lower.tail = FALSE) = 0.1181355417).
 TEST(DiagnosticsRun, LjungBoxTailBeyondNinety) {
   scratchRun run("ljung-box-tail");
   run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
@@ -188,10 +188,10 @@ TEST(DiagnosticsRun, LjungBoxTailBeyondNinety) {
     ++beyond;
     EXPECT_GT(std::stod(w.back()), 0.05) << line;
     if (lag == 90) {
-      EXPECT_NEAR(std::stod(w.back()), 0.3917162363, 1e-9);
+      EXPECT_NEAR(std::stod(w.back()), 0.3917162425, 1e-9);
     }
     if (lag == 110) {
-      EXPECT_NEAR(std::stod(w.back()), 0.1181355369, 1e-9);
+      EXPECT_NEAR(std::stod(w.back()), 0.1181355417, 1e-9);
     }
   }
   EXPECT_EQ(beyond, 21);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -558,6 +559,64 @@ TEST(FitMaximum, PairNearTheCircleGoesOnToItsReflection) {
                      "has a root on the unit circle"),
             2u)
       << log;
+}
+
+// A fit without regressors that the refinement takes on next (no outlier
+// search) stops its first run at ten times the tolerance; the same fit
+// with an outlier search that finds nothing (cv=1000) stops at the
+// tolerance.  Both are taken to the stationary point: the same estimates
+// and likelihood, the first in no more iterations.
+TEST(FitMaximum, FirstRunStoppedForTheRefinementEndsAtTheStationaryPoint) {
+  struct Case {
+    const char* series;
+    const char* model;
+    bool log;
+    const char* folder = "tests/corpus/series";
+    const char* file = nullptr;
+  } const cases[] = {
+      {"x", "(0,1,1)(0,1,1)", false, "tests/wholerun/data", "bond_yield"},
+      {"airpassengers", "(0,1,1)(0,1,1)", true},
+      {"ukgas", "(1,1,1)(0,1,1)", true},
+  };
+  auto iterations = [](const std::string& listing, std::size_t from) {
+    const std::string key = "\nARMA Iterations";
+    const std::size_t at = listing.find(key, from);
+    if (at == std::string::npos) return -1;
+    return std::atoi(listing.c_str() + at + key.size());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file ? c.file : c.series) + " " + c.model);
+    scratchRun run("fitmaxstop");
+    copyCorpusSeries(run, c.series, c.folder, c.file);
+    const std::string step = std::string("proc x12 data=d.") + c.series +
+                             " date=date;\n var " + c.series +
+                             "; transform function=" +
+                             (c.log ? "log" : "none") + ";\n arima model=(" +
+                             c.model + ");\n estimate;";
+    std::string log;
+    ASSERT_EQ(run.run(step + "\nrun;\n" + step + " outlier cv=1000;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string& listing = run.listing();
+    const std::string label =
+        c.log ? "Log Likelihood (Transformed Series)" : "Log Likelihood ";
+    const std::size_t second = listing.find("\n" + label) + 1;
+    ASSERT_NE(listing.find("\n" + label, second), std::string::npos)
+        << listing;
+    EXPECT_EQ(listedLogLikelihood(listing, 0, label),
+              listedLogLikelihood(listing, second, label));
+    for (const char* row :
+         {"Nonseasonal AR", "Nonseasonal MA", "Seasonal MA"}) {
+      if (std::isnan(listedEstimate(listing, row))) continue;
+      EXPECT_NEAR(listedEstimate(listing, row),
+                  listedEstimate(listing, row, second), 1e-7)
+          << row;
+    }
+    const int first = iterations(listing, 0);
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, iterations(listing, second));
+  }
 }
 
 }  // namespace
