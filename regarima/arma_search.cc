@@ -83,7 +83,8 @@
 // reached, its objective not yet below the best by the keeping margin,
 // stops there (trialEnds: it would go there and not be kept; with
 // regressors the passes alternate with the regression and every start runs
-// to its end).  An end replaces the best only when its objective is lower
+// to its end; a start whose minimiser meets a step it cannot compute ends
+// there, not the series).  An end replaces the best only when its objective is lower
 // by the keeping margin (100 times the convergence tolerance: the log
 // likelihood higher by 0.001 at the default); a first run that did not
 // converge is replaced by the best converged end.  The model a step keeps

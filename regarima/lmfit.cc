@@ -320,6 +320,10 @@ lmSummary lmfit(outputContext& out, regarimaWork& regarima,
     do {
       if (lmparm(n, fjac, ld, w.ipvt, diag, w.qtf, delta, par, w.wa1, w.wa2,
                  w.wa3, w.wa4) != 0) {
+        if (s.trial) {
+          info = -1;
+          return summary();
+        }
         reportStepFailure(out, step);
         return summary();
       }

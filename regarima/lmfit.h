@@ -53,6 +53,9 @@ struct lmSettings {
   int mode = 1;
   double factor = 100;
   int nprint = 0;
+  // A run from one start of a search among others: a step that cannot be
+  // computed ends this run (info -1), not the series.
+  bool trial = false;
 };
 
 // The work vectors of one minimisation: fjac m x n (ldfjac >= m), ipvt,

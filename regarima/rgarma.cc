@@ -1878,6 +1878,14 @@ class estimationPasses {
   // F0 (the pass made there); false when the filter or the regression
   // fails there, `fatal` on a fatal error.
   bool logObjective(const double* x, double F0, double& f, bool& fatal);
+  // logObjective at the point of a refinement step, where a held factor's
+  // other roots coming into the band are looked at (crowded).
+  bool stepObjective(const double* x, double F0, double& f, bool& fatal) {
+    probeBand_ = true;
+    const bool made = logObjective(x, F0, f, fatal);
+    probeBand_ = false;
+    return made;
+  }
   // The objectives F of the pass at `size` points (free coefficients, at
   // most kFilterLanes) in one run of the filter lanes, each the one a pass
   // there gives; false when the lanes do not apply or a point fails
@@ -2025,6 +2033,7 @@ bool estimationPasses::runPasses(givenStart& start) {
   int pass = 0, a = estimate_;
   const int printing = trial_ ? 0 : print_;
   settings_.nprint = printing ? 1 : 0;
+  settings_.trial = trial_;  // a start whose step fails is no failed fit
   ftol_ = firstTol();
   // The model the statements give, without regressors, that the
   // refinement takes on next (nothing reads it between) stops the
@@ -2700,10 +2709,8 @@ bool estimationPasses::refine(bool& moved) {
       if (largest * t <= kRefineDone) return false;
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
       passAtX = false;
-      probeBand_ = true;
-      const bool made = at(y, fy);
-      probeBand_ = false;
-      if (made && acceptable(fy <= f + kNoise)) {
+      if (stepObjective(y.data(), F0, fy, fatal) &&
+          acceptable(fy <= f + kNoise)) {
         largest *= t;
         return true;
       }

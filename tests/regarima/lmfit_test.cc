@@ -438,6 +438,28 @@ TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
       << fx.host.logText();
 }
 
+// The same step in a run from one start of a search ends that run only:
+// info -1, no ERROR, the series goes on to its other starts.
+TEST(LevenbergMarquardt, FailedStepEndsATrialRunOnly) {
+  testing::estimationFixture fx;
+  x12MainStructure& state = fx.st();
+  gFunction = [](const double* x, double* f) { f[0] = 1e200 * (x[0] - 1); };
+  const int m = 1, n = 1;
+  lmVectors v(m, n, {0}, 1e6);
+  lmSettings s;
+  s.ftol = s.xtol = 1e-10;
+  s.maxfev = 100;
+  s.mode = 2;
+  s.trial = true;
+  int soft = 0, info = 0, iter = 0, nfev = 0;
+  fit(state, m, n, v.x.data(), v.fvec.data(), soft, s, v.diag.data(), info,
+      iter, nfev, v.w);
+  EXPECT_EQ(info, -1);
+  EXPECT_EQ(state.fatal, 0);
+  EXPECT_EQ(state.seriesFailed, 0);
+  EXPECT_FALSE(fx.host.logContains("ERROR")) << fx.host.logText();
+}
+
 // fdjac takes the batched Jacobian that the cost function offers, and its
 // own column loop when there is none, when the batch declines, for the
 // columns after those the batch made, or when the stationarity check is
