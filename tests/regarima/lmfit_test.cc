@@ -416,48 +416,37 @@ TEST(LevenbergMarquardt, GuardedDivisionFails) {
 // A step that cannot be formed ends the series with an ERROR that names it
 // and says why: f(x) = 1e200 (x - 1) with user scaling 1e6 from x = 0 makes
 // the Newton bound of the damping parameter overflow.  The series name
-// holds a "%s", which the log shows as it stands.
-TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
-  testing::estimationFixture fx;
-  x12MainStructure& state = fx.st();
-  gFunction = [](const double* x, double* f) { f[0] = 1e200 * (x[0] - 1); };
-  const int m = 1, n = 1;
-  lmVectors v(m, n, {0}, 1e6);
-  lmSettings s;
-  s.ftol = s.xtol = 1e-10;
-  s.maxfev = 100;
-  s.mode = 2;
-  int soft = 0, info = 0, iter = 0, nfev = 0;
-  fit(state, m, n, v.x.data(), v.fvec.data(), soft, s, v.diag.data(), info,
-      iter, nfev, v.w);
-  EXPECT_EQ(state.fatal, 1);
-  EXPECT_EQ(state.seriesFailed, 1);
-  EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(
-      637, 983,
-      {"sales%s", fx.host.rt().messageText(637, 989, {}).c_str()})))
-      << fx.host.logText();
-}
-
-// The same step in a run from one start of a search ends that run only:
-// info -1, no ERROR, the series goes on to its other starts.
-TEST(LevenbergMarquardt, FailedStepEndsATrialRunOnly) {
-  testing::estimationFixture fx;
-  x12MainStructure& state = fx.st();
-  gFunction = [](const double* x, double* f) { f[0] = 1e200 * (x[0] - 1); };
-  const int m = 1, n = 1;
-  lmVectors v(m, n, {0}, 1e6);
-  lmSettings s;
-  s.ftol = s.xtol = 1e-10;
-  s.maxfev = 100;
-  s.mode = 2;
-  s.trial = true;
-  int soft = 0, info = 0, iter = 0, nfev = 0;
-  fit(state, m, n, v.x.data(), v.fvec.data(), soft, s, v.diag.data(), info,
-      iter, nfev, v.w);
-  EXPECT_EQ(info, -1);
-  EXPECT_EQ(state.fatal, 0);
-  EXPECT_EQ(state.seriesFailed, 0);
-  EXPECT_FALSE(fx.host.logContains("ERROR")) << fx.host.logText();
+// holds a "%s", which the log shows as it stands.  In a run from one start
+// of a search the same step ends that run only: info -1, no ERROR, and the
+// series goes on to its other starts.
+TEST(LevenbergMarquardt, FailedStepEndsTheSeriesOrATrialRun) {
+  for (const bool trial : {false, true}) {
+    SCOPED_TRACE(trial ? "a start of a search" : "the fit's own run");
+    testing::estimationFixture fx;
+    x12MainStructure& state = fx.st();
+    gFunction = [](const double* x, double* f) { f[0] = 1e200 * (x[0] - 1); };
+    const int m = 1, n = 1;
+    lmVectors v(m, n, {0}, 1e6);
+    lmSettings s;
+    s.ftol = s.xtol = 1e-10;
+    s.maxfev = 100;
+    s.mode = 2;
+    s.trial = trial;
+    int soft = 0, info = 0, iter = 0, nfev = 0;
+    fit(state, m, n, v.x.data(), v.fvec.data(), soft, s, v.diag.data(), info,
+        iter, nfev, v.w);
+    EXPECT_EQ(state.fatal, trial ? 0 : 1);
+    EXPECT_EQ(state.seriesFailed, trial ? 0 : 1);
+    if (trial) {
+      EXPECT_EQ(info, -1);
+      EXPECT_FALSE(fx.host.logContains("ERROR")) << fx.host.logText();
+    } else {
+      EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(
+          637, 983,
+          {"sales%s", fx.host.rt().messageText(637, 989, {}).c_str()})))
+          << fx.host.logText();
+    }
+  }
 }
 
 // fdjac takes the batched Jacobian that the cost function offers, and its
