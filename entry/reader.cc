@@ -12,6 +12,7 @@
 #include "common/table_numbers.h"
 #include "entry/option_ranges.h"
 #include "entry/parse.h"
+#include "entry/stmt_common.h"
 #include "entry/stmt_options.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/session.h"
@@ -458,6 +459,10 @@ int x12pars(outputContext& out, stepContext& stepRec) {
   if (!stepRec.accepted) return 0;
   x12amdfn(stepRec);
   if (!stepRec.accepted) return 0;
+  if (!spanDatesOfGivenInterval(stepRec)) {
+    statementError(stepRec);
+    return 0;
+  }
   x12tablesUnused(out, stepRec);
   if (stepRec.arimaGiven && stepRec.pickmdlGiven &&
       !(stepRec.pickmdl.arimaMiss.given &&

@@ -26,6 +26,10 @@ namespace zov {
 // status is of no use to the caller: failures travel through the flags.
 int x12pars(outputContext& out, stepContext& stepRec);
 
+// False, with a message for each, when a PROC SPAN= date cannot be read
+// by the interval the statement gives (INTERVAL=, SEASONS=).
+bool spanDatesOfGivenInterval(const stepContext& stepRec);
+
 // ---- statement readers, by statement ----
 void x12proc(outputContext& out, stepContext& stepRec,
              statementNode& node);                            // X12, X13

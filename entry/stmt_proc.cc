@@ -251,9 +251,9 @@ int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report) {
 
 namespace {
 
-// The PROC statement's SPAN= ends: each must be a month or a quarter, one
-// the interval the statement gives can read, and the span must not end
-// before it starts.  False after the message of a span that cannot be
+// The PROC statement's SPAN= ends: each must be a month or a quarter, and
+// the span must not end before it starts (spanDatesOfGivenInterval reads
+// them by an interval the statement gives, once every statement is read).  False after the message of a span that cannot be
 // used: it is refused, not ignored.
 bool spanEndsRead(outputContext& out, stepContext& stepRec) {
   const procOptions& proc = stepRec.proc;
@@ -272,23 +272,6 @@ bool spanEndsRead(outputContext& out, stepContext& stepRec) {
       return false;
     }
   }
-  // An interval the statement gives (INTERVAL=, SEASONS=) is the interval
-  // of every BY group's rows: a SPAN= date it cannot read is refused
-  // here, once, and not in every group.  Without one the interval is the
-  // rows', and each group reads the dates by it; an interval that is
-  // neither a month nor a quarter is refused for itself.
-  const int code = proc.interval.code;
-  if (proc.intervalGiven && proc.interval.kind != 0 &&
-      (code == kIntMonth || code == kIntQtr)) {
-    for (const spanEndText* given : ends) {
-      seriesDate date;
-      if (!given->given || spanDateOfInterval(code, given->text, date))
-        continue;
-      message637(msgno::kProcSpanOtherInterval,
-                 {msgArg::chars(paddedLength(given->text, 8), given->text)});
-      return false;
-    }
-  }
   if (proc.spanStart.given && proc.spanEnd.given && dates[1] < dates[0]) {
     message637(8302, {procNameOf(out),
                       msgArg::chars(paddedLength(proc.spanEnd.text, 8),
@@ -301,6 +284,32 @@ bool spanEndsRead(outputContext& out, stepContext& stepRec) {
 }
 
 }  // namespace
+
+bool spanDatesOfGivenInterval(const stepContext& stepRec) {
+  // An interval the statement gives (INTERVAL=, SEASONS=) is the interval
+  // of every BY group's rows: a SPAN= date it cannot read is refused once,
+  // after the statements are read (where each group would refuse it
+  // without one, so that a step refused for this and for another
+  // statement says the same either way), and not in every group.  Without
+  // one the interval is the rows', and each group reads the dates by it;
+  // an interval that is neither a month nor a quarter is refused for
+  // itself.  Each end that cannot be read is named, as a group names it.
+  const procOptions& proc = stepRec.proc;
+  const int code = proc.interval.code;
+  if (!proc.intervalGiven || proc.interval.kind == 0 ||
+      (code != kIntMonth && code != kIntQtr))
+    return true;
+  bool read = true;
+  for (const spanEndText* given : {&proc.spanStart, &proc.spanEnd}) {
+    seriesDate date;
+    if (!given->given || spanDateOfInterval(code, given->text, date))
+      continue;
+    message637(msgno::kProcSpanOtherInterval,
+               {msgArg::chars(paddedLength(given->text, 8), given->text)});
+    read = false;
+  }
+  return read;
+}
 
 void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
   procOptions& proc = stepRec.proc;
