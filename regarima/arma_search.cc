@@ -161,19 +161,26 @@ void scaleRoots(arimaModelTables& s, int f, double factor) {
     s.arimaCoefficients[k] *= std::pow(factor, s.arimaLags[k] / period);
 }
 
-bool rootsInside(const arimaModelTables& s, int f) {
-  inverseRoots r;
-  if (!factorInverseRoots(s, f, r)) return false;
+namespace {
+
+bool inside(const inverseRoots& r) {
   for (int i = 0; i < r.n; ++i)
     if (!(std::hypot(r.re[i], r.im[i]) < 1)) return false;
   return true;
+}
+
+}  // namespace
+
+bool rootsInside(const arimaModelTables& s, int f) {
+  inverseRoots r;
+  return factorInverseRoots(s, f, r) && inside(r);
 }
 
 bool allFreeInside(const arimaModelTables& s) {
   const int* G = s.factorGroups;
   inverseRoots r;
   for (int f = G[1]; f <= G[3] - 1; ++f)
-    if (factorInverseRoots(s, f, r) && !rootsInside(s, f)) return false;
+    if (factorInverseRoots(s, f, r) && !inside(r)) return false;
   return true;
 }
 
@@ -381,9 +388,20 @@ void searchDesign::addRootMoves(const arimaModelTables& s) {
     if (factorInverseRoots(s, f, r)) scaleRoots(mirror, f, -1);
   }
   keep(mirror, false);
+  // Whether each factor's roots are inside as reached: a move changes one
+  // factor, and the others are as reached.
+  std::vector<char> reached(static_cast<std::size_t>(std::max(G[3], 1)), 1);
+  for (int f = G[1]; f <= G[3] - 1; ++f) {
+    inverseRoots r;
+    reached[static_cast<std::size_t>(f)] =
+        !factorInverseRoots(s, f, r) || inside(r);
+  }
   for (int f = G[1]; f <= G[3] - 1; ++f) {
     inverseRoots r;
     if (!factorInverseRoots(s, f, r)) continue;
+    bool others = true;
+    for (int g = G[1]; g <= G[3] - 1; ++g)
+      others = others && (g == f || reached[static_cast<std::size_t>(g)]);
     for (int i = 0; i < r.n; ++i) {
       const int c = conjugateOf(r, i);
       if (c < i) continue;  // a pair is moved at its first root
@@ -396,7 +414,10 @@ void searchDesign::addRootMoves(const arimaModelTables& s) {
           moved.im[k] *= to / m;
         }
         arimaModelTables t = s;
-        if (setFactorRoots(t, f, moved)) keep(t, true);
+        inverseRoots now;
+        if (setFactorRoots(t, f, moved) && others &&
+            (!factorInverseRoots(t, f, now) || inside(now)))
+          keep(t, true, true);
       }
     }
   }

@@ -91,7 +91,7 @@ namespace zov {
 
 bool fdjacLanes(regarimaWork&, const seriesContext&, groupPools&, stepControl&,
                 int, int, double*, const double*, double*, int, int&, double,
-                double*, int) {
+                double*, int, laneRiders*) {
   return false;
 }
 
@@ -916,6 +916,9 @@ class residualLanes {
 
   // Without lmresid's scaling: the residuals as the filter leaves them.
   void unscaled() { scaled_ = false; }
+  // lmresid's scaling only in the lanes below `lanes`, the others' residuals
+  // as the filter leaves them.
+  void scaledBelow(int lanes) { scaledBelow_ = lanes; }
 
   // The log-determinant of lane l's pre-sample factors after a run.
   double logDet(int l) const { return logDet_[l]; }
@@ -928,8 +931,7 @@ class residualLanes {
   // and every work array value is written before it is read.  Called after
   // the run of the parameters, whose cross covariances are still in the
   // lane buffers.
-  void commit(const double* params) {
-    const int l = count_ - 1;
+  void commit(const double* params, int l) {
     armaput(s_, params);
     s_.maSeriesLength = maSeries_;
     s_.maLogDet = logDet_[l];
@@ -1132,7 +1134,8 @@ class residualLanes {
       for (int i = 0; i < len; ++i)
         r[p + i] = block[static_cast<std::size_t>(i) * L + l];
       if (p > 0) chlsolm(arChol_[l], p, 1, 0, r);
-      if (scaled_) sclvec(expovf(0.5 * logDet_[l] / s_.effectiveObs), rows, r);
+      if (scaled_ && l < scaledBelow_)
+        sclvec(expovf(0.5 * logDet_[l] / s_.effectiveObs), rows, r);
     }
     return true;
   }
@@ -1145,6 +1148,7 @@ class residualLanes {
   int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
   int crossLength_ = 0;  // the cross covariances of the last run
   bool scaled_ = true;
+  int scaledBelow_ = L;
   laneBuffers& buffers_ = laneVectors;
   std::vector<double>& coefs_ = buffers_.coefs;
   double scalar_[L][kSlots];
@@ -1160,7 +1164,8 @@ class residualLanes {
 bool fdjacLanes(regarimaWork& model, const seriesContext& series,
                 groupPools& pools, stepControl& control, int m, int n,
                 double* x, const double* fvec, double* fjac, int ldfjac,
-                int& iflag, double eps, double* wa, int columns) {
+                int& iflag, double eps, double* wa, int columns,
+                laneRiders* riders) {
   if (n < 1) return false;
   const int made = columns < 0 ? n : std::min(columns, n);
   if (made < 1) return false;
@@ -1196,7 +1201,28 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
     results.resize(room * L);
     for (int l = 0; l < L; ++l) out[l] = results.data() + room * l;
     int rows = 0;
-    if (!lanes.run(count, params, out, rows) || rows != m) {
+    // The last batch's unused lanes take the riders waiting; a run that
+    // fails with them is made again without them.
+    const int ride =
+        riders == nullptr || first + count != made
+            ? 0
+            : std::min(L - count, riders->count - riders->taken);
+    for (int l = 0; l < ride; ++l)
+      params[count + l] = riders->points[riders->taken + l];
+    lanes.scaledBelow(count);
+    bool ridden = ride > 0 && lanes.run(count + ride, params, out, rows) &&
+                  rows == m;
+    if (ridden) {
+      for (int l = 0; l < ride; ++l)
+        riders->arrived(riders->taken + l, out[count + l], rows,
+                        lanes.logDet(count + l));
+      riders->taken += ride;
+    } else if (control.fatal) {
+      iflag = -1;
+      return true;
+    }
+    lanes.scaledBelow(L);
+    if (!ridden && (!lanes.run(count, params, out, rows) || rows != m)) {
       // Nothing of the state the scalar evaluations read has changed but
       // the coefficients, which each of them sets first.
       if (control.fatal) {
@@ -1212,7 +1238,7 @@ bool fdjacLanes(regarimaWork& model, const seriesContext& series,
       differenceQuotients(m, out[l], fvec, h, col);
     }
     if (first + count == made) {
-      lanes.commit(params[count - 1]);
+      lanes.commit(params[count - 1], count - 1);
       // wa holds the last column's residuals, as after the scalar loop.
       std::copy(out[count - 1], out[count - 1] + m, wa);
     }

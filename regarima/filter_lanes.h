@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/procstate.h"
 #include "numeric/lanes/lanes.h"
@@ -113,6 +114,21 @@ void maPresampleMatrixLanes(const double* w, const double* d, int N, int q,
 void differenceQuotients(int m, const double* wa, const double* fvec, double h,
                          double* col);
 
+// Points evaluated in the lanes a batched Jacobian leaves unused (its last
+// batch of columns fills fewer than kFilterLanes): the points waiting, from
+// `taken` on (the free coefficients, as armaput takes them), and for each
+// point evaluated `arrived` with its index, its residuals as the filter
+// leaves them (before lmresid's scaling), their count and the point's
+// log-determinant of the pre-sample factors, each the same as
+// residualsLanes gives with logDets.  A run that fails with the riders is
+// made again without them: the columns do not depend on them.
+struct laneRiders {
+  int count = 0;
+  const double* const* points = nullptr;
+  int taken = 0;
+  std::function<void(int, const double*, int, double)> arrived;
+};
+
 // The forward-difference Jacobian of lmresid (regarima/forecast.h) with the
 // columns evaluated kFilterLanes at a time, for the exact MA likelihood
 // (with or without the exact AR one) and check = 0.  Every column equals the
@@ -125,11 +141,13 @@ void differenceQuotients(int m, const double* wa, const double* fvec, double h,
 // writing it (the filter's error codes, a residual count other than m): the
 // caller then runs the scalar loop, which gives every side effect of a
 // failure.  A fatal error (failed work allocation) returns true with iflag
-// -1, as the scalar loop does.
+// -1, as the scalar loop does.  With `riders`, the lanes the last batch
+// of columns leaves unused evaluate the riders' points waiting.
 bool fdjacLanes(regarimaWork& model, const seriesContext& series,
                 groupPools& pools, stepControl& control, int m, int n,
                 double* x, const double* fvec, double* fjac, int ldfjac,
-                int& iflag, double eps, double* wa, int columns = -1);
+                int& iflag, double eps, double* wa, int columns = -1,
+                laneRiders* riders = nullptr);
 
 // lmresid's residuals (check = 0) at count points, at most kFilterLanes,
 // in one run of the lanes: point l is points[l] (the free coefficients, as

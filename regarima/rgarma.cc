@@ -99,6 +99,49 @@ struct trialEnds {
   }
 };
 
+// The screened starts of the search whose points do not depend on the
+// first run's end (the design's points), evaluated during that run in the
+// lanes its batched Jacobians leave unused (laneRiders): a Jacobian of
+// one to three coefficients fills one batch of the lanes in part.  Each
+// is kept as the objective its screening pass gives (objectivesLanes),
+// from the same residuals: the points ride only where the tables hold
+// the fixed flags and fixed coefficients they were made with and the
+// series the minimiser filters is the one the screening filters (the
+// series divided by the same unit), and the screening takes an objective
+// only for a start equal to the point and at the unit and row count the
+// point was evaluated with.
+struct screenRiders : laneRiders {
+  std::vector<std::vector<double>> starts;  // the coefficients of each point
+  std::vector<std::vector<double>> free;    // their free ones
+  std::vector<const double*> freePoints;
+  std::vector<std::int32_t> fixed;  // the fixed flags they were made with
+  int n = 0;  // the free coefficients
+  int N = 0;  // the span of the series
+  // Each point's objective (NaN until evaluated), the unit of the series
+  // its residuals were made in and their count.
+  std::vector<double> F, units;
+  std::vector<int> rows;
+  double unit = 1;  // of the run that evaluates them
+
+  // Whether the model in the tables (n free coefficients) evaluates each
+  // point as its start.
+  bool fits(const regarimaWork& model, int free) const {
+    if (taken >= count || free != n) return false;
+    if (!std::equal(fixed.begin(), fixed.end(), model.arimaFixed)) return false;
+    const std::vector<double>& start = starts.front();
+    for (std::size_t k = 1; k < start.size(); ++k)
+      if (fixed[k] != 0 && !(model.arimaCoefficients[k] == start[k]))
+        return false;
+    if (model.designRowLength != 1 ||
+        model.adjustedSeries.size() < static_cast<std::size_t>(N))
+      return false;
+    const double u = model.minimiserUnit;
+    for (int t = 0; t < N; ++t)
+      if (!(model.adjustedSeries[t] == model.designMatrix[t] / u)) return false;
+    return true;
+  }
+};
+
 namespace {
 
 // A last batch of one column costs the lanes more than that column's
@@ -118,8 +161,11 @@ int armaJacobian(void* context, int m, int n, double* x, const double* fvec,
     }
   }
   const int columns = n % kFilterLanes == 1 ? n - 1 : n;
+  screenRiders* riders = r.riders;
+  if (riders != nullptr && !riders->fits(r.model, n)) riders = nullptr;
+  if (riders != nullptr) riders->unit = r.model.minimiserUnit;
   return fdjacLanes(r.model, r.series, r.group, r.step, m, n, x, fvec, fjac,
-                    ldfjac, iflag, eps, wa, columns)
+                    ldfjac, iflag, eps, wa, columns, riders)
              ? columns
              : 0;
 }
@@ -923,8 +969,13 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
   // leave theirs, so it is put back with the coefficients.
   const armaFilterWork atEstimates = regarima;
   const double maLogDet = regarima.maLogDet;
-  const std::vector<double> maFactor(std::begin(regarima.maPresampleCholesky),
-                                     std::end(regarima.maPresampleCholesky));
+  // The cells of the MA pre-sample factor's order (no evaluation writes
+  // the others).
+  const long maCells = std::min<long>(
+      std::size(regarima.maPresampleCholesky),
+      static_cast<long>(regarima.maDegree) * (regarima.maDegree + 1) / 2);
+  const std::vector<double> maFactor(regarima.maPresampleCholesky,
+                                     regarima.maPresampleCholesky + maCells);
   armaCostRecords records{group, outRec, regarima, series, step};
   if (!central) {
     fdjac(armaCost(records), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0,
@@ -1272,7 +1323,8 @@ stepEnd armaStep(groupContext& group, outputContext& out,
                  stepContext& stepRec, int m, int maxIterations, int perCall,
                  double ftol, lmSettings& settings, boundaryHolds& holds,
                  int& free, double* x, double* fres, double* diag, int& soft,
-                 const lmWork& lw, int& status, const trialEnds* ends) {
+                 const lmWork& lw, int& status, const trialEnds* ends,
+                 screenRiders* riders) {
   const int N = series.modelSpanLength, k = regarima.designRowLength;
   const int r = regarima.regressorCount;
   addreff(stepRec, regarima.designMatrix, N, r, k, 1, r, -1.0,
@@ -1281,7 +1333,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
   settings.maxfev = perCall + regarima.armaIterations;
   lmSummary lm{0, regarima.armaIterations, regarima.functionEvaluations};
   armaScaling scaled(regarima, N, armaUnit(series));
-  armaCostRecords records{group, out, regarima, series, stepRec, ends};
+  armaCostRecords records{group, out, regarima, series, stepRec, ends, riders};
   keptRootsCost kept{records, holds};
   lmCost cost = holds.keepsRoots() ? kept.cost() : armaCost(records);
   lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
@@ -1661,7 +1713,7 @@ class heldRoots {
     for (double l : lambda) {
       std::vector<double> R(P.size() - 1, 1.0);
       for (std::size_t j = 1; j < R.size(); ++j) R[j] = P[j] + l * R[j - 1];
-      P = R;
+      P = std::move(R);
     }
     for (std::size_t j = 1; j < P.size(); ++j) h.remainder.push_back(-P[j]);
     return true;
@@ -1724,7 +1776,10 @@ std::vector<int> placeArAtCircle(arimaModelTables& s) {
 
 // The results the passes write (the rest of estimationResults, the model's
 // backup copy and what the model records prepare, half of its size, is
-// made elsewhere and copied by no pass).
+// made elsewhere and copied by no pass).  Of the two packed factors only
+// the cells of the model's orders: the regression's of the k columns of
+// its design and the MA pre-sample factor's of the MA degree (no pass
+// writes the others).
 struct passResults {
   double innovationVariance = 0;
   double crossProductFactor[std::size(estimationResults{}.crossProductFactor)];
@@ -1732,21 +1787,27 @@ struct passResults {
   std::int32_t armaCovarianceValid = 0;
   std::int32_t olsEstimatesFlag = 0;
   double olsVariance = 0;
-  void take(const estimationResults& r) {
+  long crossCells = 0, maCells = 0;
+  void take(const regarimaWork& r) {
     innovationVariance = r.innovationVariance;
-    std::copy(std::begin(r.crossProductFactor), std::end(r.crossProductFactor),
+    crossCells = std::min<long>(
+        std::size(crossProductFactor),
+        static_cast<long>(r.designRowLength) * (r.designRowLength + 1) / 2);
+    maCells = std::min<long>(std::size(maPresampleCholesky),
+                             static_cast<long>(r.maDegree) * (r.maDegree + 1) / 2);
+    std::copy(r.crossProductFactor, r.crossProductFactor + crossCells,
               crossProductFactor);
-    std::copy(std::begin(r.maPresampleCholesky),
-              std::end(r.maPresampleCholesky), maPresampleCholesky);
+    std::copy(r.maPresampleCholesky, r.maPresampleCholesky + maCells,
+              maPresampleCholesky);
     armaCovarianceValid = r.armaCovarianceValid;
     olsEstimatesFlag = r.olsEstimatesFlag;
     olsVariance = r.olsVariance;
   }
-  void give(estimationResults& r) const {
+  void give(regarimaWork& r) const {
     r.innovationVariance = innovationVariance;
-    std::copy(std::begin(crossProductFactor), std::end(crossProductFactor),
+    std::copy(crossProductFactor, crossProductFactor + crossCells,
               r.crossProductFactor);
-    std::copy(std::begin(maPresampleCholesky), std::end(maPresampleCholesky),
+    std::copy(maPresampleCholesky, maPresampleCholesky + maCells,
               r.maPresampleCholesky);
     r.armaCovarianceValid = armaCovarianceValid;
     r.olsEstimatesFlag = olsEstimatesFlag;
@@ -1822,6 +1883,12 @@ class estimationPasses {
   // no rows of the iteration history); when one is kept the iterations of
   // the first run and of that start count.  False on a fatal error.
   bool search();
+
+  // Before the first run of a fit that the search follows: the design's
+  // screened points, which do not depend on the end, made riders of the
+  // first run's batched Jacobians (screenRiders).  Only where the search
+  // screens through the lanes and the Jacobian leaves lanes unused.
+  void prepareRiders();
 
   // The pass at the coefficients in the tables as the end of a converged
   // fit: 1 when made, 0 when the filter or the regression fails there, -1
@@ -1902,9 +1969,12 @@ class estimationPasses {
   // none yet, kFilterLanes at a time (NaN where the pass fails), for a
   // model where objectivesLanes applies (saveFirst before a pass where the
   // lanes do not take a batch).  False on a fatal error.
+  // The objectives the first run's Jacobians gave (riders_) are taken
+  // where they are the start's own.
   bool screenObjectives(const searchDesign& design, int t,
                         std::vector<double>& F,
-                        const std::function<void()>& saveFirst);
+                        const std::function<void()>& saveFirst,
+                        const screenRiders* riders);
   // The same at several points at a time (see the definition).
   bool logObjectives(const std::vector<double>& points, int count, int n,
                      double F0, std::vector<double>& values, bool& fatal);
@@ -1938,6 +2008,8 @@ class estimationPasses {
   lmSettings settings_;
   boundaryHolds holds_;
   trialEnds ends_;  // reached before a trial from another start
+  // The design's screened points that ride in the first run's Jacobians.
+  std::unique_ptr<screenRiders> riders_;
   heldRoots held_;  // the refinement's places of roots at the circle
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
@@ -2080,7 +2152,8 @@ bool estimationPasses::runPasses(givenStart& start) {
     if (armaStep(group_, out_, regarima_, series_, step_, m_, o_.maxIterations,
                  perCall_, ftol_, settings_, holds_, free_, x_, area_.fres,
                  area_.diag, soft_, lw_, status_,
-                 trial_ && r_ == 0 ? &ends_ : nullptr) == stepEnd::fatal)
+                 trial_ && r_ == 0 ? &ends_ : nullptr,
+                 trial_ ? nullptr : riders_.get()) == stepEnd::fatal)
       return false;
     a = r_ > 0;
     rows_ = m_;
@@ -2139,6 +2212,7 @@ bool estimationPasses::search() {
   // design (the model the statements give); elsewhere (a candidate the
   // automatic choice compares) it stays a fit that did not converge.
   if (!converged() && !o_.fullSearch) return true;
+  const std::unique_ptr<screenRiders> riders = std::move(riders_);
   searchDesign design(regarima_, n_, r_ > 0, o_.fullSearch != 0);
   design.addRootMoves(regarima_);
   design.addPoints(regarima_);
@@ -2210,7 +2284,8 @@ bool estimationPasses::search() {
     // time, each the one a pass there gives, with them a pass each.
     if (design.screened(t)) {
       if (screenF.size() <= static_cast<std::size_t>(t)) {
-        if (!screenObjectives(design, t, screenF, saveFirst)) return false;
+        if (!screenObjectives(design, t, screenF, saveFirst, riders.get()))
+          return false;
         lowest = -1;
         for (int u = t; u < design.size(); ++u) {
           const double Fu = screenF[static_cast<std::size_t>(u)];
@@ -2271,15 +2346,75 @@ bool estimationPasses::search() {
   return true;
 }
 
+void estimationPasses::prepareRiders() {
+  riders_.reset();
+  if (!o_.otherStarts || !estimate_ || n_ <= 0 || !lanesApply() ||
+      n_ % kFilterLanes < 2)
+    return;
+  searchDesign design(regarima_, n_, r_ > 0, o_.fullSearch != 0);
+  design.addPoints(regarima_);
+  auto riders = std::make_unique<screenRiders>();
+  arimaModelTables tables = regarima_;
+  for (int u = 0; u < design.size(); ++u) {
+    if (!design.screened(u)) continue;
+    const std::vector<double>& start = design.start(u);
+    std::copy(start.begin(), start.end(), tables.arimaCoefficients);
+    std::vector<double> x(kMaxArmaParams);
+    if (gatherFree(tables, x.data()) != n_) return;
+    riders->starts.push_back(start);
+    riders->free.push_back(std::move(x));
+  }
+  if (riders->starts.empty()) return;
+  for (const std::vector<double>& x : riders->free)
+    riders->freePoints.push_back(x.data());
+  riders->count = static_cast<int>(riders->freePoints.size());
+  riders->points = riders->freePoints.data();
+  riders->fixed.assign(regarima_.arimaFixed,
+                       regarima_.arimaFixed + riders->starts.front().size());
+  riders->n = n_;
+  riders->N = N_;
+  riders->F.assign(riders->starts.size(), std::nan(""));
+  riders->units.assign(riders->starts.size(), 0.0);
+  riders->rows.assign(riders->starts.size(), 0);
+  screenRiders* r = riders.get();
+  // The screening pass's own arithmetic (objectivesLanes).
+  riders->arrived = [this, r](int i, const double* e, int rows,
+                              double logDet) {
+    const auto at = static_cast<std::size_t>(i);
+    const double u = r->unit;
+    double SS = sumsq(e, rows);
+    if (u != 1.0) SS *= u * u;
+    r->F[at] = expovf(logDet / nEff_) * SS;
+    r->units[at] = u;
+    r->rows[at] = rows;
+  };
+  riders_ = std::move(riders);
+}
+
 bool estimationPasses::screenObjectives(
     const searchDesign& design, int t, std::vector<double>& F,
-    const std::function<void()>& saveFirst) {
+    const std::function<void()>& saveFirst, const screenRiders* riders) {
   constexpr int L = kFilterLanes;
   const int size = design.size();
   F.resize(static_cast<std::size_t>(size), std::nan(""));
+  // The objective a rider has for start u, or NaN.
+  auto ridden = [&](int u) {
+    if (riders == nullptr) return std::nan("");
+    for (std::size_t i = 0; i < riders->starts.size(); ++i) {
+      const double Fi = riders->F[i];
+      if (riders->starts[i] == design.start(u) && Fi > 0 &&
+          std::isfinite(Fi) && riders->units[i] == units_.back() &&
+          riders->rows[i] == rows_)
+        return Fi;
+    }
+    return std::nan("");
+  };
   std::vector<int> due;
-  for (int u = t; u < size; ++u)
-    if (design.screened(u)) due.push_back(u);
+  for (int u = t; u < size; ++u) {
+    if (!design.screened(u)) continue;
+    F[static_cast<std::size_t>(u)] = ridden(u);
+    if (std::isnan(F[static_cast<std::size_t>(u)])) due.push_back(u);
+  }
   const int count = static_cast<int>(due.size());
   // Each start's free coefficients, written by gatherFree before they
   // are read: the room is not filled first.
@@ -2877,11 +3012,12 @@ int runEstimation(groupContext& group, outputContext& out,
   regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
   estimationPasses passes(group, out, regarima, series, step, o, estimate,
                           print, nEff, m, soft, area, lw, x);
+  const bool searched = !start.kept() && (fromDefault || o.keepGivenStart);
+  if (searched) passes.prepareRiders();
   if (!passes.run(start)) return 0;
   // A stored model's estimates taken back as they were had their other
   // starts when they were made.
-  if (!start.kept() && (fromDefault || o.keepGivenStart) && !passes.search())
-    return 0;
+  if (searched && !passes.search()) return 0;
 
   bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)

@@ -55,6 +55,7 @@ void refineEstimates(groupContext& group, outputContext& out,
                      double* resid, int& m, int& nEff, int& soft);
 
 struct trialEnds;
+struct screenRiders;
 
 // The records the cost of the ARMA fit reads and writes.
 struct armaCostRecords {
@@ -66,6 +67,9 @@ struct armaCostRecords {
   // In a trial from another start: the ends reached before it, where the
   // trial stops when it comes to one of them (null otherwise).
   const trialEnds* ends = nullptr;
+  // Points whose objectives are wanted later, evaluated in the lanes the
+  // batched Jacobian leaves unused (null: none).
+  screenRiders* riders = nullptr;
 };
 
 // The cost of the ARMA fit for the minimiser, on the records (which outlive
