@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/series_date.h"
@@ -255,6 +256,8 @@ struct armaFilterWork {
 // The estimation (regarima/rgarma.h).  maxIterations, iglsArmaIterations
 // and the tolerances are set with the defaults of the series
 // (estimationSettings).
+struct residualsAhead;
+
 struct estimationWork {
   std::int32_t estimateArma = 1;
   std::int32_t softFailure = 0;
@@ -283,6 +286,10 @@ struct estimationWork {
   // dimension workArrayLength + 72 (also copied into arimaWork when that
   // holds n (workArrayLength + 72) values).
   std::vector<double> armaCovariance;
+  // Residuals of the fit made ahead of the refinement that takes it on
+  // (regarima/rgarma.cc), each kept with the coefficients and the series
+  // it was made at, so that a later state finds only its own.
+  std::shared_ptr<const residualsAhead> residualsMadeAhead;
 };
 
 // The regARIMA stage's holiday test (stages/regarima_stage.cc,

@@ -99,7 +99,17 @@
 // each (a point higher than the end shows a maximum above it); without
 // regressors the screened starts' objectives come from the filter lanes,
 // four starts to a run of the filter, each the objective a pass there
-// gives.  A screened point above the end shows nothing of a maximum whose
+// gives.  The design's points do not depend on the end: they are
+// evaluated during the first run already, in the lanes its forward-
+// difference Jacobians leave unused (the last batch of a Jacobian fills
+// the four lanes in part for two or three coefficients, or six, seven,
+// ...: two lanes of four for the airline model, ten of its twelve points
+// over its five iterations), each the objective a run of the lanes gives
+// it, so that only the points left and the end's root moves have runs of
+// their own (the airline model's 19 screened starts two runs in place of
+// five); the last of those runs takes in a lane it leaves unused the
+// cross point of the refinement's first Jacobian at the end
+// (screenRiders and residualsAhead in rgarma.cc).  A screened point above the end shows nothing of a maximum whose
 // basin it lies in, so in a model of three or more coefficients the
 // screened point of the lowest objective is run all the same: the one
 // start the screening itself picks as the most likely to end elsewhere

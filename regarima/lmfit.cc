@@ -279,7 +279,7 @@ lmSummary lmfit(outputContext& out, regarimaWork& regarima,
   const long evalLimit = static_cast<long>(std::max(s.maxfev, 200)) * (n + 1);
 
   iflag = 1;
-  fcn(context, m, n, x, fvec, soft, iflag, 0);
+  if (!s.residualsGiven) fcn(context, m, n, x, fvec, soft, iflag, 0);
   ++nfev;
   if (iflag < 0) return terminate();
   double fnorm = eucnorm(m, fvec);

@@ -56,6 +56,9 @@ struct lmSettings {
   // A run from one start of a search among others: a step that cannot be
   // computed ends this run (info -1), not the series.
   bool trial = false;
+  // fvec holds the residuals at x already (a pass of the filter just made
+  // there, the same values): the first evaluation is counted, not made.
+  bool residualsGiven = false;
 };
 
 // The work vectors of one minimisation: fjac m x n (ldfjac >= m), ipvt,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -918,6 +919,53 @@ void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
                     regarima.maLogDet);
 }
 
+// The step of the central differences of armaJacobianAtEstimates.  The
+// forward differences (a step of 1.5e-8) carry the rounding of the
+// residuals divided by the step: some 1e-4 of the standard errors where an
+// MA root stands near the circle (the residuals then round at 1e-12), and
+// another 1e-4 at another unit of the series.  A central difference at a
+// step of 6e-6 carries some 1e-7 of it, and its own error is of the same
+// size.
+constexpr double kCovarianceStep = 6e-6;
+
+}  // namespace
+
+// Residuals made ahead of their use in lanes a run of the filter left
+// unused (the search's screening, for the refinement's first Jacobian):
+// each with the coefficients it was made at (slots 1 .. end - 1), its
+// residuals as the filter leaves them (before lmresid's scaling) and its
+// log-determinant, all of the series divided by `unit`, `rows` each.
+struct residualsAhead {
+  double unit = 0;
+  int rows = 0, end = 0, N = 0;
+  std::vector<std::vector<double>> keys, residuals;
+  std::vector<double> logDets;
+
+  // lmresid's residuals at the coefficients in the tables into e (m of
+  // them) when they were made there from the series the tables hold;
+  // false otherwise.
+  bool find(const regarimaWork& model, int m, double* e) const {
+    if (keys.empty() || rows != m || model.minimiserUnit != unit ||
+        model.designRowLength != 1 ||
+        model.adjustedSeries.size() < static_cast<std::size_t>(N))
+      return false;
+    std::size_t at = 0;
+    while (at < keys.size() &&
+           !std::equal(keys[at].begin(), keys[at].end(),
+                       model.arimaCoefficients + 1))
+      ++at;
+    if (at == keys.size()) return false;
+    for (int t = 0; t < N; ++t)
+      if (!(model.adjustedSeries[t] == model.designMatrix[t] / unit))
+        return false;
+    std::copy(residuals[at].begin(), residuals[at].end(), e);
+    sclvec(expovf(0.5 * logDets[at] / model.effectiveObs), rows, e);
+    return true;
+  }
+};
+
+namespace {
+
 // The Jacobian J of the minimiser's residuals at the estimates x into
 // lw.fjac and those residuals into finalRes (m rows, the Jacobian in the
 // minimiser's unit, the residuals in the series'), by forward differences
@@ -931,7 +979,8 @@ void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
 // unit): the filter's set-up in the tables is that pass's, and the
 // residuals at x are those, scaled as the minimiser scales its own (the
 // same values bit for bit: the pass filters the series divided by the
-// same power of two), with no evaluation of their own.  iflag < 0 when an
+// same power of two), with no evaluation of their own.  With `ahead`, the
+// cross points' residuals made there are taken.  iflag < 0 when an
 // evaluation failed.  False on a fatal error.
 bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
                              regarimaWork& regarima, seriesContext& series,
@@ -939,7 +988,8 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
                              double* finalRes, int& soft, const lmWork& lw,
                              bool central, int& iflag,
                              double* curvature = nullptr,
-                             const double* centre = nullptr) {
+                             const double* centre = nullptr,
+                             const residualsAhead* ahead = nullptr) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   double* const fjac = lw.fjac;
   const int ld = lw.ldfjac;
@@ -981,15 +1031,9 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
     fdjac(armaCost(records), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0,
           wa4, 0);
   } else {
-    // Central differences.  The forward differences (a step of 1.5e-8)
-    // carry the rounding of the residuals divided by the step: some 1e-4
-    // of the standard errors where an MA root stands near the circle (the
-    // residuals then round at 1e-12), and another 1e-4 at another unit of
-    // the series.  A central difference at a step of 6e-6 carries some
-    // 1e-7 of it, and its own error is of the same size.  The residual
-    // function fills the whole span before it filters: as much room as
-    // the minimiser's trial residuals.
-    constexpr double kCovarianceStep = 6e-6;
+    // Central differences (kCovarianceStep).  The residual function
+    // fills the whole span before it filters: as much room as the
+    // minimiser's trial residuals.
     constexpr int L = kFilterLanes;
     const std::size_t room = static_cast<std::size_t>(std::max(N, m) + 72);
     const auto un = static_cast<std::size_t>(n);
@@ -1005,16 +1049,26 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
     // The residuals at the first `count` points: false when an evaluation
     // failed or was fatal.  A single point goes through the scalar filter,
     // which costs half a run of the lanes.
-    auto evaluate = [&](int count) {
+    // With `only`, the points of those lanes alone.
+    auto evaluate = [&](int count, const std::vector<int>* only = nullptr) {
+      int lane[L];
+      const double* ps[L];
+      double* os[L];
+      const int size = only != nullptr ? static_cast<int>(only->size()) : count;
+      for (int i = 0; i < size; ++i) {
+        lane[i] = only != nullptr ? (*only)[static_cast<std::size_t>(i)] : i;
+        ps[i] = params[lane[i]];
+        os[i] = out[lane[i]];
+      }
+      if (size == 0) return true;
       int rows = 0;
-      if (count < 2 ||
-          !residualsLanes(regarima, series, group, step, count, params, out,
-                          rows) ||
+      if (size < 2 ||
+          !residualsLanes(regarima, series, group, step, size, ps, os, rows) ||
           rows != m) {
         if (step.fatal) return false;
-        for (int l = 0; l < count && iflag >= 0; ++l) {
+        for (int i = 0; i < size && iflag >= 0; ++i) {
           lmresid(group, outRec, regarima, series, step, m, n,
-                  points.data() + un * l, out[l], soft, iflag, 0);
+                  points.data() + un * lane[i], os[i], soft, iflag, 0);
           if (step.fatal) return false;
         }
       }
@@ -1065,7 +1119,14 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
           p[pairs[first + l].second] += h;
           params[l] = p;
         }
-        if (!evaluate(size)) break;
+        // The points whose residuals were made ahead are not evaluated.
+        std::vector<int> left;
+        for (int l = 0; l < size; ++l) {
+          armaput(regarima, params[l]);
+          if (ahead == nullptr || !ahead->find(regarima, m, out[l]))
+            left.push_back(l);
+        }
+        if (!evaluate(size, &left)) break;
         for (int l = 0; l < size; ++l) {
           const auto [a, b] = pairs[first + l];
           const double* ea = aboveAll.data() + static_cast<long>(a) * m;
@@ -1324,7 +1385,7 @@ stepEnd armaStep(groupContext& group, outputContext& out,
                  double ftol, lmSettings& settings, boundaryHolds& holds,
                  int& free, double* x, double* fres, double* diag, int& soft,
                  const lmWork& lw, int& status, const trialEnds* ends,
-                 screenRiders* riders) {
+                 screenRiders* riders, bool passAtX) {
   const int N = series.modelSpanLength, k = regarima.designRowLength;
   const int r = regarima.regressorCount;
   addreff(stepRec, regarima.designMatrix, N, r, k, 1, r, -1.0,
@@ -1332,12 +1393,33 @@ stepEnd armaStep(groupContext& group, outputContext& out,
   settings.ftol = ftol;
   settings.maxfev = perCall + regarima.armaIterations;
   lmSummary lm{0, regarima.armaIterations, regarima.functionEvaluations};
-  armaScaling scaled(regarima, N, armaUnit(series));
+  const double unit = armaUnit(series);
+  armaScaling scaled(regarima, N, unit);
   armaCostRecords records{group, out, regarima, series, stepRec, ends, riders};
   keptRootsCost kept{records, holds};
   lmCost cost = holds.keepsRoots() ? kept.cost() : armaCost(records);
+  // Without regressors, the residuals at x of the pass just made there
+  // (passAtX: its rows in fres, in the series' unit), scaled as the
+  // minimiser scales its own, are the minimiser's first evaluation: the
+  // same values bit for bit (the pass filters the series divided by the
+  // same power of two) and the same state of the filter.
+  settings.residualsGiven = false;
+  if (passAtX && r == 0 && k == 1 && !holds.keepsRoots()) {
+    double at[kMaxArmaParams] = {};
+    settings.residualsGiven =
+        gatherFree(regarima, at) == free &&
+        std::memcmp(x, at, sizeof(double) * static_cast<std::size_t>(free)) == 0;
+  }
+  if (settings.residualsGiven) {
+    const double s = series.exactMaOption
+                         ? expovf(0.5 * regarima.maLogDet /
+                                  regarima.effectiveObs)
+                         : 1.0;
+    for (int i = 0; i < m; ++i) fres[i] = fres[i] / unit * s;
+  }
   lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
              settings, diag, lm, lw);
+  settings.residualsGiven = false;
   if (stepRec.fatal) return stepEnd::fatal;
   status = lm.info;
   // A stop beside the unit circle: the factor there is held and the
@@ -1957,7 +2039,10 @@ class estimationPasses {
   // most kFilterLanes) in one run of the filter lanes, each the one a pass
   // there gives; false when the lanes do not apply or a point fails
   // there, the coefficients in the tables then those of some point.
-  bool objectivesLanes(int size, const double* const* points, double* F);
+  // With `riding`, the points after the first `size` go through the
+  // lanes left unused: their residuals are kept in ahead_.
+  bool objectivesLanes(int size, const double* const* points, double* F,
+                       int riding = 0);
   // Whether objectivesLanes applies: a model without regressors (the
   // lanes write the free coefficients into copies of the tables, which the
   // coefficients heldRoots sets from them would not reach).
@@ -2010,6 +2095,10 @@ class estimationPasses {
   trialEnds ends_;  // reached before a trial from another start
   // The design's screened points that ride in the first run's Jacobians.
   std::unique_ptr<screenRiders> riders_;
+  // The refinement's first Jacobian at the first run's end: its cross
+  // points, which ride in the lanes the screening leaves unused, and their
+  // residuals once made.
+  std::vector<std::vector<double>> crossAhead_;
   heldRoots held_;  // the refinement's places of roots at the circle
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
@@ -2153,7 +2242,8 @@ bool estimationPasses::runPasses(givenStart& start) {
                  perCall_, ftol_, settings_, holds_, free_, x_, area_.fres,
                  area_.diag, soft_, lw_, status_,
                  trial_ && r_ == 0 ? &ends_ : nullptr,
-                 trial_ ? nullptr : riders_.get()) == stepEnd::fatal)
+                 trial_ ? nullptr : riders_.get(),
+                 r_ == 0 && k_ == 1 && rows_ == m_) == stepEnd::fatal)
       return false;
     a = r_ > 0;
     rows_ = m_;
@@ -2213,6 +2303,22 @@ bool estimationPasses::search() {
   // automatic choice compares) it stays a fit that did not converge.
   if (!converged() && !o_.fullSearch) return true;
   const std::unique_ptr<screenRiders> riders = std::move(riders_);
+  // The model the refinement takes on next, with its slopes from the
+  // Jacobian of the residuals (refine): the cross points of its first
+  // Jacobian at this end.
+  crossAhead_.clear();
+  regarima_.residualsMadeAhead.reset();
+  if (lanesApply() && o_.covarianceLater && o_.fullSearch &&
+      maFactorsWhere(regarima_, [](double modulus) {
+        return !(modulus < kJacobianModulus);
+      }).empty())
+    for (int j = 1; j < n_; ++j)
+      for (int i = 0; i < j; ++i) {
+        std::vector<double> p(x_, x_ + n_);
+        p[static_cast<std::size_t>(i)] += kCovarianceStep;
+        p[static_cast<std::size_t>(j)] += kCovarianceStep;
+        crossAhead_.push_back(std::move(p));
+      }
   searchDesign design(regarima_, n_, r_ > 0, o_.fullSearch != 0);
   design.addRootMoves(regarima_);
   design.addPoints(regarima_);
@@ -2431,8 +2537,15 @@ bool estimationPasses::screenObjectives(
       gatherFree(regarima_, x);
       batch[l] = x;
     }
+    // The last batch's unused lanes take the refinement's cross points.
+    int riding = 0;
+    if (first + width == count)
+      for (; width + riding < L &&
+             riding < static_cast<int>(crossAhead_.size());
+           ++riding)
+        batch[width + riding] = crossAhead_[static_cast<std::size_t>(riding)].data();
     double values[L] = {};
-    if (objectivesLanes(width, batch, values)) {
+    if (objectivesLanes(width, batch, values, riding)) {
       for (int l = 0; l < width; ++l)
         F[static_cast<std::size_t>(due[first + l])] = values[l];
       continue;
@@ -2549,9 +2662,10 @@ bool estimationPasses::logObjective(const double* x, double F0, double& f,
 // one a pass at the point gives.  A batch the lanes do not take is
 // evaluated point by point.
 bool estimationPasses::objectivesLanes(int size, const double* const* points,
-                                       double* F) {
+                                       double* F, int riding) {
   constexpr int L = kFilterLanes;
   if (!lanesApply() || size > L) return false;
+  riding = std::min(riding, L - size);
   // The lanes filter adjustedSeries: the series as the pass divides it.
   std::vector<double> series = regarima_.adjustedSeries;
   regarima_.adjustedSeries.resize(
@@ -2567,9 +2681,30 @@ bool estimationPasses::objectivesLanes(int size, const double* const* points,
   for (int l = 0; l < L; ++l) out[l] = residuals.get() + room * l;
   int rows = 0;
   double logDets[L] = {};
-  bool ok = residualsLanes(regarima_, series_, group_, step_, size, points,
-                           out, rows, logDets) &&
+  bool ok = residualsLanes(regarima_, series_, group_, step_, size + riding,
+                           points, out, rows, logDets) &&
             rows == rows_;
+  if (!ok && riding > 0 && !step_.fatal) {
+    riding = 0;
+    ok = residualsLanes(regarima_, series_, group_, step_, size, points, out,
+                        rows, logDets) &&
+         rows == rows_;
+  }
+  if (ok && riding > 0) {
+    const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
+    auto ahead = std::make_shared<residualsAhead>();
+    ahead->unit = u;
+    ahead->rows = rows;
+    ahead->N = N_;
+    for (int l = size; l < size + riding; ++l) {
+      armaput(regarima_, points[l]);
+      ahead->keys.emplace_back(regarima_.arimaCoefficients + 1,
+                               regarima_.arimaCoefficients + end);
+      ahead->residuals.emplace_back(out[l], out[l] + rows);
+      ahead->logDets.push_back(logDets[l]);
+    }
+    regarima_.residualsMadeAhead = std::move(ahead);
+  }
   for (int l = 0; l < size && ok; ++l) {
     // The pass's own arithmetic (regressionStep, filterPass).
     double SS = sumsq(out[l], rows);
@@ -2691,7 +2826,8 @@ bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
                                m_, n, at.data(), area_.finalRes, soft_, lw_,
                                true, iflag,
                                hessian ? curvature.data() : nullptr,
-                               reuse ? area_.fres : nullptr)) {
+                               reuse ? area_.fres : nullptr,
+                               regarima_.residualsMadeAhead.get())) {
     fatal = true;
     return false;
   }

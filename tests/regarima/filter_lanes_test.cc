@@ -249,5 +249,106 @@ TEST(FilterLanes, ResidualsOfPointsEqualScalarEvaluation) {
   }
 }
 
+// Points waiting ride in the lanes the last batch of a Jacobian leaves
+// unused: the columns and the state the evaluations leave are those of the
+// Jacobian without them, and each point taken has the residuals and
+// log-determinant residualsLanes gives it alone.  A rider where the filter
+// fails makes the run again without the riders.
+TEST(FilterLanes, RidersTakeTheLanesAJacobianLeavesUnused) {
+  if (!kFilterLanesBuilt) GTEST_SKIP() << "the lanes are not built";
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  struct Riders {
+    const char* name;
+    int p, d, q, P, D, Q;
+    Vec x;
+    std::vector<Vec> waiting;
+    int taken;  // of the waiting points
+  };
+  const Riders kCases[] = {
+      {"airline: two lanes left, three waiting", 0, 1, 1, 0, 1, 1,
+       {0.4, 0.6}, {{0.1, 0.2}, {-0.5, 0.9}, {0.3, 0.3}}, 2},
+      {"(0 1 2)(0 1 1): one lane left", 0, 1, 2, 0, 1, 1,
+       {0.3, 0.2, 0.6}, {{0.1, -0.2, 0.5}, {0.7, 0.1, 0.2}}, 1},
+      {"(3 1 1)(1 1 1): two lanes left after a batch", 3, 1, 1, 1, 1, 1,
+       {0.2, -0.1, 0.1, 0.3, 0.4, 0.5},
+       {{0.1, 0.1, 0.1, 0.1, 0.1, 0.1}}, 1},
+      {"a rider not stationary", 2, 1, 0, 0, 1, 1, {0.3, -0.2, 0.5},
+       {{1.5, 0.5, 0.5}}, 0},
+  };
+  for (const Riders& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.x.size());
+    const int m = static_cast<int>(y.size()) - c.d - 12 * c.D + c.q + 12 * c.Q;
+    // The Jacobian at x with `riders`, and the state it leaves.
+    struct made {
+      bool batched = false;
+      Vec fjac, wa, coefficients, maCholesky;
+      double maLogDet = 0;
+    };
+    auto jacobian = [&](laneRiders* riders) {
+      model mdl(y, c.p, c.d, c.q, c.P, c.D, c.Q, c.x);
+      x12MainStructure& s = mdl.st();
+      std::copy(y.begin(), y.end(), s.adjustedSeries.begin());
+      Vec x = c.x, fvec(s.workArrayLength + 72);
+      int soft = 0, iflag = 1;
+      lmresid(s, s, s, s, s, m, n, x.data(), fvec.data(), soft, iflag, 0);
+      made o;
+      o.fjac.assign(static_cast<std::size_t>(m) * n, 0.0);
+      o.wa.assign(static_cast<std::size_t>(m) + 400, 0.0);
+      o.batched = fdjacLanes(s, s, s, s, m, n, x.data(), fvec.data(),
+                             o.fjac.data(), m, iflag, 1.4901161193847656e-08,
+                             o.wa.data(), -1, riders);
+      o.wa.resize(m);
+      o.coefficients.assign(s.arimaCoefficients, s.arimaCoefficients + 134);
+      o.maCholesky.assign(s.maPresampleCholesky, s.maPresampleCholesky + 666);
+      o.maLogDet = s.maLogDet;
+      return o;
+    };
+    std::vector<const double*> points;
+    for (const Vec& w : c.waiting) points.push_back(w.data());
+    std::vector<Vec> residuals(c.waiting.size());
+    Vec logDets(c.waiting.size(), 0.0);
+    std::vector<int> arrivedRows(c.waiting.size(), -1);
+    laneRiders riders;
+    riders.count = static_cast<int>(points.size());
+    riders.points = points.data();
+    riders.arrived = [&](int i, const double* e, int rows, double logDet) {
+      residuals[i].assign(e, e + rows);
+      logDets[i] = logDet;
+      arrivedRows[i] = rows;
+    };
+    const made want = jacobian(nullptr), got = jacobian(&riders);
+    ASSERT_TRUE(want.batched);
+    EXPECT_TRUE(got.batched);
+    EXPECT_TRUE(sameBits(got.fjac, want.fjac));
+    EXPECT_TRUE(sameBits(got.wa, want.wa));
+    EXPECT_TRUE(sameBits(got.coefficients, want.coefficients));
+    EXPECT_TRUE(sameBits(got.maCholesky, want.maCholesky));
+    EXPECT_TRUE(sameBits({got.maLogDet}, {want.maLogDet}));
+    EXPECT_EQ(riders.taken, c.taken);
+    // Each point taken as residualsLanes makes it alone; the others not.
+    model mdl(y, c.p, c.d, c.q, c.P, c.D, c.Q, c.x);
+    x12MainStructure& s = mdl.st();
+    std::copy(y.begin(), y.end(), s.adjustedSeries.begin());
+    for (std::size_t i = 0; i < c.waiting.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (static_cast<int>(i) >= c.taken) {
+        EXPECT_EQ(arrivedRows[i], -1);
+        continue;
+      }
+      Vec alone(static_cast<std::size_t>(s.modelSpanLength) + 72);
+      double* out[1] = {alone.data()};
+      const double* at[1] = {points[i]};
+      int rows = 0;
+      double logDet = 0;
+      ASSERT_TRUE(residualsLanes(s, s, s, s, 1, at, out, rows, &logDet));
+      ASSERT_EQ(arrivedRows[i], rows);
+      alone.resize(rows);
+      EXPECT_TRUE(sameBits(residuals[i], alone));
+      EXPECT_TRUE(sameBits({logDets[i]}, {logDet}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zov
