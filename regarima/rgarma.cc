@@ -966,6 +966,55 @@ struct residualsAhead {
 
 namespace {
 
+// The cross terms of armaJacobianAtEstimates' curvature,
+// sum_t e_t d2e_t / dx_a dx_b, from the residuals at x + h (e_a + e_b),
+// kFilterLanes points at a time through evaluate (the points in `points`,
+// the lanes' parameters and residuals in params and out), the residuals
+// above x of each column in aboveAll; a point whose residuals `ahead`
+// has is not evaluated.
+template <class Evaluate>
+void crossTerms(regarimaWork& regarima, int m, int n, const double* x,
+                const double* e, const std::vector<double>& aboveAll,
+                std::vector<double>& points, const double** params,
+                double* const* out, const residualsAhead* ahead, int& iflag,
+                double* curvature, Evaluate&& evaluate) {
+  constexpr int L = kFilterLanes;
+  constexpr double h = kCovarianceStep;
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<std::pair<int, int>> pairs;
+  for (int j = 1; j < n; ++j)
+    for (int i = 0; i < j; ++i) pairs.emplace_back(i, j);
+  const int count = static_cast<int>(pairs.size());
+  for (int first = 0; first < count && iflag >= 0; first += L) {
+    const int size = std::min(L, count - first);
+    for (int l = 0; l < size; ++l) {
+      double* p = points.data() + un * l;
+      std::copy(x, x + n, p);
+      p[pairs[first + l].first] += h;
+      p[pairs[first + l].second] += h;
+      params[l] = p;
+    }
+    // The points whose residuals were made ahead are not evaluated.
+    std::vector<int> left;
+    for (int l = 0; l < size; ++l) {
+      armaput(regarima, params[l]);
+      if (ahead == nullptr || !ahead->find(regarima, m, out[l]))
+        left.push_back(l);
+    }
+    if (!evaluate(size, &left)) break;
+    for (int l = 0; l < size; ++l) {
+      const auto [a, b] = pairs[first + l];
+      const double* ea = aboveAll.data() + static_cast<long>(a) * m;
+      const double* eb = aboveAll.data() + static_cast<long>(b) * m;
+      const double* both = out[l];
+      double sum = 0;
+      for (int i = 0; i < m; ++i)
+        sum += e[i] * ((both[i] - ea[i] - eb[i] + e[i]) / (h * h));
+      curvature[packedIndex(a + 1, b + 1)] = sum;
+    }
+  }
+}
+
 // The Jacobian J of the minimiser's residuals at the estimates x into
 // lw.fjac and those residuals into finalRes (m rows, the Jacobian in the
 // minimiser's unit, the residuals in the series'), by forward differences
@@ -1103,42 +1152,10 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
                   aboveAll.begin() + static_cast<long>(j) * m);
       }
     }
-    // The cross terms from the residuals at x + h (e_i + e_j), L points
-    // at a time.
-    if (curvature != nullptr && !step.fatal && iflag >= 0) {
-      std::vector<std::pair<int, int>> pairs;
-      for (int j = 1; j < n; ++j)
-        for (int i = 0; i < j; ++i) pairs.emplace_back(i, j);
-      const int count = static_cast<int>(pairs.size());
-      for (int first = 0; first < count && iflag >= 0; first += L) {
-        const int size = std::min(L, count - first);
-        for (int l = 0; l < size; ++l) {
-          double* p = points.data() + un * l;
-          std::copy(x, x + n, p);
-          p[pairs[first + l].first] += h;
-          p[pairs[first + l].second] += h;
-          params[l] = p;
-        }
-        // The points whose residuals were made ahead are not evaluated.
-        std::vector<int> left;
-        for (int l = 0; l < size; ++l) {
-          armaput(regarima, params[l]);
-          if (ahead == nullptr || !ahead->find(regarima, m, out[l]))
-            left.push_back(l);
-        }
-        if (!evaluate(size, &left)) break;
-        for (int l = 0; l < size; ++l) {
-          const auto [a, b] = pairs[first + l];
-          const double* ea = aboveAll.data() + static_cast<long>(a) * m;
-          const double* eb = aboveAll.data() + static_cast<long>(b) * m;
-          const double* both = out[l];
-          double sum = 0;
-          for (int i = 0; i < m; ++i)
-            sum += e[i] * ((both[i] - ea[i] - eb[i] + e[i]) / (h * h));
-          curvature[packedIndex(a + 1, b + 1)] = sum;
-        }
-      }
-    }
+    // The cross terms from the residuals at x + h (e_i + e_j).
+    if (curvature != nullptr && !step.fatal && iflag >= 0)
+      crossTerms(regarima, m, n, x, e, aboveAll, points, params, out, ahead,
+                 iflag, curvature, evaluate);
   }
   armaput(regarima, x);
   static_cast<armaFilterWork&>(regarima) = atEstimates;
@@ -2099,6 +2116,10 @@ class estimationPasses {
   // points, which ride in the lanes the screening leaves unused, and their
   // residuals once made.
   std::vector<std::vector<double>> crossAhead_;
+  // At the first run's end of a model the refinement takes on next, with
+  // its slopes from the Jacobian of the residuals (refine): crossAhead_
+  // set to the cross points of its first Jacobian there.
+  void crossPointsAhead();
   heldRoots held_;  // the refinement's places of roots at the circle
   std::vector<int> toBoundary_;  // factors refine puts on the boundary
   std::vector<int> intoBand_;    // factors a step of refine took into the band
@@ -2296,6 +2317,23 @@ void estimationPasses::restore(const passesState& e) {
   gatherFree(regarima_, x_);
 }
 
+void estimationPasses::crossPointsAhead() {
+  crossAhead_.clear();
+  regarima_.residualsMadeAhead.reset();
+  if (!lanesApply() || !o_.covarianceLater || !o_.fullSearch ||
+      !maFactorsWhere(regarima_, [](double modulus) {
+         return !(modulus < kJacobianModulus);
+       }).empty())
+    return;
+  for (int j = 1; j < n_; ++j)
+    for (int i = 0; i < j; ++i) {
+      std::vector<double> p(x_, x_ + n_);
+      p[static_cast<std::size_t>(i)] += kCovarianceStep;
+      p[static_cast<std::size_t>(j)] += kCovarianceStep;
+      crossAhead_.push_back(std::move(p));
+    }
+}
+
 bool estimationPasses::search() {
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || closeOnly_) return true;
   // A first run that did not converge is searched only with the whole
@@ -2303,22 +2341,7 @@ bool estimationPasses::search() {
   // automatic choice compares) it stays a fit that did not converge.
   if (!converged() && !o_.fullSearch) return true;
   const std::unique_ptr<screenRiders> riders = std::move(riders_);
-  // The model the refinement takes on next, with its slopes from the
-  // Jacobian of the residuals (refine): the cross points of its first
-  // Jacobian at this end.
-  crossAhead_.clear();
-  regarima_.residualsMadeAhead.reset();
-  if (lanesApply() && o_.covarianceLater && o_.fullSearch &&
-      maFactorsWhere(regarima_, [](double modulus) {
-        return !(modulus < kJacobianModulus);
-      }).empty())
-    for (int j = 1; j < n_; ++j)
-      for (int i = 0; i < j; ++i) {
-        std::vector<double> p(x_, x_ + n_);
-        p[static_cast<std::size_t>(i)] += kCovarianceStep;
-        p[static_cast<std::size_t>(j)] += kCovarianceStep;
-        crossAhead_.push_back(std::move(p));
-      }
+  crossPointsAhead();
   searchDesign design(regarima_, n_, r_ > 0, o_.fullSearch != 0);
   design.addRootMoves(regarima_);
   design.addPoints(regarima_);
