@@ -130,6 +130,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 #include "regarima/lagroots.h"
 
@@ -360,6 +361,7 @@ void searchDesign::addPoints(const arimaModelTables& s) {
   for (int f = G[2]; f <= G[3] - 1; ++f)
     deep = deep || (plainFree(s, f) &&
                     s.factorPointers[f] - s.factorPointers[f - 1] == 2);
+  pointsFixed_.assign(s.arimaFixed, s.arimaFixed + end_);
   arimaModelTables t = s;
   const int count = pointsFor(free_);
   // A model of more than kFewUpTo coefficients has each point twice: the
@@ -389,26 +391,58 @@ void searchDesign::addPoints(const arimaModelTables& s) {
   }
 }
 
+bool searchDesign::addPointsOf(const searchDesign& made,
+                               const arimaModelTables& s) {
+  if (made.size() == 0 || made.end_ != end_ || made.free_ != free_ ||
+      made.regressors_ != regressors_ || made.full_ != full_ ||
+      !std::equal(made.pointsFixed_.begin(), made.pointsFixed_.end(),
+                  s.arimaFixed) ||
+      static_cast<int>(made.pointsFixed_.size()) != end_)
+    return false;
+  // The slots the points set: those of the factors free as a whole.
+  std::vector<char> set(static_cast<std::size_t>(end_), 0);
+  const int* G = s.factorGroups;
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    if (plainFree(s, f))
+      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+        set[static_cast<std::size_t>(k)] = 1;
+  const std::vector<double>& first = made.starts_.front();
+  for (int k = 0; k < end_; ++k)
+    if (set[static_cast<std::size_t>(k)] == 0 &&
+        std::memcmp(&first[static_cast<std::size_t>(k)],
+                    &s.arimaCoefficients[k], sizeof(double)) != 0)
+      return false;
+  starts_.insert(starts_.end(), made.starts_.begin(), made.starts_.end());
+  screened_.insert(screened_.end(), made.screened_.begin(),
+                   made.screened_.end());
+  points_.insert(points_.end(), made.points_.begin(), made.points_.end());
+  return true;
+}
+
 void searchDesign::addRootMoves(const arimaModelTables& s) {
   const int* G = s.factorGroups;
+  // Each free factor's roots as reached, and whether they are inside: a
+  // move changes one factor, and the others are as reached.
+  const auto factors = static_cast<std::size_t>(std::max(G[3], 1));
+  std::vector<inverseRoots> roots(factors);
+  std::vector<char> has(factors, 0), reached(factors, 1);
+  for (int f = G[1]; f <= G[3] - 1; ++f) {
+    const auto at = static_cast<std::size_t>(f);
+    has[at] = factorInverseRoots(s, f, roots[at]);
+    reached[at] = !has[at] || inside(roots[at]);
+  }
   // The end's mirror image: every root of every free factor taken to -z.
   arimaModelTables mirror = s;
-  for (int f = G[1]; f <= G[3] - 1; ++f) {
-    inverseRoots r;
-    if (factorInverseRoots(s, f, r)) scaleRoots(mirror, f, -1);
-  }
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    if (has[static_cast<std::size_t>(f)] != 0) scaleRoots(mirror, f, -1);
   keep(mirror, false);
-  // Whether each factor's roots are inside as reached: a move changes one
-  // factor, and the others are as reached.
-  std::vector<char> reached(static_cast<std::size_t>(std::max(G[3], 1)), 1);
+  // One copy of the tables for every move: each sets one factor's slots,
+  // put back from s after it.
+  arimaModelTables t = s;
   for (int f = G[1]; f <= G[3] - 1; ++f) {
-    inverseRoots r;
-    reached[static_cast<std::size_t>(f)] =
-        !factorInverseRoots(s, f, r) || inside(r);
-  }
-  for (int f = G[1]; f <= G[3] - 1; ++f) {
-    inverseRoots r;
-    if (!factorInverseRoots(s, f, r)) continue;
+    if (has[static_cast<std::size_t>(f)] == 0) continue;
+    const inverseRoots& r = roots[static_cast<std::size_t>(f)];
+    const int a = s.factorPointers[f - 1], b = s.factorPointers[f];
     bool others = true;
     for (int g = G[1]; g <= G[3] - 1; ++g)
       others = others && (g == f || reached[static_cast<std::size_t>(g)]);
@@ -423,11 +457,12 @@ void searchDesign::addRootMoves(const arimaModelTables& s) {
           moved.re[k] *= to / m;
           moved.im[k] *= to / m;
         }
-        arimaModelTables t = s;
         inverseRoots now;
         if (setFactorRoots(t, f, moved) && others &&
             (!factorInverseRoots(t, f, now) || inside(now)))
           keep(t, true, true);
+        std::copy(s.arimaCoefficients + a, s.arimaCoefficients + b,
+                  t.arimaCoefficients + a);
       }
     }
   }

@@ -63,6 +63,11 @@ class searchDesign {
 
   // The points of the fixed design over the region (pointsFor of them).
   void addPoints(const arimaModelTables& s);
+  // The points `made` (a design of the same model that has only its
+  // points) made, as addPoints makes them from s: where every slot the
+  // points do not set and every fixed flag of s is as it was then (the
+  // points depend on nothing else).  False, with nothing added, otherwise.
+  bool addPointsOf(const searchDesign& made, const arimaModelTables& s);
   // The root moves of the end in the tables: its mirror image, and each
   // real root and complex pair moved towards the circle, away from it and
   // through the origin.
@@ -99,6 +104,8 @@ class searchDesign {
   bool regressors_ = false, full_ = false;
   std::vector<std::vector<double>> starts_;
   std::vector<bool> screened_, points_;
+  // The fixed flags of the tables the points were made from.
+  std::vector<std::int32_t> pointsFixed_;
 };
 
 }  // namespace zov

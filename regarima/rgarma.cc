@@ -112,6 +112,7 @@ struct trialEnds {
 // only for a start equal to the point and at the unit and row count the
 // point was evaluated with.
 struct screenRiders : laneRiders {
+  std::unique_ptr<searchDesign> design;     // the design's points
   std::vector<std::vector<double>> starts;  // the coefficients of each point
   std::vector<std::vector<double>> free;    // their free ones
   std::vector<const double*> freePoints;
@@ -2344,7 +2345,10 @@ bool estimationPasses::search() {
   crossPointsAhead();
   searchDesign design(regarima_, n_, r_ > 0, o_.fullSearch != 0);
   design.addRootMoves(regarima_);
-  design.addPoints(regarima_);
+  // The points the first run's riders were made from, where they are the
+  // same.
+  if (riders == nullptr || !design.addPointsOf(*riders->design, regarima_))
+    design.addPoints(regarima_);
   if (design.size() == 0) return true;
   // The state of the first run is saved before the first start changes
   // more of it than the coefficients: screening through the filter lanes
@@ -2480,9 +2484,11 @@ void estimationPasses::prepareRiders() {
   if (!o_.otherStarts || !estimate_ || n_ <= 0 || !lanesApply() ||
       n_ % kFilterLanes < 2)
     return;
-  searchDesign design(regarima_, n_, r_ > 0, o_.fullSearch != 0);
-  design.addPoints(regarima_);
   auto riders = std::make_unique<screenRiders>();
+  riders->design = std::make_unique<searchDesign>(regarima_, n_, r_ > 0,
+                                                  o_.fullSearch != 0);
+  const searchDesign& design = *riders->design;
+  riders->design->addPoints(regarima_);
   arimaModelTables tables = regarima_;
   for (int u = 0; u < design.size(); ++u) {
     if (!design.screened(u)) continue;
