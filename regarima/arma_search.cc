@@ -228,6 +228,8 @@ constexpr int kPointsPer = 8;
 // Models of this many free coefficients or fewer have kPointsPerFew.
 constexpr int kFewUpTo = 2;
 constexpr int kPointsPerFew = 4;
+// The most points per free coefficient and one.
+constexpr int kMostPointsPer = 32;
 // Models of this many free coefficients or fewer, without regressors,
 // have the small design: every start screened by its objective.
 constexpr int kScreenedUpTo = 2;
@@ -310,7 +312,12 @@ bool searchDesign::runsLowestPoint() const {
 }
 
 int searchDesign::pointsFor(int free) {
-  return (free <= kFewUpTo ? kPointsPerFew : kPointsPer) * (free + 1);
+  if (free <= kFewUpTo) return kPointsPerFew * (free + 1);
+  // Two points for each orthant of the coordinates where that is more
+  // (five coefficients or more), up to kMostPointsPer.
+  const int twiceOrthants = free < 20 ? 2 << free : 1 << 21;
+  return std::clamp(twiceOrthants, kPointsPer * (free + 1),
+                    kMostPointsPer * (free + 1));
 }
 
 void searchDesign::keep(const arimaModelTables& s, bool screenable,

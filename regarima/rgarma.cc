@@ -2018,11 +2018,28 @@ bool estimationPasses::run(givenStart& start) {
   // along a ridge towards the circle, the passes crept along it and
   // stopped where the path left them.  The coefficient is free again
   // afterwards, for the refinement and the covariance.
+  // The passes after the place are kept only where they converge: a
+  // place from which they run to the iteration limit leaves the end
+  // reached before it.
+  double reachedAr[134];
+  std::copy(regarima_.arimaCoefficients, regarima_.arimaCoefficients + 134,
+            reachedAr);
   const std::vector<int> placed = placeArAtCircle(regarima_);
   if (placed.empty()) return true;
+  passesState reached;
+  save(reached);
+  for (int k : placed) {
+    reached.coefficients[k] = reachedAr[k];
+    reached.fixed[k] = 0;
+  }
   regarima_.armaParamCount = gatherFree(regarima_, x_);
   givenStart none(false, x_, 0);
   const bool made = runPasses(none);
+  if (made && !converged()) {
+    restore(reached);
+    regarima_.armaParamCount = free_;
+    return true;
+  }
   for (int k : placed) regarima_.arimaFixed[k] = 0;
   regarima_.armaParamCount = gatherFree(regarima_, x_);
   free_ = regarima_.armaParamCount;
@@ -2617,6 +2634,7 @@ bool estimationPasses::refine(bool& moved) {
   constexpr double kStep = 1e-4;
   constexpr double kRefineDone = 1e-8, kLongest = 0.5;
   constexpr double kNoise = 1e-10, kFlat = 1e-3, kExact = 1e-9;
+  constexpr double kSlopeNoise = 1e-6;
   // Residuals some 1e-9 of the series' unit are rounding (regressors that
   // fit the series exactly): the objective has no slope left to follow.
   const double floor = kExact * unit_ * kExact * unit_ * nEff_;
@@ -2694,8 +2712,27 @@ bool estimationPasses::refine(bool& moved) {
     return differences(x, f, F0, kStep, true, five, B, fatal);
   };
   double largest = 0;
+  // Where the Hessian gives no step (flat or not positive definite) but
+  // the slope is beyond the precision of the differences, the step is the
+  // Hessian's damped by the least multiple of the identity that makes it
+  // one, taken only where it lowers f beyond the rounding: a flat
+  // direction along which the likelihood still rises (a held pair's
+  // angle, the ridge of a pair that nearly cancels) is followed up.
+  bool damped = false;
   auto direction = [&]() {
-    return newtonStep(B, g, n, kFlat, kLongest, d, largest);
+    damped = false;
+    if (newtonStep(B, g, n, kFlat, kLongest, d, largest)) return true;
+    double slope = 0;
+    for (int i = 0; i < n; ++i) slope = std::max(slope, std::fabs(g[i]));
+    if (!(slope > kSlopeNoise)) return false;
+    std::vector<double> D = B;
+    for (double lambda = 2 * kFlat; lambda < 1e6; lambda *= 4) {
+      for (int i = 1; i <= n; ++i)
+        D[packedIndex(i, i)] = B[packedIndex(i, i)] + lambda;
+      if (newtonStep(D, g, n, kFlat, kLongest, d, largest))
+        return damped = true;
+    }
+    return false;
   };
   // x + t d for the longest t = 2^-k that keeps f within the rounding of
   // its value and the factors inside the region; false when none does.
@@ -2710,7 +2747,7 @@ bool estimationPasses::refine(bool& moved) {
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
       passAtX = false;
       if (stepObjective(y.data(), F0, fy, fatal) &&
-          acceptable(fy <= f + kNoise)) {
+          acceptable(damped ? fy < f - kNoise : fy <= f + kNoise)) {
         largest *= t;
         return true;
       }
@@ -2730,7 +2767,7 @@ bool estimationPasses::refine(bool& moved) {
     // the precision of the differences, and a fit started there (a model
     // stored and read back) stays there.
     bool ahead = direction();
-    if (step == 0 && !ahead) flatAtStart_ = true;
+    if (step == 0 && (!ahead || damped)) flatAtStart_ = true;
     if (ahead && largest <= kRefineDone) break;
     bool taken = ahead && search();
     if (fatal) return finish(false);
