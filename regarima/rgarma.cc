@@ -2768,7 +2768,16 @@ bool estimationPasses::refine(bool& moved) {
     // stored and read back) stays there.
     bool ahead = direction();
     if (step == 0 && (!ahead || damped)) flatAtStart_ = true;
-    if (ahead && largest <= kRefineDone) break;
+    if (ahead && largest <= kRefineDone) {
+      // The secant's step is no test a fit started at x makes: it takes
+      // the differences' own Hessian there, and so does this one before it
+      // stops.
+      if (fresh || byJacobian) break;
+      if (!slopes(true)) return finish(moved);
+      fresh = true;
+      ahead = direction();
+      if (ahead && largest <= kRefineDone) break;
+    }
     bool taken = ahead && search();
     if (fatal) return finish(false);
     if (!taken && !fresh) {

@@ -289,13 +289,7 @@ TEST(ArmaFilter, PublishedSmallCases) {
   x12MainStructure& s = fx.st();
   // ARMA(1,1), operators 1 - 0.5B and 1 - 0.3B: gamma 1.053333, 0.226667.
   double theta[37] = {1, -0.3}, phi[37] = {1, -0.5}, gamma[37] = {};
-  double refl[37], scale[37];
-  maacv(theta, 1, gamma);
-  int err = -1;
-  acvsolv(phi, refl, scale, 1, 1, 1, gamma, err);
-  EXPECT_EQ(err, 0);
-  psdiv(phi, 1, 1, 1, gamma);
-  gamma[0] *= 2;
+  EXPECT_TRUE(arPresampleAutocovariances(theta, phi, 1, 1, gamma));
   EXPECT_NEAR(gamma[0], 1.0533333333, 1e-9);
   EXPECT_NEAR(gamma[1], 0.2266666667, 1e-9);
 

@@ -301,9 +301,14 @@ const unitScaleCase kUnitScaleCases[] = {
     // the last bits left them (seasonal AR 0.99979 and MA 0.99355 at unit 1,
     // 0.99975 and 0.99294 at 1e3; D11 1.6e-4 apart).  The AR root is put at
     // the boundary place of a held MA root and the rest go on beside it.
+    // There the estimates were still 4e-5 apart and D11 3e-6: the AR
+    // pre-sample's autocovariances, computed in double precision, kept
+    // some 1e-11 of themselves, and its determinant rounded at 3e-6, 2e-8
+    // of the objective, which the refinement's differences followed.  In
+    // extended precision the estimates agree to 2e-8 and D11 to 2e-9.
     {"tests/wholerun/data/airline_gaps.csv", 12, 1949,
      "transform function=none; arima model=((2,1,2)(1,1,1)); x11 mode=add;",
-     1e-30, 5e-6, -1, 1e3, 1e-4, false, 2e-3},
+     1e-30, 1e-7, -1, 1e3, 1e-6, false, 1e-6},
     // Rows whose estimates (the ARMA coefficients and the regressors'
     // t-values) and final extreme-value weights are compared as well: an
     // AR model with a missing value of every seventh month; the exact AR
