@@ -2763,22 +2763,13 @@ bool estimationPasses::refine(bool& moved) {
   if (!slopes(true)) return finish(false);
   bool fresh = true;  // B is the differences' own, not an update
   for (int step = 0; step < kRefineSteps; ++step) {
-    // A step within kRefineDone is not made: x is the stationary point to
-    // the precision of the differences, and a fit started there (a model
-    // stored and read back) stays there.
+    // A step within kRefineDone is not made (a secant update's is tested
+    // again with the differences' own Hessian, as a fit started at x tests
+    // it): x is the stationary point, and a fit started there stays there.
     bool ahead = direction();
     if (step == 0 && (!ahead || damped)) flatAtStart_ = true;
-    if (ahead && largest <= kRefineDone) {
-      // The secant's step is no test a fit started at x makes: it takes
-      // the differences' own Hessian there, and so does this one before it
-      // stops.
-      if (fresh || byJacobian) break;
-      if (!slopes(true)) return finish(moved);
-      fresh = true;
-      ahead = direction();
-      if (ahead && largest <= kRefineDone) break;
-    }
-    bool taken = ahead && search();
+    if (ahead && largest <= kRefineDone && (fresh || byJacobian)) break;
+    bool taken = ahead && largest > kRefineDone && search();
     if (fatal) return finish(false);
     if (!taken && !fresh) {
       // The updated Hessian led nowhere: the differences' own at x.
