@@ -1946,6 +1946,10 @@ class estimationPasses {
   std::vector<int> crowdedAt_;    // held factors crowded at the last point
   bool probeBand_ = false;        // the point of a step: crowded is looked at
   bool flatAtStart_ = false;     // refine's first Hessian gave no step
+  // The last Hessian of refine gave no step where the slope goes on;
+  // with damping_, refine takes the damped step there.
+  bool slopeLeft_ = false;
+  bool damping_ = false;
   std::vector<double> jacobianAt_;  // where lw's Jacobian was made (or none)
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
@@ -2639,6 +2643,7 @@ bool estimationPasses::refine(bool& moved) {
   // fit the series exactly): the objective has no slope left to follow.
   const double floor = kExact * unit_ * kExact * unit_ * nEff_;
   moved = false;
+  slopeLeft_ = false;
   if (!estimate_ || n_ <= 0 || !converged() ||
       regarima_.armaParamCount != n_ || !allFreeInside(regarima_) ||
       !(F_ > floor))
@@ -2713,18 +2718,20 @@ bool estimationPasses::refine(bool& moved) {
   };
   double largest = 0;
   // Where the Hessian gives no step (flat or not positive definite) but
-  // the slope is beyond the precision of the differences, the step is the
-  // Hessian's damped by the least multiple of the identity that makes it
-  // one, taken only where it lowers f beyond the rounding: a flat
-  // direction along which the likelihood still rises (a held pair's
-  // angle, the ridge of a pair that nearly cancels) is followed up.
+  // the slope is beyond the precision of the differences, refine notes it
+  // (slopeLeft_), and with damping_ the step is the Hessian's damped by the
+  // least multiple of the identity that makes it one, taken only where it
+  // lowers f beyond the rounding: a flat direction along which the
+  // likelihood still rises (a held pair's angle, a ridge) is followed up.
   bool damped = false;
   auto direction = [&]() {
     damped = false;
+    slopeLeft_ = false;
     if (newtonStep(B, g, n, kFlat, kLongest, d, largest)) return true;
     double slope = 0;
     for (int i = 0; i < n; ++i) slope = std::max(slope, std::fabs(g[i]));
-    if (!(slope > kSlopeNoise)) return false;
+    slopeLeft_ = slope > kSlopeNoise;
+    if (!slopeLeft_ || !damping_) return false;
     std::vector<double> D = B;
     for (double lambda = 2 * kFlat; lambda < 1e6; lambda *= 4) {
       for (int i = 1; i <= n; ++i)
@@ -2767,7 +2774,7 @@ bool estimationPasses::refine(bool& moved) {
     // again with the differences' own Hessian, as a fit started at x tests
     // it): x is the stationary point, and a fit started there stays there.
     bool ahead = direction();
-    if (step == 0 && (!ahead || damped)) flatAtStart_ = true;
+    if (step == 0 && !ahead) flatAtStart_ = true;
     if (ahead && largest <= kRefineDone && (fresh || byJacobian)) break;
     bool taken = ahead && largest > kRefineDone && search();
     if (fatal) return finish(false);
@@ -2853,6 +2860,17 @@ bool estimationPasses::refineToBoundary(bool& moved) {
       break;
     }
     moved = true;
+  }
+  // Where the steps ended on a Hessian with no step and the slope goes on,
+  // the damped steps follow it; only then, so that the boundary's place
+  // is tried first from the end as the passes left it.
+  if (slopeLeft_) {
+    damping_ = true;
+    bool again = false;
+    const bool made = refine(again);
+    damping_ = false;
+    if (!made) return false;
+    moved = moved || again;
   }
   return true;
 }

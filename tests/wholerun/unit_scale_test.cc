@@ -289,10 +289,14 @@ const unitScaleCase kUnitScaleCases[] = {
     // the series for X-11 moved by 3e-3 and with them the extreme-value
     // weights (B17, C17) and D11: the solve that gives the shocks all the
     // values took the series' shocks, below 3.834e-20, for zero.  (Above
-    // 1e3 the values pass 1e13, which the series does not take.)
+    // 1e3 the values pass 1e13, which the series does not take.)  The
+    // search now reaches a higher maximum, -405.0951, where the MA factor
+    // is near (1 + B)^3, all three of its roots held at the boundary: there
+    // the MA pre-sample's determinant rounds at some 5e-11 of the
+    // objective, and the estimates agree to 1e-5, D11 to some 1.2e-6.
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
-     1e-30, 1e-7, -1, 1e3},
+     1e-30, 3e-6, -1, 1e3},
     // The airline passengers with every seventh month missing,
     // untransformed, (2 1 2)(1 1 1): the seasonal AR coefficient climbs
     // towards 1 beside a seasonal MA a little below it (the likelihood
