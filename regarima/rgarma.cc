@@ -1947,9 +1947,16 @@ class estimationPasses {
   bool probeBand_ = false;        // the point of a step: crowded is looked at
   bool flatAtStart_ = false;     // refine's first Hessian gave no step
   // The last Hessian of refine gave no step where the slope goes on;
-  // with damping_, refine takes the damped step there.
+  // with damping_, refine takes the damped step there (dampedStep).
   bool slopeLeft_ = false;
   bool damping_ = false;
+  // refine's step at slopes g and Hessian B (packed, n coefficients):
+  // Newton's, or where that gives none, the damped one when damping_ and
+  // the slope is beyond the differences' precision (noted in slopeLeft_).
+  bool stepDirection(const std::vector<double>& B,
+                     const std::vector<double>& g, int n, double flat,
+                     double longest, std::vector<double>& d, double& largest,
+                     bool& damped);
   std::vector<double> jacobianAt_;  // where lw's Jacobian was made (or none)
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
@@ -2373,6 +2380,24 @@ bool newtonStep(const std::vector<double>& B, const std::vector<double>& g,
   return true;
 }
 
+// Where newtonStep gives no step (B flat or not positive definite), the
+// step of B plus the least multiple of the identity that gives one (from
+// twice `flat`, by fours): a flat direction along which the likelihood
+// still rises (a held pair's angle, a ridge) is followed up, each step
+// taken only where it lowers the objective beyond its rounding.  False
+// when no multiple below 1e6 gives one.
+bool dampedStep(const std::vector<double>& B, const std::vector<double>& g,
+                int n, double flat, double longest, std::vector<double>& d,
+                double& largest) {
+  std::vector<double> D = B;
+  for (double lambda = 2 * flat; lambda < 1e6; lambda *= 4) {
+    for (int i = 1; i <= n; ++i)
+      D[packedIndex(i, i)] = B[packedIndex(i, i)] + lambda;
+    if (newtonStep(D, g, n, flat, longest, d, largest)) return true;
+  }
+  return false;
+}
+
 // The secant update of the packed Hessian B along the step from x0 to x,
 // where the gradient went from g0 to g, made only where it keeps B
 // positive definite.
@@ -2633,12 +2658,9 @@ bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
 // step takes another factor into the band.  Evaluations that fail leave
 // nothing behind.
 bool estimationPasses::refine(bool& moved) {
-  constexpr int kRefineSteps = 16;
-  constexpr int kHalvings = 20;
-  constexpr double kStep = 1e-4;
-  constexpr double kRefineDone = 1e-8, kLongest = 0.5;
+  constexpr int kRefineSteps = 16, kHalvings = 20;
+  constexpr double kStep = 1e-4, kRefineDone = 1e-8, kLongest = 0.5;
   constexpr double kNoise = 1e-10, kFlat = 1e-3, kExact = 1e-9;
-  constexpr double kSlopeNoise = 1e-6;
   // Residuals some 1e-9 of the series' unit are rounding (regressors that
   // fit the series exactly): the objective has no slope left to follow.
   const double floor = kExact * unit_ * kExact * unit_ * nEff_;
@@ -2717,29 +2739,9 @@ bool estimationPasses::refine(bool& moved) {
     return differences(x, f, F0, kStep, true, five, B, fatal);
   };
   double largest = 0;
-  // Where the Hessian gives no step (flat or not positive definite) but
-  // the slope is beyond the precision of the differences, refine notes it
-  // (slopeLeft_), and with damping_ the step is the Hessian's damped by the
-  // least multiple of the identity that makes it one, taken only where it
-  // lowers f beyond the rounding: a flat direction along which the
-  // likelihood still rises (a held pair's angle, a ridge) is followed up.
   bool damped = false;
   auto direction = [&]() {
-    damped = false;
-    slopeLeft_ = false;
-    if (newtonStep(B, g, n, kFlat, kLongest, d, largest)) return true;
-    double slope = 0;
-    for (int i = 0; i < n; ++i) slope = std::max(slope, std::fabs(g[i]));
-    slopeLeft_ = slope > kSlopeNoise;
-    if (!slopeLeft_ || !damping_) return false;
-    std::vector<double> D = B;
-    for (double lambda = 2 * kFlat; lambda < 1e6; lambda *= 4) {
-      for (int i = 1; i <= n; ++i)
-        D[packedIndex(i, i)] = B[packedIndex(i, i)] + lambda;
-      if (newtonStep(D, g, n, kFlat, kLongest, d, largest))
-        return damped = true;
-    }
-    return false;
+    return stepDirection(B, g, n, kFlat, kLongest, d, largest, damped);
   };
   // x + t d for the longest t = 2^-k that keeps f within the rounding of
   // its value and the factors inside the region; false when none does.
@@ -2804,6 +2806,23 @@ bool estimationPasses::refine(bool& moved) {
     secantUpdate(B, x, x0, g, g0, n);
   }
   return finish(moved);
+}
+
+bool estimationPasses::stepDirection(const std::vector<double>& B,
+                                     const std::vector<double>& g, int n,
+                                     double flat, double longest,
+                                     std::vector<double>& d, double& largest,
+                                     bool& damped) {
+  // A derivative of the log objective beyond the differences' precision.
+  constexpr double kSlopeNoise = 1e-6;
+  damped = false;
+  slopeLeft_ = false;
+  if (newtonStep(B, g, n, flat, longest, d, largest)) return true;
+  for (int i = 0; i < n; ++i)
+    slopeLeft_ = slopeLeft_ || std::fabs(g[i]) > kSlopeNoise;
+  damped = slopeLeft_ && damping_ &&
+           dampedStep(B, g, n, flat, longest, d, largest);
+  return damped;
 }
 
 // The boundary is kept unless its objective is higher than the point
