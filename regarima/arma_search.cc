@@ -10,9 +10,11 @@
 // regressors and a constant too, and from a stored start), and the
 // highest end is kept.  The design:
 //
-// - Points: the first 8 (n + 1) points of a Halton sequence (4 (n + 1)
-//   for n of 1 or 2), n the free ARMA coefficients, one dimension per
-//   coefficient, in the partial-autocorrelation coordinates of every free
+// - Points: the first N points of a Halton sequence, n the free ARMA
+//   coefficients, one dimension per coefficient: N = 8 (n + 1), or twice
+//   the 2^n orthants of the coordinates where that is more (64, 128 and
+//   256 points for five, six and seven coefficients), at most 32 (n + 1);
+//   4 (n + 1) for n of 1 or 2; in the partial-autocorrelation coordinates of every free
 //   factor, nonseasonal and seasonal, AR and MA alike (by the
 //   Durbin-Levinson recursion any partial autocorrelations inside
 //   (-1, 1) make a stationary, or invertible, factor, and every such
@@ -23,7 +25,15 @@
 //   cube of volume above about (log N)^n / N, and each coordinate, and
 //   each pair of coordinates, meets every cell of a grid of about N cells
 //   (8 (n + 1) points: every pair of coordinates of a (2 1 2)(0 1 1)
-//   model in each cell of a 7 by 7 grid).  A model of one or two
+//   model in each cell of a 7 by 7 grid).  A maximum with several
+//   coordinates near -1 or +1 at once lies deep in one orthant, and the
+//   minimiser reaches it from a start of that orthant only; from six
+//   coefficients on the orthants outnumber 8 (n + 1) points, so the design
+//   takes two points for each (the Freeny series' (3 1 3)(0 1 1) maximum
+//   has four coordinates beyond 0.97 and a fifth at 0.90, an orthant of
+//   the five that 2 of 64 points met and no end reached from them; of 256
+//   points several reach it, and the sunspots' maximum 51 above the best
+//   that 64 points gave).  A model of one or two
 //   coefficients has 4 (n + 1) points: the first 12 points of the two
 //   dimensions already meet every cell of a 3 by 3 grid and the first 24
 //   meet no finer square grid, and the first 8 of one dimension every
@@ -60,13 +70,12 @@
 //   at every unit, but 0.05 apart in log likelihood between units 1 and
 //   1e-30 while the hold kept the factor's other roots where the path met
 //   it; with that root put on the boundary beside the held pair, the
-//   estimates still some 2e-5 apart), and the deeper images there raised
-//   neither the sunspots' nor the Freeny series' (3 1 3)(0 1 1) fit: the
-//   Freeny maximum has four coordinates beyond 0.97 and a fifth at 0.90,
-//   an orthant of the five that 2 of the 64 points meet, and from its
-//   own coordinates cut to 0.99, 0.98, 0.95 and 0.9 a start ends 0.002,
-//   0.018, 0.144 and 0.055 below it, on the ridge where an AR root near
-//   -1 and an MA root at -0.98 nearly cancel.  A model
+//   estimates still some 2e-5 apart; the 256 points of seven
+//   coefficients reach it with the images at 0.1, its MA factor near
+//   (1 + B)^3 with all three roots held, the estimates within 1e-5 at
+//   every unit), and the deeper images there raised neither the
+//   sunspots' nor the Freeny series' (3 1 3)(0 1 1) fit (two points for
+//   each orthant do, above).  A model
 //   of one or two coefficients has no images: every start of it is
 //   screened (below), and an image would cost the airline model a
 //   screening pass each.
@@ -246,6 +255,8 @@ constexpr int kPointsPer = 8;
 // Models of this many free coefficients or fewer have kPointsPerFew.
 constexpr int kFewUpTo = 2;
 constexpr int kPointsPerFew = 4;
+// The most points per free coefficient and one.
+constexpr int kMostPointsPer = 32;
 // Models of this many free coefficients or fewer, without regressors,
 // have the small design: every start screened by its objective.
 constexpr int kScreenedUpTo = 2;
@@ -328,7 +339,12 @@ bool searchDesign::runsLowestPoint() const {
 }
 
 int searchDesign::pointsFor(int free) {
-  return (free <= kFewUpTo ? kPointsPerFew : kPointsPer) * (free + 1);
+  if (free <= kFewUpTo) return kPointsPerFew * (free + 1);
+  // Two points for each orthant of the coordinates where that is more
+  // (five coefficients or more), up to kMostPointsPer.
+  const int twiceOrthants = free < 20 ? 2 << free : 1 << 21;
+  return std::clamp(twiceOrthants, kPointsPer * (free + 1),
+                    kMostPointsPer * (free + 1));
 }
 
 void searchDesign::keep(const arimaModelTables& s, bool screenable,

@@ -117,20 +117,14 @@ int arPresampleSetup(groupPools& pools, regarimaWork& regarima,
   std::copy(theta, theta + q + 1, psi);
   polydiv(q + 1, regarima.arimaCoefficients, regarima.arimaLags,
           regarima.factorPointers, G[1], G[2] - 1, q + 1, psi);
-  const int M = std::max(p, q);
-  std::fill(gamma, gamma + kPolyCapacity, 0.0);
-  maacv(theta, q, gamma);
   std::fill(phi, phi + kPolyCapacity, 0.0);
   phi[0] = 1;
   polymul(pools, control, 1, regarima.arimaCoefficients, regarima.arimaLags,
           regarima.factorPointers, G[1], G[2] - 1, p + 1, phi);
   if (control.fatal) return 0;
-  double refl[kPolyCapacity], scale[kPolyCapacity];
-  int err = 0;
-  acvsolv(phi, refl, scale, M, p, q, gamma, err);
-  if (err > 0) return kFilterArNotStationary;
-  psdiv(phi, p, M, p, gamma);
-  gamma[0] *= 2;
+  std::fill(gamma, gamma + kPolyCapacity, 0.0);
+  if (!arPresampleAutocovariances(theta, phi, p, q, gamma))
+    return kFilterArNotStationary;
 
   double* ap = regarima.arPresampleCholesky;
   if (!regarima.exactMa) {
@@ -251,29 +245,30 @@ void subtractCross(const double* cross, const double* block, int rows, int p,
 
 }  // namespace
 
-void maacv(const double* theta, int q, double* c) {
+namespace {
+
+// The three steps of arPresampleAutocovariances in the type T.
+template <class T>
+void maacv(const T* theta, int q, T* c) {
   for (int i = 0; i <= q; ++i) {
-    double sum = theta[i];
+    T sum = theta[i];
     for (int k = 1; k <= q - i; ++k) sum += theta[k] * theta[k + i];
     c[i] = sum;
   }
 }
 
-void acvsolv(const double* phi, double* refl, double* scale, int M, int p,
-             int q, double* x, int& error) {
+template <class T>
+bool acvsolv(const T* phi, int M, int p, int q, T* x) {
+  T refl[kPolyCapacity] = {}, scale[kPolyCapacity] = {};
   for (int k = 1; k <= p; ++k) refl[k] = phi[k];
-  error = 0;
   for (int k = M; k >= 1; --k) {
     int b = p;
     if (k <= p) {
-      const double c = refl[k];
-      if (std::fabs(c) > 1) {
-        error = 1;
-        return;
-      }
+      const T c = refl[k];
+      if (std::fabs(c) > 1) return false;
       scale[k] = 1 / (1 - c * c);
       for (int j = 1; j <= k / 2; ++j) {
-        const double rj = refl[j], rkj = refl[k - j];
+        const T rj = refl[j], rkj = refl[k - j];
         refl[j] = (rj - c * rkj) * scale[k];
         refl[k - j] = (rkj - c * rj) * scale[k];
       }
@@ -288,20 +283,47 @@ void acvsolv(const double* phi, double* refl, double* scale, int M, int p,
   x[0] *= 0.5;
   for (int k = 1; k <= p; ++k)
     for (int j = 0; j <= k / 2; ++j) {
-      const double xj = x[j], xkj = x[k - j];
+      const T xj = x[j], xkj = x[k - j];
       x[j] = (xj - refl[k] * xkj) * scale[k];
       x[k - j] = (xkj - refl[k] * xj) * scale[k];
     }
+  return true;
 }
 
-void psdiv(const double* phi, int p, int M, int N, double* x) {
-  double y[kPolyCapacity];
+template <class T>
+void psdiv(const T* phi, int p, int M, int N, T* x) {
+  T y[kPolyCapacity] = {};
   std::copy(x, x + M + 1, y);
   for (int i = 0; i <= N; ++i) {
-    double v = i > M ? 0.0 : y[i];
+    T v = i > M ? T(0) : y[i];
     for (int j = 1; j <= std::min(p, i); ++j) v -= phi[j] * x[i - j];
     x[i] = v;
   }
+}
+
+}  // namespace
+
+bool arPresampleAutocovariances(const double* theta, const double* phi, int p,
+                                int q, double* gamma) {
+  // The solve's values grow with the reflection coefficients' 1 / (1 -
+  // c^2) and the AR recursion takes most of them away again: with a root
+  // of phi near the circle (a seasonal AR coefficient of 0.9995) the
+  // autocovariances keep some 1e-11 of themselves in double precision, and
+  // the last pivot of the pre-sample factor, some 1e-5 of them, a relative
+  // 1e-6.  In extended precision the determinant is smooth in the
+  // coefficients, so that the minimiser's differences see the likelihood,
+  // not its rounding.
+  using wide = long double;
+  const int M = std::max(p, q);
+  wide t[kPolyCapacity] = {}, f[kPolyCapacity] = {}, x[kPolyCapacity] = {};
+  std::copy(theta, theta + q + 1, t);
+  std::copy(phi, phi + p + 1, f);
+  maacv(t, q, x);
+  if (!acvsolv(f, M, p, q, x)) return false;
+  psdiv(f, p, M, p, x);
+  x[0] *= 2;
+  for (int i = 0; i <= M; ++i) gamma[i] = static_cast<double>(x[i]);
+  return true;
 }
 
 int statchk(regarimaWork& s, int first, int last) {

@@ -49,14 +49,14 @@ int statchk(regarimaWork& state, int first, int last);
 int maicov(groupPools& pools, regarimaWork& regarima, stepControl& control,
            int N, int& info);
 
-// Autocovariance steps of an ARMA process phi(B) w = theta(B) a (Tunnicliffe
-// Wilson's algorithm): maacv the MA sums c[i] = sum theta[k] theta[k + i];
-// acvsolv the reflection coefficients and the solve; psdiv the extension by
-// the AR recursion.  phi and theta hold the operator coefficients from
-// index 0 (phi[0] = theta[0] = 1).
-void maacv(const double* theta, int q, double* c);
-void acvsolv(const double* phi, double* refl, double* scale, int M, int p,
-             int q, double* x, int& error);
-void psdiv(const double* phi, int p, int M, int N, double* x);
+// The autocovariances 0 .. max(p, q) that the AR pre-sample factor is made
+// of, for the ARMA process phi(B) w = theta(B) a (Tunnicliffe Wilson's
+// algorithm: the MA sums, the reflection coefficients and their solve, the
+// extension by the AR recursion), lag 0 doubled; phi (0 .. p) and theta
+// (0 .. q) hold the operator coefficients from index 0 (phi[0] = theta[0] =
+// 1).  Computed in extended precision, rounded once at the end.  False when
+// a reflection coefficient exceeds 1 in size (phi is not stationary).
+bool arPresampleAutocovariances(const double* theta, const double* phi, int p,
+                                int q, double* gamma);
 
 }  // namespace zov

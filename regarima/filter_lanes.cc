@@ -1002,14 +1002,14 @@ class residualLanes {
   // arPresampleSetup (exact MA) for every lane: the AR pre-sample factor,
   // its log-determinant added, the cross covariances.
   bool arPresample() {
-    const int p = p_, q = q_, M = std::max(p, q);
+    const int p = p_, q = q_;
     const int* G = G_;
     const int rows = N_ - d_ - p;
     const std::size_t need = static_cast<std::size_t>(rows + q) * p;
     double theta[L][37], psi[L][37], gamma[L][37];
     // Only the values read are set: theta and psi 0 .. q, phi 0 .. p (the
-    // products write past their first value), gamma 0 .. M (maacv writes
-    // 0 .. q, acvsolv the rest).
+    // products write past their first value), gamma 0 .. max(p, q) (all
+    // written by arPresampleAutocovariances).
     for (int l = 0; l < count_; ++l) {
       const double* c = scalar_[l];
       std::fill(theta[l], theta[l] + q + 1, 0.0);
@@ -1020,19 +1020,14 @@ class residualLanes {
       std::copy(theta[l], theta[l] + q + 1, psi[l]);
       polydiv(q + 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, q + 1,
               psi[l]);
-      maacv(theta[l], q, gamma[l]);
       double phi[37];
       std::fill(phi, phi + p + 1, 0.0);
       phi[0] = 1;
       polymul(pools_, control_, 1, c, s_.arimaLags, s_.factorPointers, G[1],
               G[2] - 1, p + 1, phi);
       if (control_.fatal) return false;
-      double refl[37], scale[37];
-      int err = 0;
-      acvsolv(phi, refl, scale, M, p, q, gamma[l], err);
-      if (err > 0) return false;
-      psdiv(phi, p, M, p, gamma[l]);
-      gamma[l][0] *= 2;
+      if (!arPresampleAutocovariances(theta[l], phi, p, q, gamma[l]))
+        return false;
     }
     // The cross covariances of every lane, [row value][lane], after room
     // for maFilter's pre-sample values: only the first min(q, rows) rows

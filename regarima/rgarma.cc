@@ -2129,6 +2129,17 @@ class estimationPasses {
   std::vector<int> crowdedAt_;    // held factors crowded at the last point
   bool probeBand_ = false;        // the point of a step: crowded is looked at
   bool flatAtStart_ = false;     // refine's first Hessian gave no step
+  // The last Hessian of refine gave no step where the slope goes on;
+  // with damping_, refine takes the damped step there (dampedStep).
+  bool slopeLeft_ = false;
+  bool damping_ = false;
+  // refine's step at slopes g and Hessian B (packed, n coefficients):
+  // Newton's, or where that gives none, the damped one when damping_ and
+  // the slope is beyond the differences' precision (noted in slopeLeft_).
+  bool stepDirection(const std::vector<double>& B,
+                     const std::vector<double>& g, int n, double flat,
+                     double longest, std::vector<double>& d, double& largest,
+                     bool& damped);
   std::vector<double> jacobianAt_;  // where lw's Jacobian was made (or none)
   // A step's point, made: acceptable when `lower` (its objective within
   // the rounding of the last) and its free factors are inside the circle
@@ -2201,11 +2212,28 @@ bool estimationPasses::run(givenStart& start) {
   // along a ridge towards the circle, the passes crept along it and
   // stopped where the path left them.  The coefficient is free again
   // afterwards, for the refinement and the covariance.
+  // The passes after the place are kept only where they converge: a
+  // place from which they run to the iteration limit leaves the end
+  // reached before it.
+  double reachedAr[134];
+  std::copy(regarima_.arimaCoefficients, regarima_.arimaCoefficients + 134,
+            reachedAr);
   const std::vector<int> placed = placeArAtCircle(regarima_);
   if (placed.empty()) return true;
+  passesState reached;
+  save(reached);
+  for (int k : placed) {
+    reached.coefficients[k] = reachedAr[k];
+    reached.fixed[k] = 0;
+  }
   regarima_.armaParamCount = gatherFree(regarima_, x_);
   givenStart none(false, x_, 0);
   const bool made = runPasses(none);
+  if (made && !converged()) {
+    restore(reached);
+    regarima_.armaParamCount = free_;
+    return true;
+  }
   for (int k : placed) regarima_.arimaFixed[k] = 0;
   regarima_.armaParamCount = gatherFree(regarima_, x_);
   free_ = regarima_.armaParamCount;
@@ -2629,6 +2657,24 @@ bool newtonStep(const std::vector<double>& B, const std::vector<double>& g,
   return true;
 }
 
+// Where newtonStep gives no step (B flat or not positive definite), the
+// step of B plus the least multiple of the identity that gives one (from
+// twice `flat`, by fours): a flat direction along which the likelihood
+// still rises (a held pair's angle, a ridge) is followed up, each step
+// taken only where it lowers the objective beyond its rounding.  False
+// when no multiple below 1e6 gives one.
+bool dampedStep(const std::vector<double>& B, const std::vector<double>& g,
+                int n, double flat, double longest, std::vector<double>& d,
+                double& largest) {
+  std::vector<double> D = B;
+  for (double lambda = 2 * flat; lambda < 1e6; lambda *= 4) {
+    for (int i = 1; i <= n; ++i)
+      D[packedIndex(i, i)] = B[packedIndex(i, i)] + lambda;
+    if (newtonStep(D, g, n, flat, longest, d, largest)) return true;
+  }
+  return false;
+}
+
 // The secant update of the packed Hessian B along the step from x0 to x,
 // where the gradient went from g0 to g, made only where it keeps B
 // positive definite.
@@ -2912,15 +2958,14 @@ bool estimationPasses::jacobianSlopes(const std::vector<double>& x,
 // step takes another factor into the band.  Evaluations that fail leave
 // nothing behind.
 bool estimationPasses::refine(bool& moved) {
-  constexpr int kRefineSteps = 16;
-  constexpr int kHalvings = 20;
-  constexpr double kStep = 1e-4;
-  constexpr double kRefineDone = 1e-8, kLongest = 0.5;
+  constexpr int kRefineSteps = 16, kHalvings = 20;
+  constexpr double kStep = 1e-4, kRefineDone = 1e-8, kLongest = 0.5;
   constexpr double kNoise = 1e-10, kFlat = 1e-3, kExact = 1e-9;
   // Residuals some 1e-9 of the series' unit are rounding (regressors that
   // fit the series exactly): the objective has no slope left to follow.
   const double floor = kExact * unit_ * kExact * unit_ * nEff_;
   moved = false;
+  slopeLeft_ = false;
   if (!estimate_ || n_ <= 0 || !converged() ||
       regarima_.armaParamCount != n_ || !allFreeInside(regarima_) ||
       !(F_ > floor))
@@ -2994,8 +3039,9 @@ bool estimationPasses::refine(bool& moved) {
     return differences(x, f, F0, kStep, true, five, B, fatal);
   };
   double largest = 0;
+  bool damped = false;
   auto direction = [&]() {
-    return newtonStep(B, g, n, kFlat, kLongest, d, largest);
+    return stepDirection(B, g, n, kFlat, kLongest, d, largest, damped);
   };
   // x + t d for the longest t = 2^-k that keeps f within the rounding of
   // its value and the factors inside the region; false when none does.
@@ -3010,7 +3056,7 @@ bool estimationPasses::refine(bool& moved) {
       for (int i = 0; i < n; ++i) y[i] = x[i] + t * d[i];
       passAtX = false;
       if (stepObjective(y.data(), F0, fy, fatal) &&
-          acceptable(fy <= f + kNoise)) {
+          acceptable(damped ? fy < f - kNoise : fy <= f + kNoise)) {
         largest *= t;
         return true;
       }
@@ -3026,13 +3072,13 @@ bool estimationPasses::refine(bool& moved) {
   if (!slopes(true)) return finish(false);
   bool fresh = true;  // B is the differences' own, not an update
   for (int step = 0; step < kRefineSteps; ++step) {
-    // A step within kRefineDone is not made: x is the stationary point to
-    // the precision of the differences, and a fit started there (a model
-    // stored and read back) stays there.
+    // A step within kRefineDone is not made (a secant update's is tested
+    // again with the differences' own Hessian, as a fit started at x tests
+    // it): x is the stationary point, and a fit started there stays there.
     bool ahead = direction();
     if (step == 0 && !ahead) flatAtStart_ = true;
-    if (ahead && largest <= kRefineDone) break;
-    bool taken = ahead && search();
+    if (ahead && largest <= kRefineDone && (fresh || byJacobian)) break;
+    bool taken = ahead && largest > kRefineDone && search();
     if (fatal) return finish(false);
     if (!taken && !fresh) {
       // The updated Hessian led nowhere: the differences' own at x.
@@ -3060,6 +3106,23 @@ bool estimationPasses::refine(bool& moved) {
     secantUpdate(B, x, x0, g, g0, n);
   }
   return finish(moved);
+}
+
+bool estimationPasses::stepDirection(const std::vector<double>& B,
+                                     const std::vector<double>& g, int n,
+                                     double flat, double longest,
+                                     std::vector<double>& d, double& largest,
+                                     bool& damped) {
+  // A derivative of the log objective beyond the differences' precision.
+  constexpr double kSlopeNoise = 1e-6;
+  damped = false;
+  slopeLeft_ = false;
+  if (newtonStep(B, g, n, flat, longest, d, largest)) return true;
+  for (int i = 0; i < n; ++i)
+    slopeLeft_ = slopeLeft_ || std::fabs(g[i]) > kSlopeNoise;
+  damped = slopeLeft_ && damping_ &&
+           dampedStep(B, g, n, flat, longest, d, largest);
+  return damped;
 }
 
 // The boundary is kept unless its objective is higher than the point
@@ -3116,6 +3179,17 @@ bool estimationPasses::refineToBoundary(bool& moved) {
       break;
     }
     moved = true;
+  }
+  // Where the steps ended on a Hessian with no step and the slope goes on,
+  // the damped steps follow it; only then, so that the boundary's place
+  // is tried first from the end as the passes left it.
+  if (slopeLeft_) {
+    damping_ = true;
+    bool again = false;
+    const bool made = refine(again);
+    damping_ = false;
+    if (!made) return false;
+    moved = moved || again;
   }
   return true;
 }

@@ -192,7 +192,10 @@ TEST(AutomdlListing, DifferencingTestModels) {
       "3 Hann.-Riss. 1 0 1 1 1 1 MA1 0.576369",
       "3 Hann.-Riss. 1 0 1 1 1 1 Seasonal MA1 0.701718",
       "3 Exact ML 1 0 1 1 1 1 AR1 0.986063",
-      "3 Exact ML 1 0 1 1 1 1 Seasonal AR1 0.248288",
+      // A fit stopped at TOL=: its sixth digit follows the rounding of the
+      // likelihood (0.248288 before the AR pre-sample's autocovariances
+      // were computed in extended precision).
+      "3 Exact ML 1 0 1 1 1 1 Seasonal AR1 0.248287",
       "3 Exact ML 1 0 1 1 1 1 MA1 0.467748",
       "3 Exact ML 1 0 1 1 1 1 Seasonal MA1 0.995522",
       "4 Hann.-Riss. 1 1 1 1 1 1 AR1 0.264877",

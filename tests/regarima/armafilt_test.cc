@@ -284,18 +284,43 @@ TEST(ArmaFilter, ColumnsOfABlockMatchTheSeriesFilteredAlone) {
   }
 }
 
+// The log-determinant of the exact ARMA likelihood is smooth in the
+// coefficients beside a seasonal AR root near the circle: its fourth
+// difference at a step of 1e-6 of the nonseasonal AR coefficient (the
+// true one some 1e-20) is some 2e-9, the rounding of the pre-sample's
+// cross-covariances beside the MA pair.  The model is (2 1 2)(1 1 1) with
+// the seasonal AR at 0.9995 beside an MA pair near (1 + B)^2, where the AR
+// pre-sample's autocovariances in double precision kept some 1e-11 of
+// themselves and the fourth difference was 1e-5.
+TEST(ArmaFilter, DeterminantIsSmoothBesideAnArRootNearTheCircle) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  const Vec y = testSeries(144);
+  constexpr double h = 1e-6;
+  Vec logDet;
+  for (int k = -2; k <= 2; ++k) {
+    setModel(s, 2, 1, 2, 1, 1, 1,
+             {-1.2920864 + k * h, -0.8298866, 0.9995, -1.9960938,
+              -0.99980001, 0.9903035},
+             true, true);
+    Vec data(y);
+    data.resize(y.size() + 40, 0.0);
+    int rows = 0, error = -1;
+    X12armaf(s, s, s, 144, 1, 1, 0, data.data(), rows, 144 + 40, error);
+    ASSERT_EQ(error, 0);
+    logDet.push_back(s.maLogDet);
+  }
+  const double fourth =
+      logDet[0] - 4 * logDet[1] + 6 * logDet[2] - 4 * logDet[3] + logDet[4];
+  EXPECT_LT(std::fabs(fourth), 1e-7) << logDet[2];
+}
+
 TEST(ArmaFilter, PublishedSmallCases) {
   testing::estimationFixture fx;
   x12MainStructure& s = fx.st();
   // ARMA(1,1), operators 1 - 0.5B and 1 - 0.3B: gamma 1.053333, 0.226667.
   double theta[37] = {1, -0.3}, phi[37] = {1, -0.5}, gamma[37] = {};
-  double refl[37], scale[37];
-  maacv(theta, 1, gamma);
-  int err = -1;
-  acvsolv(phi, refl, scale, 1, 1, 1, gamma, err);
-  EXPECT_EQ(err, 0);
-  psdiv(phi, 1, 1, 1, gamma);
-  gamma[0] *= 2;
+  EXPECT_TRUE(arPresampleAutocovariances(theta, phi, 1, 1, gamma));
   EXPECT_NEAR(gamma[0], 1.0533333333, 1e-9);
   EXPECT_NEAR(gamma[1], 0.2266666667, 1e-9);
 

@@ -326,6 +326,18 @@ TEST(FitMaximum, CorpusModelsReachTheMaximum) {
       //   -1.987783571133777, 0.9975187573484198, -0.9905376673685743):
       //   -12.9983 (best20 -13.0018); before -13.0119.
       {"co2_72", "(2,1,2)(0,1,1)", false, -12.9983},
+      // A maximum deep in one orthant of the seven partial
+      // autocorrelations (four beyond 0.97, a fifth at 0.90), which two
+      // points for each orthant meet.  R at zov's estimates, on
+      // w <- diff(diff(x), 4):
+      //   arima(w, c(3,0,3), list(order = c(0,0,1), period = 4),
+      //   include.mean = FALSE, method = "ML", transform.pars = FALSE,
+      //   SSinit = "Rossignol2011", fixed = c(-0.3440247783408597,
+      //   -0.2413751899707321, -0.8973498306736932, 0.061655008933648975,
+      //   0.09440972456896443, 0.9829514596687046,
+      //   -0.9942873903803908))$loglik 90.8023 (best20 90.8002, own
+      //   89.8406); before 90.4979.
+      {"freeny_y", "(3,1,3)(0,1,1)", false, 90.8023},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file ? c.file : c.series) + " " + c.model +

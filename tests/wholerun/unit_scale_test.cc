@@ -289,10 +289,14 @@ const unitScaleCase kUnitScaleCases[] = {
     // the series for X-11 moved by 3e-3 and with them the extreme-value
     // weights (B17, C17) and D11: the solve that gives the shocks all the
     // values took the series' shocks, below 3.834e-20, for zero.  (Above
-    // 1e3 the values pass 1e13, which the series does not take.)
+    // 1e3 the values pass 1e13, which the series does not take.)  The
+    // search now reaches a higher maximum, -405.0951, where the MA factor
+    // is near (1 + B)^3, all three of its roots held at the boundary: there
+    // the MA pre-sample's determinant rounds at some 5e-11 of the
+    // objective, and the estimates agree to 1e-5, D11 to some 1.2e-6.
     {"tests/wholerun/data/accidental_deaths_gaps.csv", 12, 1973,
      "transform function=none; arima model=((3,1,3)(0,1,1)); x11 mode=add;",
-     1e-30, 1e-7, -1, 1e3},
+     1e-30, 3e-6, -1, 1e3},
     // The airline passengers with every seventh month missing,
     // untransformed, (2 1 2)(1 1 1): the seasonal AR coefficient climbs
     // towards 1 beside a seasonal MA a little below it (the likelihood
@@ -301,9 +305,14 @@ const unitScaleCase kUnitScaleCases[] = {
     // the last bits left them (seasonal AR 0.99979 and MA 0.99355 at unit 1,
     // 0.99975 and 0.99294 at 1e3; D11 1.6e-4 apart).  The AR root is put at
     // the boundary place of a held MA root and the rest go on beside it.
+    // There the estimates were still 4e-5 apart and D11 3e-6: the AR
+    // pre-sample's autocovariances, computed in double precision, kept
+    // some 1e-11 of themselves, and its determinant rounded at 3e-6, 2e-8
+    // of the objective, which the refinement's differences followed.  In
+    // extended precision the estimates agree to 2e-8 and D11 to 2e-9.
     {"tests/wholerun/data/airline_gaps.csv", 12, 1949,
      "transform function=none; arima model=((2,1,2)(1,1,1)); x11 mode=add;",
-     1e-30, 5e-6, -1, 1e3, 1e-4, false, 2e-3},
+     1e-30, 1e-7, -1, 1e3, 1e-6, false, 1e-6},
     // Rows whose estimates (the ARMA coefficients and the regressors'
     // t-values) and final extreme-value weights are compared as well: an
     // AR model with a missing value of every seventh month; the exact AR
