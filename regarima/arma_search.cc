@@ -118,8 +118,9 @@
 // their own (the airline model's 19 screened starts two runs in place of
 // five); the last of those runs takes in a lane it leaves unused the
 // cross point of the refinement's first Jacobian at the end
-// (screenRiders and residualsAhead in rgarma.cc).  A screened point above the end shows nothing of a maximum whose
-// basin it lies in, so in a model of three or more coefficients the
+// (screenRiders and residualsAhead in rgarma.cc).  A screened point
+// above the end shows nothing of a maximum whose basin it lies in, so in
+// a model of three or more coefficients the
 // screened point of the lowest objective is run all the same: the one
 // start the screening itself picks as the most likely to end elsewhere
 // (the automatic model's (1 0 2)(0 1 1) with a constant of a series of
