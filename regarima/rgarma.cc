@@ -100,6 +100,29 @@ struct trialEnds {
   }
 };
 
+namespace {
+
+// Whether the series the tables hold for the minimiser (adjustedSeries,
+// a model without regressors) is the series of the first N rows of the
+// design divided by unit: the residuals made from one are those of the
+// other.
+bool holdsSeriesDividedBy(const regarimaWork& model, int N, double unit) {
+  if (model.designRowLength != 1 ||
+      model.adjustedSeries.size() < static_cast<std::size_t>(N))
+    return false;
+  for (int t = 0; t < N; ++t)
+    if (!(model.adjustedSeries[t] == model.designMatrix[t] / unit))
+      return false;
+  return true;
+}
+
+// The cells of a packed triangle of the given order, within a capacity.
+long packedCells(long order, std::size_t capacity) {
+  return std::min<long>(static_cast<long>(capacity), order * (order + 1) / 2);
+}
+
+}  // namespace
+
 // The screened starts of the search whose points do not depend on the
 // first run's end (the design's points), evaluated during that run in the
 // lanes its batched Jacobians leave unused (laneRiders): a Jacobian of
@@ -134,13 +157,7 @@ struct screenRiders : laneRiders {
     for (std::size_t k = 1; k < start.size(); ++k)
       if (fixed[k] != 0 && !(model.arimaCoefficients[k] == start[k]))
         return false;
-    if (model.designRowLength != 1 ||
-        model.adjustedSeries.size() < static_cast<std::size_t>(N))
-      return false;
-    const double u = model.minimiserUnit;
-    for (int t = 0; t < N; ++t)
-      if (!(model.adjustedSeries[t] == model.designMatrix[t] / u)) return false;
-    return true;
+    return holdsSeriesDividedBy(model, N, model.minimiserUnit);
   }
 };
 
@@ -946,19 +963,15 @@ struct residualsAhead {
   // them) when they were made there from the series the tables hold;
   // false otherwise.
   bool find(const regarimaWork& model, int m, double* e) const {
-    if (keys.empty() || rows != m || model.minimiserUnit != unit ||
-        model.designRowLength != 1 ||
-        model.adjustedSeries.size() < static_cast<std::size_t>(N))
+    if (keys.empty() || rows != m || model.minimiserUnit != unit)
       return false;
     std::size_t at = 0;
     while (at < keys.size() &&
            !std::equal(keys[at].begin(), keys[at].end(),
                        model.arimaCoefficients + 1))
       ++at;
-    if (at == keys.size()) return false;
-    for (int t = 0; t < N; ++t)
-      if (!(model.adjustedSeries[t] == model.designMatrix[t] / unit))
-        return false;
+    if (at == keys.size() || !holdsSeriesDividedBy(model, N, unit))
+      return false;
     std::copy(residuals[at].begin(), residuals[at].end(), e);
     sclvec(expovf(0.5 * logDets[at] / model.effectiveObs), rows, e);
     return true;
@@ -1071,9 +1084,8 @@ bool armaJacobianAtEstimates(groupContext& group, outputContext& outRec,
   const double maLogDet = regarima.maLogDet;
   // The cells of the MA pre-sample factor's order (no evaluation writes
   // the others).
-  const long maCells = std::min<long>(
-      std::size(regarima.maPresampleCholesky),
-      static_cast<long>(regarima.maDegree) * (regarima.maDegree + 1) / 2);
+  const long maCells =
+      packedCells(regarima.maDegree, std::size(regarima.maPresampleCholesky));
   const std::vector<double> maFactor(regarima.maPresampleCholesky,
                                      regarima.maPresampleCholesky + maCells);
   armaCostRecords records{group, outRec, regarima, series, step};
@@ -1890,11 +1902,8 @@ struct passResults {
   long crossCells = 0, maCells = 0;
   void take(const regarimaWork& r) {
     innovationVariance = r.innovationVariance;
-    crossCells = std::min<long>(
-        std::size(crossProductFactor),
-        static_cast<long>(r.designRowLength) * (r.designRowLength + 1) / 2);
-    maCells = std::min<long>(std::size(maPresampleCholesky),
-                             static_cast<long>(r.maDegree) * (r.maDegree + 1) / 2);
+    crossCells = packedCells(r.designRowLength, std::size(crossProductFactor));
+    maCells = packedCells(r.maDegree, std::size(maPresampleCholesky));
     std::copy(r.crossProductFactor, r.crossProductFactor + crossCells,
               crossProductFactor);
     std::copy(r.maPresampleCholesky, r.maPresampleCholesky + maCells,
