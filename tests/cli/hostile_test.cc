@@ -2664,13 +2664,9 @@ TEST_F(Hostile, LossesAndStatuses) {
 // are those of the Release build; the sanitizer build reserves far more
 // address space than any of them, so there the rows are skipped.
 TEST_F(Hostile, MemoryThatRunsOut) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
-#endif
-#endif
+  if (zov::testing::kAddressSanitizer)
+    GTEST_SKIP() << "the sanitizer build cannot run under an "
+                    "address-space limit";
   // Forty series of twelve years: the listing and the report of the step
   // grow with each.
   std::string header = "date";

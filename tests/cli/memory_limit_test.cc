@@ -206,13 +206,9 @@ std::string fault(const outcome& o) {
 }
 
 TEST_P(MemoryLimit, EveryLimitEndsAdjustedOrOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
-#endif
-#endif
+  if (zov::testing::kAddressSanitizer)
+    GTEST_SKIP() << "the sanitizer build cannot run under an "
+                    "address-space limit";
   const auto [which, part] = GetParam();
   const program& p = programs()[which];
   SCOPED_TRACE(p.name);
