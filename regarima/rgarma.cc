@@ -2441,6 +2441,15 @@ bool estimationPasses::search() {
   // The design's starts, then the root moves of the end kept when one of
   // them raised the first end (once).
   bool movedKept = false;
+  // After the last start, where one raised the first end: the root moves
+  // of the end kept join the design, once, whether that start was run or
+  // screened out.
+  auto addMovesOfKept = [&](int t) {
+    if (t + 1 != design.size() || !better || movedKept) return;
+    movedKept = true;
+    restore(*kept);
+    design.addRootMoves(regarima_);
+  };
   std::vector<double> screenF;  // the screened starts' objectives
   int lowest = -1;  // the screened point of the lowest objective
   for (int t = 0; t < design.size(); ++t) {
@@ -2466,8 +2475,10 @@ bool estimationPasses::search() {
       }
       soft_ = soft;
       if (!(screenF[static_cast<std::size_t>(t)] < margin(bestF)) &&
-          !(t == lowest && design.runsLowestPoint()))
+          !(t == lowest && design.runsLowestPoint())) {
+        addMovesOfKept(t);
         continue;
+      }
     }
     toRun(start);
     givenStart none(false, x_, 0);
@@ -2483,11 +2494,7 @@ bool estimationPasses::search() {
         save(*kept);
       }
     }
-    if (t + 1 == design.size() && better && !movedKept) {
-      movedKept = true;
-      restore(*kept);
-      design.addRootMoves(regarima_);
-    }
+    addMovesOfKept(t);
   }
   trial_ = false;
   settings_.nprint = print_ ? 1 : 0;

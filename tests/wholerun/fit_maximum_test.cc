@@ -401,6 +401,41 @@ TEST(FitMaximum, StoredStartBesideAUnitRootReachesTheMaximum) {
   EXPECT_EQ(log.find("not of full rank"), std::string::npos) << log;
 }
 
+// A stored model read back and the automatic model's fits screen the
+// design's starts by their objectives.  Where a start raises the first
+// end, the root moves of the end kept join the design once, whether the
+// design's last start was run or screened out.  The sea-surface
+// temperatures of the Nino 3 region under (3 1 1)(0 1 1), untransformed,
+// from a stored start of 0.1 for every coefficient: the lowest screened
+// point raised the first end to -266.1950, the design's last point was
+// screened out and the end stayed there; the mirror image of that end
+// reaches -255.2251 (AR 1.0446, MA held at the circle), where the whole
+// design of the model the statements give ends.  (The automatic model's
+// fallback for the series is that model: it stopped there too, and its
+// model read back with ESTIMATE went on to -255.2251.)
+TEST(FitMaximum, ScreenedSearchTakesTheRootMovesOfTheEndKept) {
+  scratchRun run("fitmaxscreened");
+  copyCorpusSeries(run, "nino3");
+  copyCorpusSeries(run, "start", "tests/wholerun/data", "nino3_311_011_start");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.nino3 date=date mdlinfoin=d.start;\n"
+                    " var nino3; estimate;\nrun;\n"
+                    "proc x12 data=d.nino3 date=date; var nino3;"
+                    " transform function=none;"
+                    " arima model=((3,1,1)(0,1,1));\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string& listing = run.listing();
+  const std::size_t second = listing.find("\nLog Likelihood ") + 1;
+  for (const std::size_t from : {std::size_t{0}, second}) {
+    EXPECT_NEAR(listedLogLikelihood(listing, from), -255.2251, 1e-4)
+        << listing;
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 1.04461,
+                1e-4);
+  }
+}
+
 // White noise (120 months) under (2 0 2): the AR and MA pairs nearly
 // cancel and the covariance at the estimates is short of full rank, so
 // the estimates table shows no standard errors.  The warning is said of
