@@ -53,6 +53,14 @@ constexpr int kMaxRegressors = 80;
 // Dates whose candidate columns go through the ARMA filter together.
 constexpr int kBatchDates = 8;
 
+// The refits of the search: each model with the outliers of a pass added
+// (or one removed) is searched for its maximum from the estimates before
+// it.
+estimationOptions searchedOnwards(estimationOptions o) {
+  o.searchOnwards = 1;
+  return o;
+}
+
 bool userType(int type, int& kind) {
   kind = type == kTypeAO ? 0 : type == kTypeLS ? 1 : type == kTypeTC ? 2 : -1;
   return kind >= 0;
@@ -79,7 +87,7 @@ class outlierSearch {
         crit_(critical),
         residCount_(residCount),
         estimate_(estimate),
-        options_(options),
+        options_(searchedOnwards(options)),
         failed_(estimationFailed),
         resid_(residuals),
         N_(spans.modelSpanLength),

@@ -132,9 +132,11 @@
 // model) screens every start: its surface is low and simple, the
 // minimiser moves a cancelling pair of an ARMA(1,1) apart itself
 // (leaveCommonFactor), and the refinement takes the end to the stationary
-// point.  Fits that go on from estimates already made (the outlier
-// search's refits, a stored model taken back as it was estimated) had the
-// search where those estimates were made.
+// point.  A fit that goes on from estimates already made is searched from
+// there when what it fits has changed (the outlier search's refits, each
+// with the outliers of a pass: the screened design, as a stored model read
+// back has); a stored model taken back as it was estimated had the search
+// where those estimates were made.
 #include "regarima/arma_search.h"
 
 #include <algorithm>

@@ -35,6 +35,12 @@ struct estimationOptions {
   // automatic model's search (the raised tolerances, which only rank the
   // models) leave them out.
   std::int32_t otherStarts = 1;
+  // A fit that goes on from estimates already made (the outlier search's
+  // refits, each with the outliers of a pass added or one removed) is run
+  // again from the starts of the search as a stored model read back is:
+  // the regressors added move the maximum, and the end of the fit before
+  // them need not lie in its basin.
+  std::int32_t searchOnwards = 0;
   // The whole design of the search: every start run to its end (the model
   // the statements give).  Without it (the automatic model's fits) a start
   // is run only where its objective is already below the best end's.

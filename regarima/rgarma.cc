@@ -3267,7 +3267,8 @@ int runEstimation(groupContext& group, outputContext& out,
   regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
   estimationPasses passes(group, out, regarima, series, step, o, estimate,
                           print, nEff, m, soft, area, lw, x);
-  const bool searched = !start.kept() && (fromDefault || o.keepGivenStart);
+  const bool searched =
+      !start.kept() && (fromDefault || o.keepGivenStart || o.searchOnwards);
   if (searched) passes.prepareRiders();
   if (!passes.run(start)) return 0;
   // A stored model's estimates taken back as they were had their other

@@ -436,6 +436,42 @@ TEST(FitMaximum, ScreenedSearchTakesTheRootMovesOfTheEndKept) {
   }
 }
 
+// The outlier search refits the model with the outliers of each pass, and
+// each refit is searched from the estimates before it: the outliers
+// added move the maximum.  The petrol price of the seatbelts data, its
+// first five years under the log with the airline model and outliers
+// searched in a span: the level shifts found take the nonseasonal MA from
+// the fit without them to the circle (0.9999, log likelihood 99.1720)
+// when the refits only go on from where the fit before them ended; the
+// maximum of the model with those shifts is 100.1379 (MA 0.5593), where
+// the model read back with ESTIMATE ends as well.
+TEST(FitMaximum, OutlierSearchRefitsAreSearched) {
+  scratchRun run("fitmaxoutliers");
+  copyCorpusSeries(run, "seatbelts_petrolprice_72");
+  std::string log;
+  const std::string data =
+      "proc x12 data=d.seatbelts_petrolprice_72 date=date"
+      " span=(jan1970, dec1974)";
+  ASSERT_EQ(run.run(data + " mdlinfoout=d.m;\n var seatbelts_petrolprice_72;"
+                    " transform function=log; arima model=((0,1,1)(0,1,1));"
+                    " outlier span=(jun1970, sep1973);\nrun;\n" +
+                    data + " mdlinfoin=d.m;\n var seatbelts_petrolprice_72;"
+                    " estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string& listing = run.listing();
+  const std::string label = "Log Likelihood (Transformed Series)";
+  const std::size_t second = listing.find("\n" + label) + 1;
+  for (const std::size_t from : {std::size_t{0}, second}) {
+    SCOPED_TRACE(from == 0 ? "outlier search" : "read back");
+    EXPECT_NEAR(listedLogLikelihood(listing, from, label), 100.1379, 1e-4)
+        << listing;
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), 0.55926,
+                1e-4);
+  }
+}
+
 // White noise (120 months) under (2 0 2): the AR and MA pairs nearly
 // cancel and the covariance at the estimates is short of full rank, so
 // the estimates table shows no standard errors.  The warning is said of

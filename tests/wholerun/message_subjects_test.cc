@@ -130,7 +130,7 @@ std::string roomStep(const std::string& statements) {
 // The critical value the ERROR below gives: the run with it is a test of
 // its own, which ctest runs beside the first (each run of the series takes
 // seconds, and tens of seconds under the sanitizers).
-constexpr const char* kAdvisedCv = "23.98";
+constexpr const char* kAdvisedCv = "23.92";
 
 // The ERROR gives the room, and for a given model a critical value with
 // which the same program adjusts the series (the next test); under
