@@ -251,7 +251,8 @@ KNOWN += [(s, "outtypes", "c-est|c-noest", "design",
            "a stored TC is read back with the event's rate of decay, not the "
            "rate it was estimated with")
           for s in ("seatbelts_petrolprice_72", "frozenjuice_price_72",
-                    "gas", "useconomic_rs")]
+                    "gas", "useconomic_rs", "tcm_tcm1y", "seatbelts_kms",
+                    "useconomic_logm1")]
 # PICKMDL's default candidates: on these series none passes the checks, so
 # no model is stored (a WARNING says so), MDLINFOOUT= is not written and the
 # cycles that read it back have nothing to read.
