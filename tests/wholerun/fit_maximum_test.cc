@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -56,21 +57,43 @@ double listedEstimate(const std::string& listing, const std::string& label,
   return v;
 }
 
-// Both fits of a two-step listing (the second step reads the model of the
-// first back) reach log likelihood `ll` with the first nonseasonal AR and
-// MA estimates `ar` and `ma`; `steps` names the two in the trace.
-void expectBothFitsAt(const std::string& listing,
-                      const std::pair<const char*, const char*>& steps,
-                      double ll, double ar, double ma) {
-  const std::string label = "Log Likelihood (Transformed Series)";
+// An estimate a step's listing is to show: the row's label, the value and
+// how far from it.
+struct expectedEstimate {
+  const char* row;
+  double value;
+  double within;
+};
+
+// Both steps of a two-step listing (the second reads the model of the
+// first back, or states the same model) reach log likelihood `ll` (within
+// `llWithin`; `label` the likelihood row's label) with the `estimates`
+// given; `steps` names the two in the trace.
+void expectBothStepsAt(const std::string& listing,
+                       const std::pair<const char*, const char*>& steps,
+                       const std::string& label, double ll, double llWithin,
+                       std::initializer_list<expectedEstimate> estimates) {
   const std::size_t second = listing.find("\n" + label) + 1;
   for (const std::size_t from : {std::size_t{0}, second}) {
     SCOPED_TRACE(from == 0 ? steps.first : steps.second);
-    EXPECT_NEAR(listedLogLikelihood(listing, from, label), ll, 1e-4)
+    EXPECT_NEAR(listedLogLikelihood(listing, from, label), ll, llWithin)
         << listing;
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), ar, 1e-3);
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), ma, 1e-3);
+    for (const expectedEstimate& e : estimates)
+      EXPECT_NEAR(listedEstimate(listing, e.row, from), e.value, e.within)
+          << e.row;
   }
+}
+
+// Both fits of a two-step listing of a transformed series reach log
+// likelihood `ll` with the first nonseasonal AR and MA estimates `ar` and
+// `ma`.
+void expectBothFitsAt(const std::string& listing,
+                      const std::pair<const char*, const char*>& steps,
+                      double ll, double ar, double ma) {
+  expectBothStepsAt(listing, steps, "Log Likelihood (Transformed Series)", ll,
+                    1e-4,
+                    {{"Nonseasonal AR", ar, 1e-3},
+                     {"Nonseasonal MA", ma, 1e-3}});
 }
 
 void copyCorpusSeries(const scratchRun& run, const std::string& name,
@@ -390,14 +413,9 @@ TEST(FitMaximum, StoredStartBesideAUnitRootReachesTheMaximum) {
                     log),
             0)
       << log;
-  const std::string& listing = run.listing();
-  const std::size_t second = listing.find("\nLog Likelihood ") + 1;
-  for (const std::size_t from : {std::size_t{0}, second}) {
-    EXPECT_NEAR(listedLogLikelihood(listing, from), -202.9173, 1e-3)
-        << listing;
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 0.97773,
-                1e-4);
-  }
+  expectBothStepsAt(run.listing(), {"stored start", "default start"},
+                    "Log Likelihood ", -202.9173, 1e-3,
+                    {{"Nonseasonal AR", 0.97773, 1e-4}});
   EXPECT_EQ(log.find("not of full rank"), std::string::npos) << log;
 }
 
@@ -426,14 +444,9 @@ TEST(FitMaximum, ScreenedSearchTakesTheRootMovesOfTheEndKept) {
                     log),
             0)
       << log;
-  const std::string& listing = run.listing();
-  const std::size_t second = listing.find("\nLog Likelihood ") + 1;
-  for (const std::size_t from : {std::size_t{0}, second}) {
-    EXPECT_NEAR(listedLogLikelihood(listing, from), -255.2251, 1e-4)
-        << listing;
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), 1.04461,
-                1e-4);
-  }
+  expectBothStepsAt(run.listing(), {"stored start", "model stated"},
+                    "Log Likelihood ", -255.2251, 1e-4,
+                    {{"Nonseasonal AR", 1.04461, 1e-4}});
 }
 
 // The outlier search refits the model with the outliers of each pass, and
@@ -460,16 +473,9 @@ TEST(FitMaximum, OutlierSearchRefitsAreSearched) {
                     log),
             0)
       << log;
-  const std::string& listing = run.listing();
-  const std::string label = "Log Likelihood (Transformed Series)";
-  const std::size_t second = listing.find("\n" + label) + 1;
-  for (const std::size_t from : {std::size_t{0}, second}) {
-    SCOPED_TRACE(from == 0 ? "outlier search" : "read back");
-    EXPECT_NEAR(listedLogLikelihood(listing, from, label), 100.1379, 1e-4)
-        << listing;
-    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), 0.55926,
-                1e-4);
-  }
+  expectBothStepsAt(run.listing(), {"outlier search", "read back"},
+                    "Log Likelihood (Transformed Series)", 100.1379, 1e-4,
+                    {{"Nonseasonal MA", 0.55926, 1e-4}});
 }
 
 // White noise (120 months) under (2 0 2): the AR and MA pairs nearly
